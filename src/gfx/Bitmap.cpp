@@ -1,0 +1,76 @@
+#include "gfx/Bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qv::gfx {
+
+Bitmap::Bitmap(int width, int height, Pixel fill) { reset(width, height, fill); }
+
+void Bitmap::resize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == 0 || height == 0) width = height = 0;
+    width_ = width;
+    height_ = height;
+    // resize() on a vector keeps its capacity when shrinking; growing within
+    // the capacity reuses memory already touched.
+    pixels_.resize(static_cast<std::size_t>(width) * height);
+}
+
+void Bitmap::reset(int width, int height, Pixel fill) {
+    resize(width, height);
+    this->fill(fill);
+}
+
+void Bitmap::release() {
+    width_ = height_ = 0;
+    std::vector<Pixel>().swap(pixels_);
+}
+
+void Bitmap::fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+
+void Bitmap::fillRect(const Rect& r, Pixel p) {
+    const Rect c = r.intersected(rect());
+    if (c.isEmpty()) return;
+    for (int y = c.top; y < c.bottom; ++y) std::fill(row(y) + c.left, row(y) + c.right, p);
+}
+
+void Bitmap::blit(const Bitmap& src, const Rect& srcRect, int dx, int dy) {
+    Rect s = srcRect.intersected(src.rect());
+    if (s.isEmpty()) return;
+    // Shift the destination by what clipping the source cut off.
+    dx += s.left - srcRect.left;
+    dy += s.top - srcRect.top;
+    Rect d = Rect::fromSize(dx, dy, s.width(), s.height()).intersected(rect());
+    if (d.isEmpty()) return;
+    const int sx = s.left + (d.left - dx);
+    const int sy = s.top + (d.top - dy);
+    const std::size_t bytes = static_cast<std::size_t>(d.width()) * sizeof(Pixel);
+    if (&src == this) {
+        // Overlapping copy within one bitmap: choose the row order that is safe.
+        if (d.top > sy) {
+            for (int y = d.height() - 1; y >= 0; --y)
+                std::memmove(row(d.top + y) + d.left, src.row(sy + y) + sx, bytes);
+        } else {
+            for (int y = 0; y < d.height(); ++y)
+                std::memmove(row(d.top + y) + d.left, src.row(sy + y) + sx, bytes);
+        }
+        return;
+    }
+    for (int y = 0; y < d.height(); ++y)
+        std::memcpy(row(d.top + y) + d.left, src.row(sy + y) + sx, bytes);
+}
+
+Bitmap Bitmap::copy(const Rect& r) const {
+    const Rect c = r.intersected(rect());
+    Bitmap out(c.width(), c.height());
+    out.blit(*this, c, 0, 0);
+    return out;
+}
+
+bool operator==(const Bitmap& a, const Bitmap& b) {
+    return a.width_ == b.width_ && a.height_ == b.height_ && a.pixels_ == b.pixels_;
+}
+
+}  // namespace qv::gfx
