@@ -55,3 +55,10 @@ function(qv_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Fuzz builds instrument the libraries for coverage so that libFuzzer sees
+# inside them.
+if(QV_FUZZ)
+  target_compile_options(qv_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(qv_options INTERFACE -fsanitize=address,undefined)
+endif()
