@@ -1,0 +1,70 @@
+#pragma once
+// Loading pictures from files. The decoder is chosen by the file's extension,
+// compared without regard to case; an unknown extension, or one whose format
+// nothing on this platform decodes, fails like undecodable data. Callers show
+// their own messages.
+//
+// The decoders themselves live in a platform backend (src/media/qt), which
+// registers itself with setPictureDecoder(). Without a backend only Windows
+// bitmaps decode, so portable code and tests can still read BMP files.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/Bitmap.h"
+#include "gfx/Result.h"
+
+namespace qv::media {
+
+// Which library decodes a format.
+enum class Decoder : std::uint8_t {
+    Bmp,             // our own BMP reader (gfx/BmpIO), through the backend when it has a better one
+    Platform,        // the platform's image readers (Qt's QImageReader)
+    Library,         // the general image library (GraphicsMagick)
+    EpsPreview,      // the TIFF preview inside an Encapsulated PostScript file
+    None,            // a known extension that nothing here can decode
+};
+
+struct PictureFormat {
+    std::string_view extension;  // lower case, no dot
+    Decoder decoder;
+    std::string_view codec;      // the decoder's name of the format, e.g. "png" or "TGA"
+    std::string_view description;
+};
+
+// Every extension the loader accepts, in the order of FORMATS.md.
+std::span<const PictureFormat> pictureFormats();
+// The entry for an extension (with or without the dot, any case), or nullptr.
+const PictureFormat* findPictureFormat(std::string_view extension);
+// The extensions the open dialogs offer for pictures, lower case, no dot.
+std::span<const std::string_view> offeredPictureExtensions();
+// The extension of a path, lower case, without the dot ("" when none).
+std::string lowerExtension(const std::filesystem::path& path);
+
+// A backend's decoder: the whole file's bytes and the format the extension chose.
+using PictureDecoderFn =
+    std::function<Result<gfx::Bitmap>(std::span<const std::uint8_t> bytes, const PictureFormat& format)>;
+// Installs the backend decoder (an empty function removes it).
+void setPictureDecoder(PictureDecoderFn decoder);
+bool hasPictureDecoder();
+
+// Loads a picture from a file at its natural size, opaque.
+Result<gfx::Bitmap> loadPicture(const std::filesystem::path& path);
+// Decodes picture bytes as the format of the given extension.
+Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::string_view extension);
+// Decodes bytes holding a complete Windows bitmap file (package blocks stored
+// without an extension).
+Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes);
+
+// The TIFF preview of a binary Encapsulated PostScript file (the DOS EPS
+// header C5 D0 D3 C6), as a slice of the given bytes; empty when there is none.
+std::span<const std::uint8_t> epsTiffPreview(std::span<const std::uint8_t> bytes);
+
+// A callable that loads pictures, for code that takes the loader as a value.
+using PictureLoaderFn = std::function<Result<gfx::Bitmap>(const std::filesystem::path&)>;
+
+}  // namespace qv::media

@@ -1,0 +1,136 @@
+#include "media/qt/QtPictureDecoder.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "gfx/BmpIO.h"
+
+#if QV_HAVE_GRAPHICSMAGICK
+#include <magick/api.h>
+#include <mutex>
+#endif
+
+namespace qv::media::qt {
+namespace {
+
+Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::string_view codec) {
+    // Photographs beyond Qt's default 128 MB allocation limit are common.
+    QImageReader::setAllocationLimit(1024);
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QByteArray(codec.data(), static_cast<qsizetype>(codec.size())));
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return Error{"cannot decode picture: " + reader.errorString().toStdString()};
+    return bitmapFromImage(image);
+}
+
+#if QV_HAVE_GRAPHICSMAGICK
+Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes, std::string_view codec) {
+    static std::once_flag init;
+    std::call_once(init, [] { InitializeMagick(nullptr); });
+    if (bytes.empty()) return Error{"empty picture file"};
+
+    // Decoding from memory with the format affirmed: the file name never
+    // reaches the library (its name syntax would treat "|..." as a command),
+    // and the content cannot switch to another coder such as PostScript.
+    ImageInfo* info = CloneImageInfo(nullptr);
+    const std::string magick(codec);
+    std::strncpy(info->magick, magick.c_str(), MaxTextExtent - 1);
+    std::snprintf(info->filename, MaxTextExtent, "%s:", magick.c_str());
+    info->affirm = MagickTrue;
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    Image* image = BlobToImage(info, bytes.data(), bytes.size(), &exception);
+    Result<gfx::Bitmap> result = Error{"cannot decode picture"};
+    if (image) {
+        const int w = static_cast<int>(image->columns);
+        const int h = static_cast<int>(image->rows);
+        gfx::Bitmap bmp(w, h);
+        // BGRA in memory is our pixel layout; alpha is forced opaque below.
+        if (w > 0 && h > 0 &&
+            DispatchImage(image, 0, 0, image->columns, image->rows, "BGRA", CharPixel, bmp.data(),
+                          &exception) == MagickPass) {
+            for (int y = 0; y < h; ++y) {
+                Pixel* row = bmp.row(y);
+                for (int x = 0; x < w; ++x) row[x] |= kOpaque;
+            }
+            result = std::move(bmp);
+        }
+        DestroyImageList(image);
+    }
+    if (!result && exception.reason)
+        result = Error{std::string("cannot decode picture: ") + exception.reason};
+    DestroyExceptionInfo(&exception);
+    DestroyImageInfo(info);
+    return result;
+}
+#endif
+
+}  // namespace
+
+gfx::Bitmap bitmapFromImage(const QImage& source) {
+    // Transparent parts show white, as on a fresh canvas.
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
+                                                      : QImage::Format_RGB32);
+    gfx::Bitmap bmp(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        Pixel* d = bmp.row(y);
+        if (!alpha) {
+            for (int x = 0; x < image.width(); ++x) d[x] = s[x] | kOpaque;
+            continue;
+        }
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint32_t p = s[x];
+            const std::uint32_t white = 255 - (p >> 24);  // premultiplied: add white * (1 - a)
+            auto ch = [&](int shift) { return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) + white); };
+            d[x] = kOpaque | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+        }
+    }
+    return bmp;
+}
+
+QImage imageOnBitmap(gfx::Bitmap& bitmap) {
+    return QImage(reinterpret_cast<uchar*>(bitmap.data()), bitmap.width(), bitmap.height(),
+                  static_cast<qsizetype>(bitmap.width()) * 4, QImage::Format_RGB32);
+}
+
+Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const PictureFormat& format) {
+    switch (format.decoder) {
+    case Decoder::Bmp: {
+        auto own = gfx::decodeBmp(bytes);
+        if (own) return own;
+        // Qt's reader also knows the run-length encoded variants.
+        auto viaQt = decodeWithQt(bytes, "bmp");
+        return viaQt ? std::move(viaQt) : std::move(own);
+    }
+    case Decoder::Platform:
+        return decodeWithQt(bytes, format.codec);
+    case Decoder::Library:
+#if QV_HAVE_GRAPHICSMAGICK
+        return decodeWithGraphicsMagick(bytes, format.codec);
+#else
+        return Error{"no decoder for " + std::string(format.description) + " pictures on this system"};
+#endif
+    case Decoder::EpsPreview:
+    case Decoder::None:
+        break;
+    }
+    return Error{"no decoder for " + std::string(format.description) + " pictures on this system"};
+}
+
+void installPictureDecoder() { setPictureDecoder(&decodeWithBackend); }
+
+}  // namespace qv::media::qt
