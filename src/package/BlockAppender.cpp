@@ -1,0 +1,137 @@
+#include "package/BlockAppender.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "package/BlockCodec.h"
+
+namespace qv::package {
+
+Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return Error{"cannot open " + path.string()};
+    const std::streamoff size = in.tellg();
+    if (size < 0) return Error{"cannot read " + path.string()};
+    if (static_cast<std::uint64_t>(size) > kMaxBlockInput) return Error{"file too large: " + path.string()};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Error{"cannot read " + path.string()};
+    return bytes;
+}
+
+Result<BlockRef> appendBlock(std::ostream& out, std::int64_t start, const std::vector<std::uint8_t>& block) {
+    const std::int64_t end = start + static_cast<std::int64_t>(block.size());
+    if (start < 0 || end > std::numeric_limits<std::int32_t>::max())
+        return Error{"the package grows beyond 2 GB and cannot be addressed"};
+    if (!out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size())))
+        return Error{"cannot write the output file"};
+    return BlockRef{static_cast<std::int32_t>(start), static_cast<std::int32_t>(block.size())};
+}
+
+namespace {
+
+// The compressed block of one source, or nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> makeBlock(BlockSource& src) {
+    try {
+        if (src.fromFile) {
+            auto bytes = readWholeFile(src.file);
+            if (!bytes) return std::nullopt;
+            return compressBlock(*bytes);
+        }
+        auto block = compressBlock(src.bytes);
+        std::vector<std::uint8_t>().swap(src.bytes);
+        return block;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Result<std::vector<BlockRef>> appendBlocks(std::ostream& out, std::int64_t start, std::vector<BlockSource>& sources,
+                                           unsigned threads, const std::function<void(std::size_t)>& onWritten) {
+    const std::size_t n = sources.size();
+    std::vector<BlockRef> refs(n, kNoBlock);
+    std::int64_t pos = start;
+    auto writeOne = [&](std::size_t i, const std::optional<std::vector<std::uint8_t>>& block) -> Status {
+        if (block) {
+            auto ref = appendBlock(out, pos, *block);
+            if (!ref) return Error{ref.error()};
+            refs[i] = *ref;
+            pos += ref->FileSize;
+        }
+        if (onWritten) onWritten(i);
+        return Status::success();
+    };
+
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, n));
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            auto st = writeOne(i, makeBlock(sources[i]));
+            if (!st) return Error{st.error()};
+        }
+        return refs;
+    }
+
+    // Workers take sources in order, but never run further ahead of the
+    // writer than the window, which bounds the blocks held in memory.
+    const std::size_t window = threads + 1;
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::optional<std::vector<std::uint8_t>>> slots(n);
+    std::vector<char> ready(n, 0);
+    std::size_t next = 0, written = 0;
+    bool stop = false;
+
+    auto worker = [&] {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return stop || next >= n || next < written + window; });
+                if (stop || next >= n) return;
+                i = next++;
+            }
+            auto block = makeBlock(sources[i]);
+            {
+                std::lock_guard lock(m);
+                slots[i] = std::move(block);
+                ready[i] = 1;
+            }
+            cv.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+
+    Status failure;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::optional<std::vector<std::uint8_t>> block;
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return ready[i] != 0; });
+            block = std::move(slots[i]);
+            slots[i].reset();
+        }
+        failure = writeOne(i, block);
+        {
+            std::lock_guard lock(m);
+            ++written;
+            if (!failure) stop = true;
+        }
+        cv.notify_all();
+        if (!failure) break;
+    }
+    for (auto& t : pool) t.join();
+    if (!failure) return Error{failure.error()};
+    return refs;
+}
+
+}  // namespace qv::package

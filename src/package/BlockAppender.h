@@ -1,0 +1,38 @@
+#pragma once
+// Appends a sequence of blocks to an output stream in their given order while
+// compressing several of them at once on worker threads. At most a few blocks
+// are held in memory beyond the one being written.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "gfx/Result.h"
+#include "package/PackageFormat.h"
+
+namespace qv::package {
+
+struct BlockSource {
+    // Read whole when the block is compressed (fromFile), else bytes is stored.
+    bool fromFile = true;
+    std::filesystem::path file;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The file's bytes, or an error when it cannot be read or is too large for
+// one block.
+Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+
+// Writes the blocks of sources to out, whose current end is at position
+// start of the finished file. A source that cannot be read gets no block and
+// the reference -1 / 0. Fails when writing fails or the package would no
+// longer be addressable with 32-bit positions. onWritten(i) is called on the
+// calling thread after block i was handled.
+Result<std::vector<BlockRef>> appendBlocks(std::ostream& out, std::int64_t start, std::vector<BlockSource>& sources,
+                                           unsigned threads, const std::function<void(std::size_t)>& onWritten = {});
+
+// Appends bytes already compressed into a block; returns its reference.
+Result<BlockRef> appendBlock(std::ostream& out, std::int64_t start, const std::vector<std::uint8_t>& block);
+
+}  // namespace qv::package

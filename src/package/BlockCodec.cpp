@@ -1,0 +1,162 @@
+#include "package/BlockCodec.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef QV_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
+namespace qv::package {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+std::vector<std::uint8_t> withLength(std::size_t n) {
+    std::vector<std::uint8_t> block(kBlockHeaderSize);
+    putLe32(block.data(), static_cast<std::uint32_t>(n));
+    return block;
+}
+
+#ifdef QV_HAVE_LIBDEFLATE
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+#endif
+
+}  // namespace
+
+std::vector<std::uint8_t> compressBlockZlib(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> block = withLength(bytes.size());
+    z_stream zs{};
+    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+    block.resize(kBlockHeaderSize + deflateBound(&zs, static_cast<uLong>(bytes.size())));
+    // Fed in pieces so that sizes beyond what uInt holds work everywhere.
+    std::size_t inPos = 0;
+    std::size_t outPos = kBlockHeaderSize;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        const std::size_t inPiece = std::min(bytes.size() - inPos, kChunk * 64);
+        zs.next_in = const_cast<Bytef*>(bytes.data() + inPos);
+        zs.avail_in = static_cast<uInt>(inPiece);
+        if (block.size() - outPos < kChunk) block.resize(block.size() + kChunk);
+        zs.next_out = block.data() + outPos;
+        zs.avail_out = static_cast<uInt>(std::min(block.size() - outPos, kChunk * 64));
+        const uInt availIn = zs.avail_in, availOut = zs.avail_out;
+        rc = deflate(&zs, inPos + inPiece == bytes.size() ? Z_FINISH : Z_NO_FLUSH);
+        inPos += availIn - zs.avail_in;
+        outPos += availOut - zs.avail_out;
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) break;
+    }
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END) throw std::runtime_error("zlib compression failed");
+    block.resize(outPos);
+    return block;
+}
+
+std::vector<std::uint8_t> compressBlock(std::span<const std::uint8_t> bytes) {
+#ifdef QV_HAVE_LIBDEFLATE
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(6));
+    if (!compressor) throw std::bad_alloc();
+    std::vector<std::uint8_t> block = withLength(bytes.size());
+    block.resize(kBlockHeaderSize + libdeflate_zlib_compress_bound(compressor.get(), bytes.size()));
+    const std::size_t n = libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(),
+                                                   block.data() + kBlockHeaderSize, block.size() - kBlockHeaderSize);
+    if (n == 0) throw std::runtime_error("deflate compression failed");
+    block.resize(kBlockHeaderSize + n);
+    return block;
+#else
+    return compressBlockZlib(bytes);
+#endif
+}
+
+const char* blockEncoderName() {
+#ifdef QV_HAVE_LIBDEFLATE
+    return "libdeflate";
+#else
+    return "zlib";
+#endif
+}
+
+Result<PackageReader> PackageReader::open(const std::filesystem::path& path) {
+    PackageReader r;
+    r.in_ = std::make_unique<std::ifstream>(path, std::ios::binary | std::ios::ate);
+    if (!*r.in_) return Error{"cannot open " + path.string()};
+    r.size_ = static_cast<std::int64_t>(r.in_->tellg());
+    if (r.size_ < 0) return Error{"cannot read the size of " + path.string()};
+    return r;
+}
+
+Result<std::uint32_t> PackageReader::blockLength(BlockRef ref) {
+    if (!ref.present()) return Error{"no block stored"};
+    if (ref.FilePos < 0 || ref.FileSize < static_cast<std::int32_t>(kBlockHeaderSize) ||
+        static_cast<std::int64_t>(ref.FilePos) + ref.FileSize > size_)
+        return Error{"block reference lies outside the file"};
+    in_->clear();
+    in_->seekg(ref.FilePos);
+    std::uint8_t b[kBlockHeaderSize];
+    if (!in_->read(reinterpret_cast<char*>(b), sizeof b)) return Error{"cannot read the block length"};
+    const std::uint32_t n = getLe32(b);
+    const std::uint64_t streamLen = static_cast<std::uint64_t>(ref.FileSize) - kBlockHeaderSize;
+    if (n > streamLen * kMaxInflateRatio) return Error{"block claims more bytes than its stream can hold"};
+    return n;
+}
+
+Status PackageReader::inflateBlock(BlockRef ref, const Sink& sink) {
+    auto length = blockLength(ref);
+    if (!length) return Error{length.error()};
+    const std::uint64_t n = *length;
+    std::uint64_t streamLeft = static_cast<std::uint64_t>(ref.FileSize) - kBlockHeaderSize;
+
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return Error{"out of memory"};
+    struct End {
+        z_stream* z;
+        ~End() { inflateEnd(z); }
+    } end{&zs};
+
+    std::vector<std::uint8_t> inBuf(static_cast<std::size_t>(std::min<std::uint64_t>(streamLeft, kChunk)));
+    std::vector<std::uint8_t> outBuf(static_cast<std::size_t>(std::min<std::uint64_t>(n, kChunk) + 1));
+    std::uint64_t produced = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        if (zs.avail_in == 0) {
+            if (streamLeft == 0) return Error{"block stream ends early"};
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(streamLeft, inBuf.size()));
+            if (!in_->read(reinterpret_cast<char*>(inBuf.data()), static_cast<std::streamsize>(piece)))
+                return Error{"short read in block"};
+            streamLeft -= piece;
+            zs.next_in = inBuf.data();
+            zs.avail_in = static_cast<uInt>(piece);
+        }
+        zs.next_out = outBuf.data();
+        zs.avail_out = static_cast<uInt>(outBuf.size());
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) return Error{"corrupt block stream"};
+        const std::size_t got = outBuf.size() - zs.avail_out;
+        if (produced + got > n) return Error{"block stream inflates to more bytes than its length says"};
+        produced += got;
+        if (got && !sink({outBuf.data(), got})) return Error{"cannot store the block's bytes"};
+    }
+    if (produced != n) return Error{"block stream inflates to fewer bytes than its length says"};
+    return Status::success();
+}
+
+Result<std::vector<std::uint8_t>> PackageReader::readBlock(BlockRef ref) {
+    auto length = blockLength(ref);
+    if (!length) return Error{length.error()};
+    std::vector<std::uint8_t> bytes;
+    // Grown as the stream delivers, so a false claim costs nothing up front.
+    bytes.reserve(std::min<std::uint32_t>(*length, 64u << 20));
+    auto st = inflateBlock(ref, [&](std::span<const std::uint8_t> piece) {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        return true;
+    });
+    if (!st) return Error{st.error()};
+    return bytes;
+}
+
+}  // namespace qv::package

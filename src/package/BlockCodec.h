@@ -1,0 +1,63 @@
+#pragma once
+// Writing and reading single package blocks. A block is the 4-byte
+// uncompressed length followed by one zlib stream at the default level.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "gfx/Result.h"
+#include "package/PackageFormat.h"
+
+namespace qv::package {
+
+// The largest file one block can hold: its length field is 32 bits, and the
+// whole package must stay addressable by signed 32-bit positions.
+inline constexpr std::uint64_t kMaxBlockInput = 0x7FFFFFFFu;
+
+// A whole block (length field and stream) for the given bytes. Uses the
+// fastest encoder built in; every encoder writes a standard zlib stream at
+// level 6 beginning with 78 9C. Safe to call from several threads at once.
+std::vector<std::uint8_t> compressBlock(std::span<const std::uint8_t> bytes);
+// The same with zlib itself, whatever else is built in.
+std::vector<std::uint8_t> compressBlockZlib(std::span<const std::uint8_t> bytes);
+// Name of the encoder compressBlock uses ("libdeflate" or "zlib").
+const char* blockEncoderName();
+
+// A deflate stream can expand at most about 1032 times; a block that claims
+// more than this many bytes per compressed byte cannot be genuine.
+inline constexpr std::uint64_t kMaxInflateRatio = 1040;
+
+// Reads blocks of one package file. Every reference is outside input: it is
+// checked against the file's size before anything is read, the claimed length
+// is bounded by what the stream could possibly inflate to, and the stream
+// must inflate to exactly the claimed length.
+class PackageReader {
+public:
+    static Result<PackageReader> open(const std::filesystem::path& path);
+
+    std::int64_t fileSize() const { return size_; }
+
+    // Checks a reference against the file; returns the claimed uncompressed
+    // length of the block.
+    Result<std::uint32_t> blockLength(BlockRef ref);
+
+    // The block's bytes in memory.
+    Result<std::vector<std::uint8_t>> readBlock(BlockRef ref);
+
+    // Inflates the block piece by piece into sink, holding at most one piece
+    // of compressed and one of inflated bytes. The sink returns false to stop
+    // (the call then fails). On success exactly the claimed length went
+    // through the sink.
+    using Sink = std::function<bool(std::span<const std::uint8_t>)>;
+    Status inflateBlock(BlockRef ref, const Sink& sink);
+
+private:
+    std::unique_ptr<std::ifstream> in_;
+    std::int64_t size_ = 0;
+};
+
+}  // namespace qv::package

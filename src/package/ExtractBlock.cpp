@@ -1,0 +1,175 @@
+#include "package/ExtractBlock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "gfx/BmpIO.h"
+#include "package/BlockCodec.h"
+
+namespace qv::package {
+
+namespace {
+
+std::atomic<int> g_busy{0};
+
+struct BusyGuard {
+    BusyGuard() { ++g_busy; }
+    ~BusyGuard() { --g_busy; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+// Names of the system's unique-name kind: "tmp" and up to four hex digits.
+unsigned nextUniqueNumber() {
+    static std::atomic<unsigned> counter{[] {
+        std::random_device rd;
+        return static_cast<unsigned>(rd() ^ static_cast<unsigned>(
+                                                std::chrono::steady_clock::now().time_since_epoch().count()));
+    }()};
+    return (counter++ & 0xFFFFu);
+}
+
+// Creates path only if nothing of that name exists yet.
+// Returns 0 on success, otherwise errno.
+int createExclusive(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return errno;
+    _close(fd);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+#endif
+    return 0;
+}
+
+// The stored extension comes from the package: it may only add an ending to
+// the temporary name, never lead into another folder.
+bool safeExtension(const std::string& ext) {
+    if (ext.empty()) return true;
+    if (ext[0] != '.' || ext == "." || ext == "..") return false;
+    return std::none_of(ext.begin(), ext.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || c == '\0';
+    });
+}
+
+void removeQuietly(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+}
+
+// Removes a file on every way out unless it is handed to the caller.
+struct FileGuard {
+    std::filesystem::path path;
+    bool keep = false;
+    ~FileGuard() {
+        if (!keep) removeQuietly(path);
+    }
+};
+
+}  // namespace
+
+int extractBusyCount() { return g_busy.load(); }
+
+Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes) { return gfx::decodeBmp(bytes); }
+
+std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture) {
+    return gfx::encodeBmp(picture, gfx::BmpWriteOptions{24, false});
+}
+
+Result<gfx::Bitmap> loadBmpPictureFile(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext != ".bmp" && ext != ".dib") return Error{"Unknown picture file type or corrupted picture file."};
+    return gfx::readBmpFile(path);
+}
+
+Result<std::filesystem::path> createUniqueTempFile(const std::filesystem::path& folder, const std::string& extension) {
+    if (!safeExtension(extension)) return Error{"unsafe file extension"};
+    for (int attempt = 0; attempt < 0x10000; ++attempt) {
+        char name[16];
+        std::snprintf(name, sizeof name, "tmp%X", nextUniqueNumber());
+        std::filesystem::path p = folder / (std::string(name) + extension);
+        const int err = createExclusive(p);
+        if (err == 0) return p;
+        if (err != EEXIST) return Error{"cannot create a temporary file in " + folder.string()};
+    }
+    return Error{"no free temporary file name in " + folder.string()};
+}
+
+BlockExtractor::BlockExtractor(std::filesystem::path packagePath, std::filesystem::path tempDir, PictureFileLoader loader)
+    : package_(std::move(packagePath)), tempDir_(std::move(tempDir)), loader_(std::move(loader)) {
+    if (tempDir_.empty()) {
+        std::error_code ec;
+        tempDir_ = std::filesystem::temp_directory_path(ec);
+    }
+    if (!loader_) loader_ = loadBmpPictureFile;
+}
+
+bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::int32_t filePos, std::int32_t fileSize,
+                                  std::string& fileName, std::optional<gfx::Bitmap>& picture) {
+    if (filePos == -1 && fileSize == 0) return false;
+    if (mode < emBitmap || mode > emPictureFile) return false;
+    BusyGuard busy;
+    try {
+        auto reader = PackageReader::open(package_);
+        if (!reader) return false;
+        const BlockRef ref{filePos, fileSize};
+
+        if (mode == emBitmap) {
+            auto bytes = reader->readBlock(ref);
+            if (!bytes) return false;
+            auto bmp = loadBitmapFromMemory(*bytes);
+            if (!bmp) return false;
+            picture = std::move(*bmp);
+            return true;
+        }
+
+        // Check the reference before a file is made for it.
+        if (!reader->blockLength(ref)) return false;
+        auto tmp = createUniqueTempFile(tempDir_, extension);
+        if (!tmp) return false;
+        const std::filesystem::path path = *tmp;
+        FileGuard guard{path};
+        bool written = false;
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            if (out) {
+                auto st = reader->inflateBlock(ref, [&](std::span<const std::uint8_t> piece) {
+                    return static_cast<bool>(
+                        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size())));
+                });
+                out.close();
+                written = st.ok() && !out.fail();
+            }
+        }
+        if (!written) return false;
+        if (mode == emFile) {
+            fileName = path.string();
+            guard.keep = true;
+            return true;
+        }
+        auto pic = loader_(path);
+        if (!pic) return false;
+        fileName = path.string();
+        picture = std::move(*pic);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace qv::package

@@ -1,0 +1,69 @@
+#pragma once
+// The runtime's one extraction operation: one package block handed back as a
+// picture, as a temporary file, or as a picture loaded through a temporary
+// file.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "gfx/Bitmap.h"
+#include "gfx/Result.h"
+#include "package/PackageFormat.h"
+
+namespace qv::package {
+
+enum ExtractMode : int {
+    emBitmap = 0,       // decode the bytes as a BMP file image from memory
+    emFile = 1,         // write them to a new temporary file
+    emPictureFile = 2,  // as emFile, load the picture from it, delete the file
+};
+
+// Loads a picture from a file, choosing the decoder by the file's extension.
+using PictureFileLoader = std::function<Result<gfx::Bitmap>(const std::filesystem::path&)>;
+
+// The loader of the portable core: Windows bitmaps (".bmp", ".dib") only.
+Result<gfx::Bitmap> loadBmpPictureFile(const std::filesystem::path& path);
+
+// Load bitmap from memory: the bytes of a complete Windows bitmap file.
+Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes);
+// Save a picture as a Windows bitmap file image (24 bits per pixel, the form
+// the builder stores in-memory pictures in).
+std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture);
+
+// Number of extractions in progress in this process. The player does not
+// close while it is nonzero.
+int extractBusyCount();
+
+// Creates a new empty file "tmpXXXX" + extension in folder that did not exist
+// before (exclusive creation, so an existing file is never reused). The
+// extension must be empty or start with a dot and name no other folder.
+Result<std::filesystem::path> createUniqueTempFile(const std::filesystem::path& folder,
+                                                   const std::string& extension);
+
+// Extracts blocks of one package file (the running program's own file).
+class BlockExtractor {
+public:
+    // tempDir: where temporary files go (the system's temporary folder when
+    // empty). loader: used by mode 2; loadBmpPictureFile when empty.
+    explicit BlockExtractor(std::filesystem::path packagePath, std::filesystem::path tempDir = {},
+                            PictureFileLoader loader = {});
+
+    // Returns true when the requested result exists. fileName receives the
+    // temporary path in modes 1 and 2 (in mode 2 the file is gone again).
+    // picture (modes 0 and 2) is replaced on success only, created when empty.
+    // Every failure leaves no file behind and never shows a message.
+    bool ExtractBlock(int mode, const std::string& extension, std::int32_t filePos, std::int32_t fileSize,
+                      std::string& fileName, std::optional<gfx::Bitmap>& picture);
+
+    const std::filesystem::path& tempDir() const { return tempDir_; }
+
+private:
+    std::filesystem::path package_;
+    std::filesystem::path tempDir_;
+    PictureFileLoader loader_;
+};
+
+}  // namespace qv::package
