@@ -80,7 +80,12 @@ struct TChildPanel {
     // belong to the window. Empty: the whole rectangle.
     gfx::Bitmap Region;
     TCursor Cursor = TCursor::crDefault;
+    // What the panel shows, at Bounds' size; empty: the panel is filled with Color.
+    gfx::Bitmap Image;
 };
+
+class TTextService;
+class TMediaService;
 
 class TCustomTrPic {
 public:
@@ -251,6 +256,38 @@ public:
     void RenderCaption(bool rebuild);
     const TChildPanel& CaptionPanel() const { return CaptionPanel_; }
 
+    // ---- captions, movies and mouse editing ----------------------------------
+    // Host services for caption text and movies; not owned, set before use.
+    void SetTextService(TTextService* s) { TextService_ = s; }
+    void SetMediaService(TMediaService* s) { MediaService_ = s; }
+    // The movie host window: Image holds the movie and the shape's frame.
+    const TChildPanel& HostPanel() const { return HostPanel_; }
+    int MediaKind() const { return MediaKind_; }
+    // The window as the user sees it: Surface, then the movie host window,
+    // then the caption window, each through its region.
+    void ComposeWindow(gfx::Bitmap& out) const;
+    // Mouse input on the caption window (panel coordinates).
+    void CaptionMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void CaptionMouseMove(TShiftState shift, int x, int y);
+    void CaptionMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // Mouse input on the movie host window (panel coordinates); passed on to
+    // the control's events with the child under the mouse as Sender.
+    void MovieMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void MovieMouseMove(TShiftState shift, int x, int y);
+    void MovieMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void MovieDblClick(TMouseButton button, int x, int y);
+    // The child windows that can be a mouse event's Sender.
+    TSender VideoPanelSender() const;
+    TSender ShapeImageSender() const;
+    TSender FlashSender() const;
+    // Draws the edit frame of EditRect with the handle squares (XOR: drawing
+    // it twice removes it). Paint calls it in media edit mode.
+    void DrawEditFrame(gfx::Bitmap& canvas) const;
+    // Rebuilds the handle squares from MediaRect (Adjust in media edit mode).
+    void BuildHandleRegions();
+    // The cursor the window should show (set by mouse moves).
+    TCursor CurrentCursor() const { return Cursor_; }
+
     // Mouse input from the window (client coordinates).
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
@@ -405,6 +442,24 @@ protected:
     // mouse editing
     bool MediaEditMode_ = false;
     bool CaptionEditMode_ = false;
+    gfx::Rect HandleRects[9];  // 0..7 handle squares, 8 the body
+    bool HandlesBuilt = false;
+    int HandleIndex = -1;
+    bool Dragging = false;
+    gfx::Point LastMouse;
+    bool CapDragging = false;
+    gfx::Point CapDragStart;
+    TCursor Cursor_ = TCursor::crDefault;
+
+    // captions and movies
+    TTextService* TextService_ = nullptr;
+    TMediaService* MediaService_ = nullptr;
+    struct TMediaState;  // TrPicMedia.cpp
+    std::shared_ptr<TMediaState> Media_;
+    TChildPanel HostPanel_;
+    int MediaKind_ = 0;
+    void MediaProgressTick();
+    void ComposeHostPanel();
 };
 
 // The published form; all behaviour is in TCustomTrPic.
