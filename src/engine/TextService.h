@@ -1,0 +1,24 @@
+#pragma once
+// Text drawing for the caption window, provided by the host (the Qt backend
+// in src/media/qt; a fake in tests). Fonts are chosen by face name, height
+// and style as the project files store them.
+#include <string>
+
+#include "gfx/Bitmap.h"
+#include "gfx/Font.h"
+#include "gfx/Geometry.h"
+
+namespace qv::engine {
+
+class TTextService {
+public:
+    virtual ~TTextService() = default;
+    // Width and height in pixels of one line drawn with the font.
+    virtual gfx::Size TextExtent(const gfx::Font& font, const std::string& text) = 0;
+    // Draws one line with its top-left corner at (x, y) in the font's colour
+    // on a transparent background, clipped to the canvas.
+    virtual void TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& font,
+                         const std::string& text) = 0;
+};
+
+}  // namespace qv::engine
