@@ -280,11 +280,6 @@ public:
     TSender VideoPanelSender() const;
     TSender ShapeImageSender() const;
     TSender FlashSender() const;
-    // Draws the edit frame of EditRect with the handle squares (XOR: drawing
-    // it twice removes it). Paint calls it in media edit mode.
-    void DrawEditFrame(gfx::Bitmap& canvas) const;
-    // Rebuilds the handle squares from MediaRect (Adjust in media edit mode).
-    void BuildHandleRegions();
     // The cursor the window should show (set by mouse moves).
     TCursor CurrentCursor() const { return Cursor_; }
 
