@@ -84,8 +84,6 @@ struct FileGuard {
 
 int extractBusyCount() { return g_busy.load(); }
 
-Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes) { return gfx::decodeBmp(bytes); }
-
 std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture) {
     return gfx::encodeBmp(picture, gfx::BmpWriteOptions{24, false});
 }
@@ -132,7 +130,8 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
         if (mode == emBitmap) {
             auto bytes = reader->readBlock(ref);
             if (!bytes) return false;
-            auto bmp = loadBitmapFromMemory(*bytes);
+            // A block stored without an extension is a Windows bitmap file image.
+            auto bmp = gfx::decodeBmp(*bytes);
             if (!bmp) return false;
             picture = std::move(*bmp);
             return true;

@@ -21,14 +21,13 @@ enum ExtractMode : int {
     emPictureFile = 2,  // as emFile, load the picture from it, delete the file
 };
 
-// Loads a picture from a file, choosing the decoder by the file's extension.
+// Loads a picture from a file, choosing the decoder by the file's extension
+// (hosts pass the media layer's loader).
 using PictureFileLoader = std::function<Result<gfx::Bitmap>(const std::filesystem::path&)>;
 
 // The loader of the portable core: Windows bitmaps (".bmp", ".dib") only.
 Result<gfx::Bitmap> loadBmpPictureFile(const std::filesystem::path& path);
 
-// Load bitmap from memory: the bytes of a complete Windows bitmap file.
-Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes);
 // Save a picture as a Windows bitmap file image (24 bits per pixel, the form
 // the builder stores in-memory pictures in).
 std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture);

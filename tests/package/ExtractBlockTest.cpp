@@ -1,0 +1,176 @@
+// ExtractBlock: the three modes, temporary file naming and what failures
+// leave behind.
+#include <gtest/gtest.h>
+
+#include "TestUtil.h"
+#include "gfx/BmpIO.h"
+#include "package/BlockCodec.h"
+#include "package/ExtractBlock.h"
+
+namespace qv::package {
+namespace {
+
+using namespace test;
+
+struct ExtractFixture : ::testing::Test {
+    ScratchDir pkgDir, tempDir;
+    fs::path saver = pkgDir / "saver.scr";
+    Bytes file = sampleBytes(4096, 11);
+
+    BlockRef add(const Bytes& block) {
+        BlockRef r{static_cast<std::int32_t>(file.size()), static_cast<std::int32_t>(block.size())};
+        file.insert(file.end(), block.begin(), block.end());
+        writeAll(saver, file);
+        return r;
+    }
+    BlockExtractor extractor(PictureFileLoader loader = {}) { return BlockExtractor(saver, tempDir.path(), loader); }
+};
+
+gfx::Bitmap checker() {
+    gfx::Bitmap b(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) b.at(x, y) = ((x + y) & 1) ? 0xFF112233u : 0xFFAABBCCu;
+    return b;
+}
+
+TEST_F(ExtractFixture, FileModeWritesExactBytesUnderAFreshTmpName) {
+    const Bytes video = sampleBytes(3 << 20, 12);  // several inflate pieces
+    const BlockRef r = add(compressBlock(video));
+    auto ex = extractor();
+    std::string first, second;
+    std::optional<gfx::Bitmap> none;
+    ASSERT_TRUE(ex.ExtractBlock(emFile, ".Avi", r.FilePos, r.FileSize, first, none));
+    ASSERT_TRUE(ex.ExtractBlock(emFile, ".Avi", r.FilePos, r.FileSize, second, none));
+    EXPECT_NE(first, second);
+    for (const auto& name : {first, second}) {
+        const fs::path p(name);
+        EXPECT_EQ(p.parent_path(), tempDir.path());
+        EXPECT_EQ(p.filename().string().rfind("tmp", 0), 0u) << name;
+        EXPECT_EQ(p.extension(), ".Avi");
+        EXPECT_EQ(readAll(p), video);
+    }
+    EXPECT_FALSE(none.has_value());
+    EXPECT_EQ(extractBusyCount(), 0);
+}
+
+TEST_F(ExtractFixture, BlockWithoutExtensionIsAFileWithoutExtensionOrABitmap) {
+    const gfx::Bitmap pic = checker();
+    const BlockRef r = add(compressBlock(savePictureAsBitmap(pic)));
+    auto ex = extractor();
+    std::string name;
+    std::optional<gfx::Bitmap> out;
+    ASSERT_TRUE(ex.ExtractBlock(emFile, "", r.FilePos, r.FileSize, name, out));
+    EXPECT_FALSE(fs::path(name).has_extension());
+    fs::remove(name);
+    name.clear();
+    ASSERT_TRUE(ex.ExtractBlock(emBitmap, "", r.FilePos, r.FileSize, name, out));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, pic);
+    EXPECT_TRUE(name.empty());
+    EXPECT_TRUE(tempDir.entries().empty());
+}
+
+TEST_F(ExtractFixture, PictureThroughFileLoadsByExtensionAndDeletesTheFile) {
+    const gfx::Bitmap pic = checker();
+    const BlockRef r = add(compressBlock(savePictureAsBitmap(pic)));
+    fs::path seen;
+    auto ex = extractor([&](const fs::path& p) {
+        seen = p;
+        return loadBmpPictureFile(p);
+    });
+    std::string name;
+    std::optional<gfx::Bitmap> out = gfx::Bitmap(1, 1);  // an existing picture is replaced
+    ASSERT_TRUE(ex.ExtractBlock(emPictureFile, ".BMP", r.FilePos, r.FileSize, name, out));
+    EXPECT_EQ(*out, pic);
+    EXPECT_EQ(fs::path(name), seen);
+    EXPECT_EQ(seen.extension(), ".BMP");
+    EXPECT_TRUE(tempDir.entries().empty());
+    // A picture the loader cannot decode: false, no file, picture untouched.
+    ASSERT_FALSE(ex.ExtractBlock(emPictureFile, ".jpg", r.FilePos, r.FileSize, name, out));
+    EXPECT_EQ(*out, pic);
+    EXPECT_TRUE(tempDir.entries().empty());
+}
+
+TEST_F(ExtractFixture, ExistingNamesAreNeverReusedOrOverwritten) {
+    // Occupy many of the names the extractor may pick; none may be touched.
+    for (unsigned i = 0; i < 0x10000; i += 0x101) writeText(tempDir / ("tmp" + [&] {
+        char b[8];
+        std::snprintf(b, sizeof b, "%X", i);
+        return std::string(b);
+    }() + ".mp3"), "old contents that are longer than the block");
+    const auto before = tempDir.entries().size();
+    const Bytes sound = {1, 2, 3};
+    const BlockRef r = add(compressBlock(sound));
+    auto ex = extractor();
+    std::string name;
+    std::optional<gfx::Bitmap> none;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(ex.ExtractBlock(emFile, ".mp3", r.FilePos, r.FileSize, name, none));
+        EXPECT_EQ(readAll(name), sound);
+    }
+    EXPECT_EQ(tempDir.entries().size(), before + 20);
+}
+
+TEST_F(ExtractFixture, FailuresLeaveNoFileAndNoResult) {
+    const Bytes data = sampleBytes(50000, 13, false);
+    const BlockRef good = add(compressBlock(data));
+    Bytes lying = compressBlock(data);
+    putLe32(lying.data(), static_cast<std::uint32_t>(data.size() + 10));
+    const BlockRef fewer = add(lying);
+    putLe32(lying.data(), 0xFFFFFFFFu);
+    const BlockRef huge = add(lying);
+    const BlockRef notBmp = add(compressBlock(data));
+
+    struct Case {
+        const char* what;
+        int mode;
+        std::string ext;
+        BlockRef ref;
+    };
+    const Case cases[] = {
+        {"absent", emFile, ".jpg", kNoBlock},
+        {"size below 4", emFile, ".jpg", {good.FilePos, 2}},
+        {"outside the file", emFile, ".jpg", {good.FilePos, 1 << 30}},
+        {"fewer bytes than claimed", emFile, ".mpg", fewer},
+        {"fewer bytes, bitmap", emBitmap, "", fewer},
+        {"huge claim", emFile, ".mpg", huge},
+        {"not a bitmap", emBitmap, "", notBmp},
+        {"unknown mode", 3, ".jpg", good},
+        {"extension leading elsewhere", emFile, "/../../x", good},
+        {"extension with a folder", emFile, ".d/x", good},
+    };
+    auto ex = extractor();
+    for (const auto& c : cases) {
+        std::string name = "unchanged";
+        std::optional<gfx::Bitmap> pic;
+        EXPECT_FALSE(ex.ExtractBlock(c.mode, c.ext, c.ref.FilePos, c.ref.FileSize, name, pic)) << c.what;
+        EXPECT_EQ(name, "unchanged") << c.what;
+        EXPECT_FALSE(pic.has_value()) << c.what;
+        EXPECT_TRUE(tempDir.entries().empty()) << c.what;
+        EXPECT_EQ(extractBusyCount(), 0) << c.what;
+    }
+    BlockExtractor missing(pkgDir / "nothing.scr", tempDir.path());
+    std::string name;
+    std::optional<gfx::Bitmap> pic;
+    EXPECT_FALSE(missing.ExtractBlock(emFile, ".jpg", good.FilePos, good.FileSize, name, pic));
+    BlockExtractor noTemp(saver, tempDir / "no-such-folder");
+    EXPECT_FALSE(noTemp.ExtractBlock(emFile, ".jpg", good.FilePos, good.FileSize, name, pic));
+    EXPECT_TRUE(name.empty());
+}
+
+TEST_F(ExtractFixture, BusyCounterCoversTheExtraction) {
+    const BlockRef r = add(compressBlock(savePictureAsBitmap(checker())));
+    int during = -1;
+    auto ex = extractor([&](const fs::path& p) {
+        during = extractBusyCount();
+        return loadBmpPictureFile(p);
+    });
+    std::string name;
+    std::optional<gfx::Bitmap> pic;
+    ASSERT_TRUE(ex.ExtractBlock(emPictureFile, ".bmp", r.FilePos, r.FileSize, name, pic));
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(extractBusyCount(), 0);
+}
+
+}  // namespace
+}  // namespace qv::package

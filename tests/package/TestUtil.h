@@ -1,0 +1,66 @@
+#pragma once
+// Small helpers shared by the package tests: a scratch folder and whole-file
+// reads and writes.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace qv::package::test {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        static std::atomic<int> n{0};
+        path_ = fs::temp_directory_path() /
+                ("qv_pkg_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    // Names of the entries directly in the folder.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+inline Bytes readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeAll(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+inline void writeText(const fs::path& p, const std::string& s) { writeAll(p, Bytes(s.begin(), s.end())); }
+
+// Reproducible bytes: random (incompressible) when noise, else a repeating text.
+inline Bytes sampleBytes(std::size_t n, unsigned seed, bool noise = true) {
+    Bytes b(n);
+    std::mt19937 rng(seed);
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = noise ? static_cast<std::uint8_t>(rng()) : static_cast<std::uint8_t>("quorvel "[i % 8] + seed % 3);
+    return b;
+}
+
+}  // namespace qv::package::test
