@@ -1,0 +1,295 @@
+#include "package/PackageBuilder.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "package/BlockAppender.h"
+#include "package/BlockCodec.h"
+#include "package/ExtractBlock.h"
+#include "project/IniFile.h"
+
+namespace qv::package {
+
+namespace fs = std::filesystem;
+using project::IniFile;
+
+std::string BuildSummary::text() const {
+    std::ostringstream s;
+    s << "Total size " << totalBytes / 1024 << " KB.\n"
+      << mediaBlocks << " media, " << soundBlocks << " sound, " << supportBlocks << " support and " << configBlocks
+      << " config files were added.";
+    return s.str();
+}
+
+fs::path outputPathForKind(const fs::path& output, InstallKind kind) {
+    fs::path p = output;
+    p.replace_extension(kind == InstallKind::SelfInstalling ? ".exe" : ".scr");
+    return p;
+}
+
+namespace {
+
+enum class BlockKind { Media, Sound, Support };
+
+// Removes a file on every way out unless told to keep it.
+struct ScopedFile {
+    fs::path path;
+    ~ScopedFile() {
+        if (!path.empty()) {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    }
+    void release() { path.clear(); }
+};
+
+// Everything the build appends before the INI block, worked out from the
+// INI copy first so that the blocks can be compressed side by side.
+class BuildPlan {
+public:
+    BuildPlan(IniFile& ini, const fs::path& projectDir) : ini_(ini), projectDir_(projectDir) {}
+
+    struct KeyPair {
+        std::string section, posKey, sizeKey;
+        std::ptrdiff_t block;  // index into sources, -1 for nothing stored
+    };
+
+    std::vector<BlockSource> sources;
+    std::vector<BlockKind> kinds;
+    std::vector<KeyPair> keys;
+    // Progress steps: (blocks that must be written first, steps).
+    std::vector<std::pair<std::size_t, int>> ticks;
+
+    // A file block, shared with an earlier one of the same path string.
+    std::ptrdiff_t file(const std::string& name, BlockKind kind, bool share = true) {
+        if (share) {
+            auto it = shared_.find(name);
+            if (it != shared_.end()) return it->second;
+        }
+        fs::path p(name);
+        if (p.is_relative()) p = projectDir_ / p;
+        sources.push_back(BlockSource{true, p, {}});
+        kinds.push_back(kind);
+        const auto index = static_cast<std::ptrdiff_t>(sources.size() - 1);
+        shared_.emplace(name, index);
+        return index;
+    }
+    std::ptrdiff_t picture(const gfx::Bitmap& bmp) {
+        sources.push_back(BlockSource{false, {}, savePictureAsBitmap(bmp)});
+        kinds.push_back(BlockKind::Media);
+        return static_cast<std::ptrdiff_t>(sources.size() - 1);
+    }
+    void refer(std::string section, std::string posKey, std::string sizeKey, std::ptrdiff_t block) {
+        keys.push_back({std::move(section), std::move(posKey), std::move(sizeKey), block});
+    }
+    void tick(int steps = 1) { ticks.emplace_back(sources.size(), steps); }
+
+    // Stores a source file named by key: the key keeps only the extension.
+    void fileKey(const std::string& section, const std::string& nameKey, const std::string& posKey,
+                 const std::string& sizeKey, BlockKind kind) {
+        const std::string name = ini_.readString(section, nameKey, "");
+        const auto block = file(name, kind);
+        ini_.writeString(section, nameKey, fileExtension(name));
+        refer(section, posKey, sizeKey, block);
+    }
+
+private:
+    IniFile& ini_;
+    fs::path projectDir_;
+    std::map<std::string, std::ptrdiff_t> shared_;
+};
+
+Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
+    auto say = [&](const std::string& text) {
+        if (cb.message) cb.message(text);
+    };
+    BuildSummary summary;
+    summary.outputPath = outputPathForKind(rq.outputPath, rq.kind);
+    const fs::path& output = summary.outputPath;
+
+    std::error_code ec;
+    if (!fs::is_regular_file(rq.templatePath, ec)) {
+        say(kTemplateLostMessage);
+        return Error{kTemplateLostMessage};
+    }
+    if (fs::exists(output, ec)) {
+        if (!cb.confirm || !cb.confirm(kOverwriteQuestion)) return Error{"the output file exists and was kept"};
+    }
+
+    // The INI copy: the project file is never changed.
+    const fs::path tempDir = rq.tempDir.empty() ? fs::temp_directory_path() : rq.tempDir;
+    auto iniPath = createUniqueTempFile(tempDir, ".tmp");
+    if (!iniPath) return Error{iniPath.error()};
+    ScopedFile iniCopy{*iniPath};
+    if (!fs::copy_file(rq.projectPath, *iniPath, fs::copy_options::overwrite_existing, ec))
+        return Error{"cannot copy the project file " + rq.projectPath.string()};
+    auto loaded = IniFile::load(*iniPath);
+    if (!loaded) return Error{loaded.error()};
+    IniFile& ini = *loaded;
+
+    // The output is assembled beside its final place and renamed over it.
+    const fs::path outDir = output.has_parent_path() ? output.parent_path() : fs::path(".");
+    auto partPath = createUniqueTempFile(outDir, ".tmp");
+    if (!partPath) return Error{"cannot create the output file in " + outDir.string()};
+    ScopedFile part{*partPath};
+    std::ofstream out(*partPath, std::ios::binary | std::ios::trunc);
+    std::int64_t templateSize = 0;
+    {
+        std::ifstream in(rq.templatePath, std::ios::binary);
+        if (!in || !out) return Error{"cannot copy " + rq.templatePath.string()};
+        out << in.rdbuf();
+        if (!out) return Error{"cannot copy " + rq.templatePath.string()};
+        templateSize = static_cast<std::int64_t>(out.tellp());
+    }
+
+    const int picCount = ini.readInteger("AppInfo", "PicCount", 0);
+    const int sndCount = ini.readInteger("AppInfo", "SndCount", 0);
+    const int mskCount = ini.readInteger("AppInfo", "MskCount", 0);
+    const int shpCount = ini.readInteger("AppInfo", "ShpCount", 0);
+    const bool includeFlash = ini.readBool("Settings", "IsIncludeFlash", false);
+    const bool useBanner = ini.readBool("Settings", "IsUseBanner", false);
+    const bool usePreview = ini.readBool("Settings", "IsUsePreview", true);
+    const bool useSplash = ini.readBool("Settings", "IsUseSplash", true);
+
+    int maximum = std::max(0, picCount) + std::max(0, sndCount) + std::max(0, mskCount) + std::max(0, shpCount);
+    if (includeFlash) ++maximum;
+    if (useBanner && !ini.readString("Settings", "BannerFile", "").empty()) ++maximum;
+    if (usePreview && !ini.readString("Settings", "DesktopPreviewFile", "").empty()) ++maximum;
+    if (useSplash && !ini.readString("Settings", "SplashFile", "").empty()) ++maximum;
+
+    BuildPlan plan(ini, rq.projectPath.parent_path());
+    if (!ini.readString("Background", "BgPicture", "").empty() && ini.readInteger("Background", "BgStyle", 1) == 3 &&
+        picCount > 0) {
+        ++maximum;
+        plan.fileKey("Background", "BgPicture", "BgPictureFilePos", "BgPictureFileSize", BlockKind::Media);
+        plan.tick();
+    }
+    struct Extra {
+        bool use;
+        const char* key;
+        const gfx::Bitmap* fallback;
+    };
+    for (const Extra& x : {Extra{useBanner, "BannerFile", &rq.defaultBanner},
+                           Extra{usePreview, "DesktopPreviewFile", &rq.defaultPreview},
+                           Extra{useSplash, "SplashFile", &rq.defaultSplash}}) {
+        if (!x.use || picCount <= 0) continue;
+        const std::string posKey = std::string(x.key) + "Pos", sizeKey = std::string(x.key) + "Size";
+        if (!ini.readString("Settings", x.key, "").empty()) {
+            plan.fileKey("Settings", x.key, posKey, sizeKey, BlockKind::Media);
+        } else {
+            plan.refer("Settings", posKey, sizeKey, plan.picture(*x.fallback));
+            ini.writeString("Settings", x.key, "");
+        }
+        plan.tick();
+    }
+    for (int i = 1; i <= picCount; ++i) {
+        const std::string sec = "Pic" + std::to_string(i);
+        const int style = ini.readInteger(sec, "MediaStyle", 0);
+        if (!ini.readString(sec, "PicFileName", "").empty())
+            plan.fileKey(sec, "PicFileName", "FilePos", "FileSize", BlockKind::Media);
+        const char* extra = nullptr;
+        if (style == 0 && ini.readBool(sec, "Masked", false)) extra = "Masked";
+        if (style == 1 && ini.readBool(sec, "Shaped", false)) extra = "Shaped";
+        if (extra && !ini.readString(sec, std::string(extra) + "FileName", "").empty()) {
+            plan.fileKey(sec, std::string(extra) + "FileName", std::string(extra) + "FilePos",
+                         std::string(extra) + "FileSize", BlockKind::Media);
+            plan.tick();
+        }
+        plan.tick();
+    }
+    for (int i = 1; i <= sndCount; ++i) {
+        const std::string n = std::to_string(i);
+        if (!ini.readString("Snd", "SndFileName" + n, "").empty())
+            plan.fileKey("Snd", "SndFileName" + n, "FilePos" + n, "FileSize" + n, BlockKind::Sound);
+        plan.tick();
+    }
+    if (includeFlash && picCount > 0) {
+        std::ptrdiff_t block = -1;
+        for (const auto& candidate : rq.flashControlCandidates) {
+            if (fs::is_regular_file(candidate, ec)) {
+                block = plan.file(candidate.string(), BlockKind::Support, false);
+                break;
+            }
+        }
+        if (block < 0) say(kFlashLostMessage);
+        plan.refer("Settings", "FlashOcxFilePos", "FlashOcxFileSize", block);
+        plan.tick();
+    }
+
+    // Append the blocks in plan order, reporting progress as they land.
+    int position = 0;
+    std::size_t nextTick = 0;
+    auto report = [&](std::size_t blocksDone) {
+        while (nextTick < plan.ticks.size() && plan.ticks[nextTick].first <= blocksDone)
+            position += plan.ticks[nextTick++].second;
+        if (cb.progress) cb.progress(maximum, position);
+    };
+    report(0);
+    auto refs = appendBlocks(out, templateSize, plan.sources, rq.threads,
+                             [&](std::size_t i) { report(i + 1); });
+    if (!refs) return Error{refs.error()};
+    report(plan.sources.size());
+
+    for (std::size_t i = 0; i < refs->size(); ++i) {
+        const BlockRef& r = (*refs)[i];
+        if (!r.present()) continue;
+        summary.totalBytes += static_cast<std::uint64_t>(r.FileSize);
+        switch (plan.kinds[i]) {
+            case BlockKind::Media: ++summary.mediaBlocks; break;
+            case BlockKind::Sound: ++summary.soundBlocks; break;
+            case BlockKind::Support: ++summary.supportBlocks; break;
+        }
+    }
+    for (const auto& k : plan.keys) {
+        const BlockRef r = k.block >= 0 ? (*refs)[static_cast<std::size_t>(k.block)] : kNoBlock;
+        ini.writeInteger(k.section, k.posKey, r.FilePos);
+        ini.writeInteger(k.section, k.sizeKey, r.FileSize);
+    }
+
+    if (picCount > 0) {
+        auto saved = ini.save(*iniPath);
+        if (!saved) return Error{saved.error()};
+        auto iniBytes = readWholeFile(*iniPath);
+        if (!iniBytes) return Error{iniBytes.error()};
+        const std::int64_t iniPos = static_cast<std::int64_t>(out.tellp());
+        auto iniRef = appendBlock(out, iniPos, compressBlock(*iniBytes));
+        if (!iniRef) return Error{iniRef.error()};
+        ++summary.configBlocks;
+        summary.totalBytes += static_cast<std::uint64_t>(iniRef->FileSize);
+
+        TPackageTrailer trailer;
+        trailer.Reserved = kTrailerReserved;
+        trailer.InstallKind = static_cast<std::uint32_t>(rq.kind);
+        trailer.IniFilePos = iniRef->FilePos;
+        trailer.IniFileSize = iniRef->FileSize;
+        const auto bytes = encodeTrailer(trailer);
+        if (!out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+            return Error{"cannot write the output file"};
+        summary.totalBytes += kTrailerSize + static_cast<std::uint64_t>(templateSize);
+        summary.packaged = true;
+    }
+    out.close();
+    if (out.fail()) return Error{"cannot write the output file"};
+    fs::rename(*partPath, output, ec);
+    if (ec) return Error{"cannot replace " + output.string() + ": " + ec.message()};
+    part.release();
+    return summary;
+}
+
+}  // namespace
+
+Result<BuildSummary> buildScreenSaver(const BuildRequest& request, const BuildCallbacks& callbacks) {
+    Result<BuildSummary> result = Error{"build failed"};
+    try {
+        result = build(request, callbacks);
+    } catch (const std::exception& e) {
+        result = Error{std::string("build failed: ") + e.what()};
+    }
+    if (!result) return result;
+    if (callbacks.message) callbacks.message(kCreatedMessage);
+    if (result->packaged && callbacks.afterBuild) callbacks.afterBuild(*result);
+    return result;
+}
+
+}  // namespace qv::package

@@ -1,0 +1,75 @@
+#pragma once
+// Turns a saved project into a finished screen saver: a copy of the runtime
+// program with the package appended (one block per distinct file the project
+// uses, the package INI, the trailer). Used by the Designer's Output page and
+// by the command-line builder.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/Bitmap.h"
+#include "gfx/Result.h"
+#include "package/PackageFormat.h"
+
+namespace qv::package {
+
+// How the build talks to its host: progress, modal messages and the
+// overwrite question. Missing callbacks are skipped; a missing question is
+// answered No.
+struct BuildCallbacks {
+    std::function<void(int maximum, int position)> progress;
+    std::function<void(const std::string& text)> message;
+    std::function<bool(const std::string& question)> confirm;
+    // Called after a successful build that appended a package (the platform
+    // installs the screen saver or test-runs the self-installing program).
+    std::function<void(const struct BuildSummary& summary)> afterBuild;
+};
+
+struct BuildRequest {
+    std::filesystem::path projectPath;   // the saved project file
+    std::filesystem::path outputPath;    // its extension is replaced by the kind's
+    std::filesystem::path templatePath;  // the runtime program, res/Template.res
+    InstallKind kind = InstallKind::Standard;
+    // The Flash control file: the first candidate that exists is stored.
+    std::vector<std::filesystem::path> flashControlCandidates;
+    // Pictures stored when a switch is on but no file was chosen.
+    gfx::Bitmap defaultBanner;
+    gfx::Bitmap defaultPreview;
+    gfx::Bitmap defaultSplash;
+    // Folder of the temporary INI copy; the system's temporary folder when empty.
+    std::filesystem::path tempDir;
+    // Blocks compressed at once; 0 picks the number of processors.
+    unsigned threads = 0;
+};
+
+struct BuildSummary {
+    std::filesystem::path outputPath;
+    int mediaBlocks = 0;
+    int soundBlocks = 0;
+    int supportBlocks = 0;
+    int configBlocks = 0;
+    std::uint64_t totalBytes = 0;
+    bool packaged = false;  // false for a project without media: the bare program copy
+
+    // "Total size N KB." line break "a media, b sound, c support and d config files were added."
+    std::string text() const;
+};
+
+inline constexpr const char* kTemplateLostMessage = "The file ''Template.res'' had lost, please check it.";
+inline constexpr const char* kOverwriteQuestion = "The destination has existed, overwrite it?";
+inline constexpr const char* kFlashLostMessage = "Lost Shockwave Flash Ocx file, please check it!";
+inline constexpr const char* kCreatedMessage = "The screen saver was created successfully!";
+
+// The output path with the extension of the kind (".scr" or ".exe").
+std::filesystem::path outputPathForKind(const std::filesystem::path& output, InstallKind kind);
+
+// Builds the screen saver. The output is written to a temporary file beside
+// it and renamed over it only when everything was written, so a failed or
+// refused build leaves an existing output untouched; the temporary INI copy
+// is removed on every path. A source file that cannot be read is stored as
+// absent (-1 / 0, extension kept) and the build goes on.
+Result<BuildSummary> buildScreenSaver(const BuildRequest& request, const BuildCallbacks& callbacks = {});
+
+}  // namespace qv::package
