@@ -317,6 +317,20 @@ protected:
         return w == 0 ? 1 : w;
     }
 
+    // Assembles the still picture (background, media, edit frame) and
+    // presents it.
+    virtual void Paint();
+    // Renders the background again and repaints.
+    void ReRender();
+    // BgStyle is bsPicture, centred, over the fill s.
+    bool CenteredFillIs(TBgBgpStyle s) const;
+    // The caption window's cursor: the drag cursor in caption edit mode.
+    void UpdateCaptionCursor();
+    // The dotted frame and handles of media edit mode around EditRect.
+    void DrawEditFrame(gfx::Bitmap& canvas);
+    // The handle and body regions of media edit mode, from MediaRect.
+    void RebuildHandleRegions();
+
     // Lays MediaBitmap out anew: the position step of the layout.
     void PositionMedia();
     // Sizes ComposeBuffer to the client and fills it from Background.
@@ -366,7 +380,7 @@ protected:
     TBgBgpStyle BgBgpStyle_ = bpNone;
     bool BgBgpFixHor_ = false;
     bool BgBgpFixVer_ = false;
-    TColor BgSolidColor_ = 1;  // 0 is stored as 1
+    TColor BgSolidColor_ = 0;  // the setter stores 0 as 1
     TColor BgGradientFromColor_ = 0;
     TColor BgGradientToColor_ = 0;
     TDirection BgGradientDirection_ = bdUp;
@@ -416,8 +430,9 @@ protected:
     std::uint64_t BackgroundGeneration = 1;
     std::uint64_t ComposeGeneration = 0;
     bool ComposeAsScreen = false;
-    gfx::Bitmap GradientScratch;  // kept until the next gradient
-    gfx::Bitmap ScratchBitmap;    // desktop snapshot, tiles, outline media
+    gfx::Bitmap ScratchBitmap;    // desktop snapshot, tiles
+    gfx::Bitmap MaskScratch;      // the mask stretched to the media size
+    TPicture MaskSource;          // the mask picture MaskScratch was made from
 
     // transition and float state
     std::atomic<int> ShowMode{0};
