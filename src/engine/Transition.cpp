@@ -1,0 +1,456 @@
+#include "engine/Transition.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qv::engine {
+
+using gfx::Bitmap;
+using gfx::Point;
+using gfx::Rect;
+using gfx::Region;
+using gfx::RegionOp;
+
+int ResolveTransitionStyle(int style, Random& rng) {
+    if (style < 0) return rng.next(kMaxTransitionStyle) + 1;
+    if (style > kMaxTransitionStyle) return 0;
+    return style;
+}
+
+int TransitionStepCount(int style, int w, int h) {
+    int n = 100;
+    switch (style) {
+    case 0: n = 1; break;
+    case 1: case 2: case 5: case 6: case 9: case 11: case 12: n = w; break;
+    case 3: case 4: case 7: case 8: case 10: case 13: case 14: n = h; break;
+    case 15: case 16: case 17: case 18: n = std::max(w, h); break;
+    default: n = (style >= 19 && style <= kMaxTransitionStyle) ? 100 : 1; break;
+    }
+    // A picture without width or height still ends; a count of 0 would have
+    // no first step to divide by.
+    return std::max(n, 1);
+}
+
+TransitionProgress ComputeTransitionProgress(int w, int h, int step, int stepCount) {
+    TransitionProgress p;
+    if (w >= h) {
+        p.vx = mulDiv(w, step, stepCount);
+        p.vy = w != 0 ? mulDiv(p.vx, h, w) : 0;
+    } else {
+        p.vy = mulDiv(h, step, stepCount);
+        p.vx = mulDiv(p.vy, w, h);
+    }
+    p.snap = mulDiv(std::max(w, h), 1, 90);
+    return p;
+}
+
+void TransitionRenderer::Touch(const Rect& r, const Bitmap& surface) {
+    dirty_ = dirty_.united(r.intersected(surface.rect()));
+}
+
+void TransitionRenderer::CopyColumn(Bitmap& surface, const Bitmap& media, Point at, int c, int r0, int r1) {
+    if (c < 0 || c >= media.width()) return;
+    const Rect src = Rect{c, r0, c + 1, r1}.intersected(media.rect());
+    if (src.isEmpty()) return;
+    surface.blit(media, src, at.x + src.left, at.y + src.top);
+    Touch(src.translated(at.x, at.y), surface);
+}
+
+void TransitionRenderer::CopyRow(Bitmap& surface, const Bitmap& media, Point at, int r, int c0, int c1) {
+    if (r < 0 || r >= media.height()) return;
+    const Rect src = Rect{c0, r, c1, r + 1}.intersected(media.rect());
+    if (src.isEmpty()) return;
+    surface.blit(media, src, at.x + src.left, at.y + src.top);
+    Touch(src.translated(at.x, at.y), surface);
+}
+
+namespace {
+
+// StretchBlt with nearest pixels: the source rectangle (cut to the source)
+// onto dst from origin (dx, dy) with extent dw x dh. A negative extent runs
+// from the origin toward smaller coordinates and mirrors: the pixels covered
+// are [dx + dw + 1, dx + 1), the first source column landing on dx.
+Rect StretchMirrored(Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, Rect s) {
+    s = s.intersected(src.rect());
+    if (s.isEmpty() || dw == 0 || dh == 0) return {};
+    const int aw = std::abs(dw), ah = std::abs(dh);
+    const int x0 = dw > 0 ? dx : dx + dw + 1;
+    const int y0 = dh > 0 ? dy : dy + dh + 1;
+    const Rect covered = Rect::fromSize(x0, y0, aw, ah);
+    const Rect vis = covered.intersected(dst.rect());
+    if (vis.isEmpty()) return {};
+    const int sw = s.width(), sh = s.height();
+    for (int y = vis.top; y < vis.bottom; ++y) {
+        const int iy = dh > 0 ? y - dy : dy - y;  // distance from the origin
+        const int sy = s.top + static_cast<int>(static_cast<long long>(iy) * sh / ah);
+        const Pixel* srow = src.row(sy);
+        Pixel* drow = dst.row(y);
+        if (dw > 0 && aw == sw) {
+            std::copy(srow + s.left + (vis.left - dx), srow + s.left + (vis.right - dx), drow + vis.left);
+            continue;
+        }
+        for (int x = vis.left; x < vis.right; ++x) {
+            const int ix = dw > 0 ? x - dx : dx - x;
+            drow[x] = srow[s.left + static_cast<int>(static_cast<long long>(ix) * sw / aw)];
+        }
+    }
+    return vis;
+}
+
+}  // namespace
+
+void TransitionRenderer::FoldBand(Bitmap& surface, const Bitmap& media, Point at, int style,
+                                  const TransitionProgress& p) {
+    const int W = media.width(), H = media.height(), L = at.x, T = at.y;
+    const int vx = p.vx, vy = p.vy;
+    Rect d, s;
+    bool leftRight = true;
+    switch (style) {
+    case 11:
+        if (!(vx + 1 < W - 20)) return;
+        d = {L + vx, T, L + vx + 20, T + H};
+        s = {vx, 0, vx + 20, H};
+        break;
+    case 12:
+        if (!(W - vx - 1 > 20)) return;
+        d = {L + W - vx - 20, T, L + W - vx - 2, T + H};
+        s = {W - vx - 20, 0, W - vx - 1, H};
+        break;
+    case 13:
+        if (!(vy + 1 < H - 20)) return;
+        d = {L, T + vy, L + W, T + vy + 20};
+        s = {0, vy, W, vy + 20};
+        leftRight = false;
+        break;
+    case 14:
+        if (!(H - vy - 1 > 20)) return;
+        d = {L, T + H - vy - 20, L + W, T + H - vy - 2};
+        s = {0, H - vy - 20, W, H - vy - 1};
+        leftRight = false;
+        break;
+    default:
+        return;
+    }
+    // The mirror turns the destination round so that the stretch flips it:
+    // (x2 + 1, y1, x1 - 1, y2) left-right, (x1, y2 + 1, x2, y1 - 1) top-bottom.
+    Rect m = leftRight ? Rect{d.right + 1, d.top, d.left - 1, d.bottom}
+                       : Rect{d.left, d.bottom + 1, d.right, d.top - 1};
+    Touch(StretchMirrored(surface, m.left, m.top, m.right - m.left, m.bottom - m.top, media, s), surface);
+}
+
+void TransitionRenderer::Triangles(Region& out, std::span<const Point> points) {
+    counts_.assign(points.size() / 3, 3);
+    out.setPolyPolygon(points, counts_, gfx::PolyFillMode::Winding);
+}
+
+void TransitionRenderer::Stripe(Region& out, int W, int H, int px, int py, int kH, int kV, int snap) {
+    rects_.clear();
+    if (kH != 0) {
+        if (px <= W) {
+            if (px + snap > W) px = W;
+            for (int i = 0; i < H + 5; i += 10) {
+                switch (kH) {
+                case 1: case 5: rects_.push_back({W - px, i, W, i + 5}); break;
+                case 2: case 4: rects_.push_back({0, i, px, i + 5}); break;
+                case 3:
+                    rects_.push_back({W - px, i, W, i + 5});
+                    rects_.push_back({0, i + 5, px, i + 10});
+                    break;
+                default: break;
+                }
+            }
+        } else {
+            for (int i = 5; i < H + 5; i += 10) {
+                rects_.push_back({0, i - 5, W, i});
+                if (kH == 1 || kH == 4) rects_.push_back({2 * W - px, i, W, i + 5});
+                else if (kH == 2 || kH == 5) rects_.push_back({0, i, px - W, i + 5});
+            }
+        }
+    }
+    if (kV != 0) {
+        if (py <= H) {
+            if (py + snap > H) py = H;
+            for (int j = 0; j < W + 5; j += 10) {
+                switch (kV) {
+                case 1: case 5: rects_.push_back({j, H - py, j + 5, H}); break;
+                case 2: case 4: rects_.push_back({j, 0, j + 5, py}); break;
+                case 3:
+                    rects_.push_back({j, H - py, j + 5, H});
+                    rects_.push_back({j + 5, 0, j + 10, py});
+                    break;
+                default: break;
+                }
+            }
+        } else {
+            for (int j = 5; j < W + 5; j += 10) {
+                rects_.push_back({j - 5, 0, j, H});
+                if (kV == 1 || kV == 4) rects_.push_back({j, 2 * H - py, j + 5, H});
+                else if (kV == 2 || kV == 5) rects_.push_back({j, 0, j + 5, py - H});
+            }
+        }
+    }
+    out.setRects(rects_);
+}
+
+void TransitionRenderer::Jagged(Region& out, int W, int H, int px, int py, int kH, int kV) {
+    rects_.clear();
+    if (kH != 0) {
+        const int J = px < W ? W / 7 : 0;
+        const int over = H % 5;
+        for (int i = 0; i < H; i += 5) {
+            const int t = i, b = i + 5 + over;
+            auto e = [&] {
+                const int a = rng_->next(J);
+                return px + a - rng_->next(J);
+            };
+            switch (kH) {
+            case 1: rects_.push_back({W - e(), t, W, b}); break;
+            case 2: rects_.push_back({0, t, e(), b}); break;
+            case 3: {
+                const int e1 = e(), e2 = e();
+                rects_.push_back({(W - e1) / 2, t, W / 2, b});
+                rects_.push_back({W / 2, t, (W + e2) / 2, b});
+                break;
+            }
+            case 4: {
+                const int e1 = e(), e2 = e();
+                rects_.push_back({W - e1 / 2, t, W, b});
+                rects_.push_back({0, t, e2 / 2, b});
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    if (kV != 0) {
+        const int J = py < H ? H / 7 : 0;
+        const int over = W % 5;
+        for (int j = 0; j < W; j += 5) {
+            const int l = j, r = j + 5 + over;
+            auto e = [&] {
+                const int a = rng_->next(J);
+                return py + a - rng_->next(J);
+            };
+            switch (kV) {
+            case 1: rects_.push_back({l, H - e(), r, H}); break;
+            case 2: rects_.push_back({l, 0, r, e()}); break;
+            case 3: {
+                const int e1 = e(), e2 = e();
+                rects_.push_back({l, (H - e1) / 2, r, H / 2});
+                rects_.push_back({l, H / 2, r, (H + e2) / 2});
+                break;
+            }
+            case 4: {
+                const int e1 = e(), e2 = e();
+                rects_.push_back({l, H - e1 / 2, r, H});
+                rects_.push_back({l, 0, r, e2 / 2});
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    out.setRects(rects_);
+}
+
+const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const TransitionProgress& p) {
+    const int vx = p.vx, vy = p.vy, s = p.snap;
+    const int cx = W / 2, cy = H / 2;
+    Region& R = region_;
+    auto tri = [&](std::initializer_list<Point> pts) {
+        points_.assign(pts.begin(), pts.end());
+        Triangles(R, points_);
+    };
+    // Triangles of different orientation are united one by one: filled
+    // together by the winding rule, overlapping opposite ones would cancel.
+    auto unite = [&](std::initializer_list<std::initializer_list<Point>> tris) {
+        R.clear();
+        for (const auto& t : tris) {
+            points_.assign(t.begin(), t.end());
+            Triangles(partA_, points_);
+            Region::combine(partB_, R, partA_, RegionOp::Or);
+            std::swap(R, partB_);
+        }
+    };
+    switch (style) {
+    case 19: R.setRoundRect(-2 * W, -5, 2 * vx, H + 5, 2 * W, 2 * W); break;
+    case 20: R.setRoundRect(W - 2 * vx, -5, 3 * W, H + 5, 2 * W, 2 * W); break;
+    case 21: Stripe(R, W, H, 2 * vx, 0, 1, 0, s); break;
+    case 22: Stripe(R, W, H, 2 * vx, 0, 2, 0, s); break;
+    case 23: Stripe(R, W, H, 2 * vx, 0, 4, 0, s); break;
+    case 24: Stripe(R, W, H, 2 * vx, 0, 5, 0, s); break;
+    case 25: Stripe(R, W, H, vx, 0, 3, 0, 0); break;
+    case 26: Jagged(R, W, H, vx, 0, 1, 0); break;
+    case 27: Jagged(R, W, H, vx, 0, 2, 0); break;
+    case 28: Jagged(R, W, H, vx, 0, 3, 0); break;
+    case 29: Jagged(R, W, H, vx, 0, 4, 0); break;
+    case 30: R.setRoundRect(-5, -2 * H, W + 5, 2 * vy, 2 * H, 2 * H); break;
+    case 31: R.setRoundRect(-5, H - 2 * vy, W + 5, 3 * H, 2 * H, 2 * H); break;
+    case 32: Stripe(R, W, H, 0, 2 * vy, 0, 1, s); break;
+    case 33: Stripe(R, W, H, 0, 2 * vy, 0, 2, s); break;
+    case 34: Stripe(R, W, H, 0, 2 * vy, 0, 4, s); break;
+    case 35: Stripe(R, W, H, 0, 2 * vy, 0, 5, s); break;
+    case 36: Stripe(R, W, H, 0, vy, 0, 3, 0); break;
+    case 37: Jagged(R, W, H, 0, vy, 0, 1); break;
+    case 38: Jagged(R, W, H, 0, vy, 0, 2); break;
+    case 39: Jagged(R, W, H, 0, vy, 0, 3); break;
+    case 40: Jagged(R, W, H, 0, vy, 0, 4); break;
+    case 41: R.setRoundRect(-2 * W, -2 * H, 2 * vx, 2 * vy, 2 * W, 2 * H); break;
+    case 42: R.setRoundRect(W - 2 * vx, -2 * H, 3 * W, 2 * vy, 2 * W, 2 * H); break;
+    case 43: R.setRoundRect(-2 * W, H - 2 * vy, 2 * vx, 3 * H, 2 * W, 2 * H); break;
+    case 44: R.setRoundRect(W - 2 * vx, H - 2 * vy, 3 * W, 3 * H, 2 * H, 2 * H); break;
+    case 45: R.setRoundRect(cx - vx, cy - vy, cx + vx, cy + vy, 9 * vx / 5, 9 * vy / 5); break;
+    case 46:
+        partA_.setRect({0, 0, W, H});
+        partB_.setRoundRect(vx - cx, vy - cy, 3 * W / 2 - vx, 3 * H / 2 - vy, 9 * (W - vx) / 5,
+                            9 * (H - vy) / 5);
+        Region::combine(R, partA_, partB_, RegionOp::Diff);
+        break;
+    case 47: Stripe(R, W, H, 2 * vx, 2 * vy, 1, 1, s); break;
+    case 48: Stripe(R, W, H, 2 * vx, 2 * vy, 1, 2, s); break;
+    case 49: Stripe(R, W, H, 2 * vx, 2 * vy, 2, 1, s); break;
+    case 50: Stripe(R, W, H, 2 * vx, 2 * vy, 2, 2, s); break;
+    case 51: Stripe(R, W, H, 2 * vx, 2 * vy, 4, 4, s); break;
+    case 52: Stripe(R, W, H, 2 * vx, 2 * vy, 4, 5, s); break;
+    case 53: Stripe(R, W, H, 2 * vx, 2 * vy, 5, 4, s); break;
+    case 54: Stripe(R, W, H, 2 * vx, 2 * vy, 5, 5, s); break;
+    case 55: Stripe(R, W, H, vx, vy, 1, 3, s); break;
+    case 56: Stripe(R, W, H, vx, vy, 2, 3, s); break;
+    case 57: Stripe(R, W, H, vx, vy, 3, 1, s); break;
+    case 58: Stripe(R, W, H, vx, vy, 3, 2, s); break;
+    case 59: Stripe(R, W, H, vx, vy, 3, 3, 0); break;
+    case 60:
+        Stripe(partA_, W, H, 2 * vx, 2 * vy, 1, 1, s);
+        Stripe(partB_, W, H, 2 * vx, 2 * vy, 2, 2, s);
+        Region::combine(R, partA_, partB_, RegionOp::And);
+        break;
+    case 61: Jagged(R, W, H, vx, vy, 1, 1); break;
+    case 62: Jagged(R, W, H, vx, vy, 1, 2); break;
+    case 63: Jagged(R, W, H, vx, vy, 2, 1); break;
+    case 64: Jagged(R, W, H, vx, vy, 2, 2); break;
+    case 65: Jagged(R, W, H, vx, vy, 1, 3); break;
+    case 66: Jagged(R, W, H, vx, vy, 2, 3); break;
+    case 67: Jagged(R, W, H, vx, vy, 3, 1); break;
+    case 68: Jagged(R, W, H, vx, vy, 3, 2); break;
+    case 69: Jagged(R, W, H, vx, vy, 3, 3); break;
+    case 70: Jagged(R, W, H, vx, vy, 4, 4); break;
+    case 71: tri({{0, 0}, {2 * vx, 0}, {0, 2 * vy}}); break;
+    case 72: tri({{W, 0}, {W - 2 * vx, 0}, {W, 2 * vy}}); break;
+    case 73: tri({{0, H}, {2 * vx, H}, {0, H - 2 * vy}}); break;
+    case 74: tri({{W, H}, {W - 2 * vx, H}, {W, H - 2 * vy}}); break;
+    case 75: unite({{{0, H}, {0, 0}, {vx, H}}, {{W, H}, {W, 0}, {W - vx, 0}}}); break;
+    case 76: unite({{{W, 0}, {0, 0}, {W, vy}}, {{W, H}, {0, H}, {0, H - vy}}}); break;
+    case 77:
+        unite({{{cx, cy}, {0, H}, {0, H - vy}},
+               {{0, 0}, {vx, 0}, {cx, cy}},
+               {{W - vx, H}, {cx, cy}, {W, H}},
+               {{cx, cy}, {W, 0}, {W, vy}}});
+        break;
+    case 78: {
+        // The hundred small triangles are all turned the same way, so one
+        // winding fill unites them.
+        const int a = vx / 5;
+        const int b = mulDiv(a, H, W);
+        points_.clear();
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) {
+                const int l = W * i / 10, m = H * j / 10;
+                points_.push_back({l, m});
+                points_.push_back({l + a, m});
+                points_.push_back({l, m + b});
+            }
+        Triangles(R, points_);
+        break;
+    }
+    default: R.clear(); break;
+    }
+    return R;
+}
+
+void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point at, int style,
+                                   int stepCount, int step) {
+    dirty_ = {};
+    if (style < 0 || style > kMaxTransitionStyle) style = 0;
+    if (media.empty()) return;
+    const int W = media.width(), H = media.height();
+    if (step >= stepCount || style == 0) {
+        surface.blit(media, at.x, at.y);
+        Touch(Rect::fromSize(at.x, at.y, W, H), surface);
+        return;
+    }
+    const TransitionProgress p = ComputeTransitionProgress(W, H, step, stepCount);
+    const int vx = p.vx, vy = p.vy;
+    switch (style) {
+    case 1: CopyColumn(surface, media, at, vx, 0, H); return;
+    case 2: CopyColumn(surface, media, at, W - vx, 0, H); return;
+    case 3: CopyRow(surface, media, at, vy, 0, W); return;
+    case 4: CopyRow(surface, media, at, H - vy, 0, W); return;
+    case 5:
+        CopyColumn(surface, media, at, vx / 2, 0, H);
+        CopyColumn(surface, media, at, W - vx / 2, 0, H);
+        return;
+    case 6:
+        CopyColumn(surface, media, at, (W - vx) / 2, 0, H);
+        CopyColumn(surface, media, at, (W + vx) / 2, 0, H);
+        return;
+    case 7:
+        CopyRow(surface, media, at, vy / 2, 0, W);
+        CopyRow(surface, media, at, H - vy / 2, 0, W);
+        return;
+    case 8:
+        CopyRow(surface, media, at, (H - vy) / 2, 0, W);
+        CopyRow(surface, media, at, (H + vy) / 2, 0, W);
+        return;
+    case 9:
+        // Odd columns come in from the left, even ones from the right.
+        CopyColumn(surface, media, at, (vx & 1) ? vx : (W % 2 == 0 ? W - vx : W - vx - 1), 0, H);
+        return;
+    case 10:
+        CopyRow(surface, media, at, (vy & 1) ? vy : (H % 2 == 0 ? H - vy : H - vy - 1), 0, W);
+        return;
+    case 11:
+        FoldBand(surface, media, at, style, p);
+        CopyColumn(surface, media, at, vx, 0, H);
+        return;
+    case 12:
+        FoldBand(surface, media, at, style, p);
+        CopyColumn(surface, media, at, W - vx, 0, H);
+        return;
+    case 13:
+        FoldBand(surface, media, at, style, p);
+        CopyRow(surface, media, at, vy, 0, W);
+        return;
+    case 14:
+        FoldBand(surface, media, at, style, p);
+        CopyRow(surface, media, at, H - vy, 0, W);
+        return;
+    case 15:
+        CopyColumn(surface, media, at, vx, 0, vy);
+        CopyRow(surface, media, at, vy, 0, vx + 1);
+        return;
+    case 16:
+        CopyColumn(surface, media, at, W - vx, 0, vy);
+        CopyRow(surface, media, at, vy, W - vx, W);
+        return;
+    case 17:
+        CopyColumn(surface, media, at, vx, H - vy, H);
+        CopyRow(surface, media, at, H - vy, 0, vx);
+        return;
+    case 18:
+        CopyColumn(surface, media, at, W - vx, H - vy, H);
+        CopyRow(surface, media, at, H - vy, W - vx, W);
+        return;
+    default:
+        break;
+    }
+    // Region styles draw nothing at step 0.
+    if (step <= 0) return;
+    BuildRegion(style, W, H, p);
+    Region& R = region_;
+    R.offset(at.x, at.y);
+    gfx::blitThroughRegion(surface, media, at.x, at.y, R);
+    const Rect b = R.bounds().intersected(Rect::fromSize(at.x, at.y, W, H));
+    Touch(b, surface);
+}
+
+}  // namespace qv::engine

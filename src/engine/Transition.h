@@ -1,0 +1,81 @@
+#pragma once
+// The 78 transition effects. A transition reveals a media bitmap on the
+// window surface step by step: line wipes copy one or two 1-pixel lines per
+// step, fold-band wipes draw a mirrored band ahead of the line, and region
+// effects copy the whole picture through a clip region that grows with the
+// step. The frame code is plain: it draws one step onto a surface, so that it
+// runs (and is tested) without the control or its threads.
+#include <span>
+#include <vector>
+
+#include "engine/TrPicTypes.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Geometry.h"
+#include "gfx/MathUtil.h"
+#include "gfx/Region.h"
+
+namespace qv::engine {
+
+// The style a transition uses: a random style (any negative value) becomes a
+// style 1..78 drawn from rng; numbers above 78 have no effect and count as 0.
+int ResolveTransitionStyle(int style, Random& rng);
+
+// The number of steps of a resolved style for a w x h media (at least 1).
+int TransitionStepCount(int style, int w, int h);
+
+// How far a step has come: vx of the width, vy of the height, and the snap
+// distance of the blinds.
+struct TransitionProgress {
+    int vx = 0;
+    int vy = 0;
+    int snap = 0;
+};
+TransitionProgress ComputeTransitionProgress(int w, int h, int step, int stepCount);
+
+// Whether a style draws through a clip region (19..78).
+constexpr bool IsRegionStyle(int style) { return style >= 19 && style <= kMaxTransitionStyle; }
+
+class TransitionRenderer {
+public:
+    // rng supplies the jitter of the ragged edges; by default the process-wide
+    // generator (frames are drawn in the GUI thread only).
+    explicit TransitionRenderer(Random& rng = globalRandom()) : rng_(&rng) {}
+
+    // Draws the frame of step `step` of a transition of `style` (resolved,
+    // 0..78; anything else counts as 0) with `stepCount` steps: media placed
+    // with its top-left corner at `at` of surface. Steps at or past stepCount
+    // copy the whole media.
+    void DrawFrame(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style,
+                   int stepCount, int step);
+
+    // The part of the surface the last DrawFrame may have changed (surface
+    // coordinates, clipped to the surface; empty when nothing was drawn).
+    const gfx::Rect& Dirty() const { return dirty_; }
+
+    // The clip region of a region style for a w x h picture, in picture
+    // coordinates (valid until the next call).
+    const gfx::Region& BuildRegion(int style, int w, int h, const TransitionProgress& p);
+
+    // The building blocks (picture coordinates). Each replaces out.
+    void Stripe(gfx::Region& out, int w, int h, int px, int py, int kH, int kV, int snap);
+    void Jagged(gfx::Region& out, int w, int h, int px, int py, int kH, int kV);
+
+private:
+    void CopyColumn(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int c, int r0, int r1);
+    void CopyRow(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int r, int c0, int c1);
+    void FoldBand(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style,
+                  const TransitionProgress& p);
+    void Touch(const gfx::Rect& r, const gfx::Bitmap& surface);
+    void Triangles(gfx::Region& out, std::span<const gfx::Point> points);
+
+    Random* rng_;
+    gfx::Rect dirty_;
+    gfx::Region region_;
+    gfx::Region partA_;
+    gfx::Region partB_;
+    std::vector<gfx::Rect> rects_;
+    std::vector<gfx::Point> points_;
+    std::vector<int> counts_;
+};
+
+}  // namespace qv::engine

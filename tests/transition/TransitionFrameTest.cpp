@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "engine/Transition.h"
+
+using namespace qv;
+using namespace qv::engine;
+using namespace qv::gfx;
+
+namespace {
+
+constexpr Pixel kBack = 0xFF101010u;
+
+// A picture whose every pixel is distinct, so that a pixel on the surface
+// tells where in the picture it came from.
+Bitmap numbered(int w, int h) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.at(x, y) = makePixel(x, y, 0x80);
+    return b;
+}
+
+struct Scene {
+    Bitmap surface;
+    Bitmap media;
+    Point at;
+};
+
+Scene makeScene(int w, int h) {
+    return {Bitmap(w + 30, h + 20, kBack), numbered(w, h), {11, 7}};
+}
+
+bool isFoldStyle(int style) { return style >= 11 && style <= 14; }
+
+}  // namespace
+
+namespace qv::gfx {
+// Readable failures: the bands of a region.
+void PrintTo(const Region& r, std::ostream* os) {
+    for (const auto& b : r.bands()) {
+        *os << '[' << b.top << ',' << b.bottom << "):";
+        for (int x : r.spansOf(b)) *os << ' ' << x;
+        *os << "; ";
+    }
+}
+}  // namespace qv::gfx
+
+TEST(TransitionSteps, CountsFollowTheStyle) {
+    struct Case {
+        int style, w, h, steps;
+    } cases[] = {
+        {0, 640, 480, 1},   {1, 640, 480, 640}, {2, 640, 480, 640}, {9, 640, 480, 640},
+        {12, 640, 480, 640}, {3, 640, 480, 480}, {10, 640, 480, 480}, {14, 640, 480, 480},
+        {15, 300, 500, 500}, {18, 700, 500, 700}, {19, 640, 480, 100}, {45, 640, 480, 100},
+        {78, 3, 2, 100},    {1, 0, 10, 1},       {3, 10, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransitionStepCount(c.style, c.w, c.h), c.steps) << "style " << c.style;
+}
+
+TEST(TransitionSteps, ProgressIsDrivenByTheLargerSide) {
+    // W >= H: vx runs over the width and vy follows.
+    auto p = ComputeTransitionProgress(640, 480, 50, 100);
+    EXPECT_EQ(p.vx, 320);
+    EXPECT_EQ(p.vy, 240);
+    EXPECT_EQ(p.snap, 7);  // 640 / 90 = 7.1
+    // W < H: vy runs over the height, vx follows rounded (12.5 -> 13).
+    p = ComputeTransitionProgress(50, 100, 25, 100);
+    EXPECT_EQ(p.vy, 25);
+    EXPECT_EQ(p.vx, 13);
+    EXPECT_EQ(p.snap, 1);
+    p = ComputeTransitionProgress(50, 100, 100, 100);
+    EXPECT_EQ(p.vx, 50);
+    EXPECT_EQ(p.vy, 100);
+}
+
+TEST(TransitionSteps, RandomAndOutOfRangeStyles) {
+    Random rng(7);
+    bool seen[kMaxTransitionStyle + 1] = {};
+    for (int i = 0; i < 2000; ++i) {
+        const int s = ResolveTransitionStyle(-1, rng);
+        ASSERT_GE(s, 1);
+        ASSERT_LE(s, kMaxTransitionStyle);
+        seen[s] = true;
+    }
+    EXPECT_TRUE(seen[1] && seen[kMaxTransitionStyle]);
+    EXPECT_EQ(ResolveTransitionStyle(79, rng), 0);
+    EXPECT_EQ(ResolveTransitionStyle(12345, rng), 0);
+    EXPECT_EQ(ResolveTransitionStyle(33, rng), 33);
+}
+
+// Every style, run to its end on pictures wide, tall and narrow: nothing is
+// drawn outside the picture's place, every drawn pixel is the picture's own
+// (fold bands excepted while they run), the last frame shows the whole
+// picture, and region styles draw nothing at step 0.
+TEST(TransitionFrames, EveryStyleStaysInPlaceAndEndsWithTheWholePicture) {
+    const Size sizes[] = {{37, 23}, {19, 41}, {20, 20}, {64, 12}};
+    for (int style = 0; style <= kMaxTransitionStyle + 1; ++style) {
+        for (Size sz : sizes) {
+            Scene run = makeScene(sz.width, sz.height);
+            Random rng(style * 31 + sz.width);
+            TransitionRenderer r(rng);
+            const int steps = TransitionStepCount(ResolveTransitionStyle(style, rng), sz.width, sz.height);
+            const Rect place = Rect::fromSize(run.at.x, run.at.y, sz.width, sz.height);
+            for (int step = 0; step <= steps + 1; ++step) {
+                const Bitmap before = run.surface;
+                r.DrawFrame(run.surface, run.media, run.at, style, steps, step);
+                if (step == 0 && IsRegionStyle(style)) {
+                    ASSERT_EQ(run.surface, before) << "style " << style << " drew at step 0";
+                }
+                for (int y = 0; y < run.surface.height(); ++y)
+                    for (int x = 0; x < run.surface.width(); ++x) {
+                        if (run.surface.at(x, y) == before.at(x, y)) continue;
+                        ASSERT_TRUE(place.contains(x, y)) << "style " << style << " step " << step;
+                        ASSERT_TRUE(r.Dirty().contains(x, y)) << "style " << style << " step " << step;
+                        // Fold bands on pictures wider or taller than 20 show mirrored lines.
+                        const bool folds = isFoldStyle(style) && (sz.width > 21 || sz.height > 21);
+                        if (!folds) {
+                            ASSERT_EQ(run.surface.at(x, y), run.media.at(x - run.at.x, y - run.at.y))
+                                << "style " << style << " step " << step << " at " << x << ',' << y;
+                        }
+                    }
+            }
+            Bitmap expected(run.surface.width(), run.surface.height(), kBack);
+            expected.blit(run.media, run.at.x, run.at.y);
+            ASSERT_EQ(run.surface, expected) << "style " << style << " size " << sz.width << 'x' << sz.height;
+        }
+    }
+}
+
+TEST(TransitionFrames, StyleZeroDrawsThePictureAtOnce) {
+    Scene run = makeScene(9, 6);
+    TransitionRenderer r;
+    r.DrawFrame(run.surface, run.media, run.at, 0, 1, 0);
+    Bitmap expected(run.surface.width(), run.surface.height(), kBack);
+    expected.blit(run.media, run.at.x, run.at.y);
+    EXPECT_EQ(run.surface, expected);
+    EXPECT_EQ(r.Dirty(), Rect::fromSize(run.at.x, run.at.y, 9, 6));
+}
+
+TEST(TransitionFrames, LineWipesRevealOneLinePerStepInOrder) {
+    // Style 1 from the left, style 4 from the bottom, style 6 from the centre.
+    struct Case {
+        int style, step;
+        std::function<bool(int, int)> revealed;  // after steps 0..step
+    } cases[] = {
+        {1, 5, [](int x, int) { return x <= 5; }},
+        {4, 3, [](int, int y) { return y >= 12 - 3; }},
+        {6, 4, [](int x, int) { return x >= 6 && x <= 10; }},  // (16 - v) / 2 .. (16 + v) / 2
+        {15, 4, [](int x, int y) { return x <= 4 && y <= 3; }},
+    };
+    for (const auto& c : cases) {
+        Scene run = makeScene(16, 12);
+        TransitionRenderer r;
+        const int steps = TransitionStepCount(c.style, 16, 12);
+        for (int s = 0; s <= c.step; ++s) r.DrawFrame(run.surface, run.media, run.at, c.style, steps, s);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Pixel got = run.surface.at(run.at.x + x, run.at.y + y);
+                EXPECT_EQ(got == run.media.at(x, y), c.revealed(x, y))
+                    << "style " << c.style << " at " << x << ',' << y;
+            }
+    }
+}
+
+TEST(TransitionFrames, FoldBandMirrorsTheNextLinesAheadOfTheWipe) {
+    Scene run = makeScene(60, 10);
+    TransitionRenderer r;
+    r.DrawFrame(run.surface, run.media, run.at, 11, 60, 10);
+    // Column vx itself is the picture's; the band beyond it holds the next
+    // 20 columns mirrored: the rightmost band column shows picture column 10.
+    const int y = run.at.y + 3;
+    EXPECT_EQ(run.surface.at(run.at.x + 10, y), run.media.at(10, 3));
+    EXPECT_EQ(run.surface.at(run.at.x + 31, y), run.media.at(10, 3));
+    EXPECT_EQ(run.surface.at(run.at.x + 12, y), run.media.at(27, 3));  // 22 columns show 20
+    EXPECT_EQ(run.surface.at(run.at.x + 32, y), kBack);
+    EXPECT_EQ(run.surface.at(run.at.x + 9, y), kBack);
+    // Once the band no longer fits (vx + 1 >= W - 20) only the line is drawn.
+    Scene late = makeScene(60, 10);
+    r.DrawFrame(late.surface, late.media, late.at, 11, 60, 39);
+    EXPECT_EQ(r.Dirty(), Rect::fromSize(late.at.x + 39, late.at.y, 1, 10));
+}
+
+TEST(TransitionRegions, StripesFillFirstHalvesThenSecondHalves) {
+    TransitionRenderer r;
+    Region got;
+    // kH 1, first pass: the first half of every band of 10 rows from the right.
+    r.Stripe(got, 20, 20, 5, 0, 1, 0, 0);
+    const Rect first[] = {{15, 0, 20, 5}, {15, 10, 20, 15}, {15, 20, 20, 25}};
+    EXPECT_EQ(got, Region::rects(first));
+    // Second pass: first halves complete, second halves growing from the right.
+    r.Stripe(got, 20, 20, 25, 0, 1, 0, 0);
+    const Rect second[] = {{0, 0, 20, 5}, {15, 5, 20, 10}, {0, 10, 20, 15}, {15, 15, 20, 20}};
+    EXPECT_EQ(got, Region::rects(second));
+    // The snap completes the first pass once it is close to the edge.
+    r.Stripe(got, 20, 20, 18, 0, 2, 0, 3);
+    const Rect snapped[] = {{0, 0, 20, 5}, {0, 10, 20, 15}, {0, 20, 20, 25}};
+    EXPECT_EQ(got, Region::rects(snapped));
+    // kV 3: from the bottom in one half-column, from the top in the other.
+    r.Stripe(got, 10, 8, 0, 2, 0, 3, 0);
+    const Rect vertical[] = {{0, 6, 5, 8}, {5, 0, 10, 2}, {10, 6, 15, 8}, {15, 0, 20, 2}};
+    EXPECT_EQ(got, Region::rects(vertical));
+}
+
+TEST(TransitionRegions, JaggedEdgesJitterUntilTheyReachTheSide) {
+    Random rng(3);
+    TransitionRenderer r(rng);
+    Region got;
+    // At the full width the jitter is gone and the region covers the picture.
+    r.Jagged(got, 40, 23, 40, 0, 2, 0);
+    EXPECT_EQ(got, Region(Rect{0, 0, 40, 28}));  // strips are 5 + H mod 5 rows high
+    // Half way from the left, each strip ends within W div 7 of the middle.
+    r.Jagged(got, 70, 20, 35, 0, 2, 0);
+    for (int y = 0; y < 20; ++y) {
+        EXPECT_TRUE(got.contains(0, y));
+        EXPECT_TRUE(got.contains(35 - 10, y));
+        EXPECT_FALSE(got.contains(35 + 10, y));
+    }
+}
+
+TEST(TransitionRegions, ShapesOfTheTable) {
+    TransitionRenderer r;
+    const int W = 100, H = 60;
+    const TransitionProgress p = ComputeTransitionProgress(W, H, 30, 100);  // vx 30, vy 18
+    EXPECT_EQ(r.BuildRegion(19, W, H, p), Region::roundRect(-2 * W, -5, 60, H + 5, 2 * W, 2 * W));
+    EXPECT_EQ(r.BuildRegion(44, W, H, p), Region::roundRect(W - 60, H - 36, 3 * W, 3 * H, 2 * H, 2 * H));
+    const Point t71[] = {{0, 0}, {60, 0}, {0, 36}};
+    EXPECT_EQ(r.BuildRegion(71, W, H, p), Region::polygon(t71));
+    // 46 is a hole that closes: the corners are covered, the centre is not.
+    const Region& hole = r.BuildRegion(46, W, H, ComputeTransitionProgress(W, H, 80, 100));
+    EXPECT_TRUE(hole.contains(0, 0));
+    EXPECT_FALSE(hole.contains(W / 2, H / 2));
+    // 60 keeps only what both stripe patterns cover.
+    Region a, b;
+    r.Stripe(a, W, H, 60, 36, 1, 1, p.snap);
+    r.Stripe(b, W, H, 60, 36, 2, 2, p.snap);
+    EXPECT_EQ(r.BuildRegion(60, W, H, p), a & b);
+    // 75: two wedges of opposite turn that overlap late in the transition.
+    const TransitionProgress late = ComputeTransitionProgress(W, H, 90, 100);
+    const Point left[] = {{0, H}, {0, 0}, {90, H}}, right[] = {{W, H}, {W, 0}, {W - 90, 0}};
+    EXPECT_EQ(r.BuildRegion(75, W, H, late), Region::polygon(left) | Region::polygon(right));
+    // 78: a hundred small triangles, one in every cell.
+    const Region& grid = r.BuildRegion(78, W, H, p);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) EXPECT_TRUE(grid.contains(W * i / 10, H * j / 10));
+}
