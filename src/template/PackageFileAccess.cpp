@@ -1,0 +1,39 @@
+#include "template/PackageFileAccess.h"
+
+namespace qv::tmpl {
+
+PackageFileAccess::PackageFileAccess(std::filesystem::path saverPath, std::filesystem::path tempDir,
+                                     package::PictureFileLoader loader)
+    : path_(saverPath), extractor_(std::move(saverPath), std::move(tempDir), std::move(loader)) {}
+
+std::optional<std::uint32_t> PackageFileAccess::installKind() {
+    auto t = package::readTrailer(path_);
+    if (!t) return std::nullopt;
+    return t->InstallKind;
+}
+
+std::optional<std::string> PackageFileAccess::extractIni() {
+    auto t = package::readTrailer(path_);
+    if (!t) return std::nullopt;
+    return extractFile(".ini", t->iniRef());
+}
+
+std::optional<std::string> PackageFileAccess::extractFile(const std::string& extension, BlockRef ref) {
+    std::string name;
+    std::optional<gfx::Bitmap> none;
+    if (!extractor_.ExtractBlock(package::emFile, extension, ref.FilePos, ref.FileSize, name, none))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<gfx::Bitmap> PackageFileAccess::extractPicture(const std::string& extension,
+                                                             BlockRef ref) {
+    std::string name;
+    std::optional<gfx::Bitmap> picture;
+    const int mode = extension.empty() ? package::emBitmap : package::emPictureFile;
+    if (!extractor_.ExtractBlock(mode, extension, ref.FilePos, ref.FileSize, name, picture))
+        return std::nullopt;
+    return picture;
+}
+
+}  // namespace qv::tmpl

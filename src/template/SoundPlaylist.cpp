@@ -1,0 +1,116 @@
+#include "template/SoundPlaylist.h"
+
+#include <filesystem>
+
+#include "template/PackageAccess.h"
+#include "template/RuntimeHost.h"
+
+namespace qv::tmpl {
+
+namespace {
+constexpr int kStopWaitMs = 1000;
+
+void removeQuietly(std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    path.clear();
+}
+}  // namespace
+
+SoundPlaylist::SoundPlaylist(SoundDevice& device, PackageAccess& package, RuntimeHost& host,
+                             Random& random)
+    : device_(device), package_(package), host_(host), random_(random) {}
+
+SoundPlaylist::~SoundPlaylist() { deleteTempFiles(); }
+
+void SoundPlaylist::start() {
+    if (sounds_.empty() || options_.mute) {
+        disabled_ = true;
+        device_.setEnabled(false);
+        return;
+    }
+    const int count = static_cast<int>(sounds_.size());
+    if (options_.playAll)
+        current_ = options_.ramOrder ? pool_.draw(count, random_) : 0;
+    else
+        current_ = pool_.draw(count, random_);
+
+    TSndData& sound = sounds_[static_cast<std::size_t>(current_)];
+    extract(sound);
+    device_.setFileName(sound.tempFile);
+    device_.close();
+    device_.open();
+    device_.requestNotify();
+    device_.play();
+}
+
+void SoundPlaylist::extract(TSndData& sound) {
+    extracting_ = true;
+    auto path = package_.extractFile(sound.extension, sound.block);
+    sound.tempFile = path ? *path : std::string();
+    extracting_ = false;
+    if (stopRequested && stopRequested() && stopSaver) stopSaver();
+}
+
+void SoundPlaylist::onNotify() {
+    if (disabled_) return;
+    if (stopRequested && stopRequested()) {
+        device_.close();
+        deleteTempFiles();
+        return;
+    }
+    inNotification_ = true;
+    const auto begin = host_.tickMs();
+    while (device_.mode() != SoundMode::Stopped && host_.tickMs() - begin < kStopWaitMs)
+        host_.processEvents();
+
+    if (device_.mode() == SoundMode::Stopped && !sounds_.empty()) {
+        const int count = static_cast<int>(sounds_.size());
+        if (options_.playAll) {
+            if (options_.ramOrder)
+                current_ = pool_.draw(count, random_);
+            else
+                current_ = current_ + 1 >= count ? 0 : current_ + 1;
+            TSndData& sound = sounds_[static_cast<std::size_t>(current_)];
+            if (sound.tempFile.empty()) extract(sound);
+            device_.setFileName(sound.tempFile);
+            device_.close();
+            device_.open();
+            device_.play();
+        } else if (options_.loopOne) {
+            device_.rewind();
+            device_.play();
+        } else {
+            device_.close();
+        }
+    }
+    inNotification_ = false;
+    if (stopRequested && stopRequested()) {
+        if (stopSaver) stopSaver();
+    } else {
+        device_.requestNotify();
+    }
+}
+
+void SoundPlaylist::suspendForMovie(bool isSuspendBgMusic) {
+    if (isSuspendBgMusic && playing()) device_.pause();
+}
+
+void SoundPlaylist::resumeForPicture() {
+    if (paused()) device_.play();
+}
+
+bool SoundPlaylist::playing() const { return !disabled_ && device_.mode() == SoundMode::Playing; }
+bool SoundPlaylist::paused() const { return !disabled_ && device_.mode() == SoundMode::Paused; }
+
+void SoundPlaylist::cleanup() {
+    device_.close();
+    deleteTempFiles();
+}
+
+void SoundPlaylist::deleteTempFiles() {
+    for (auto& s : sounds_) removeQuietly(s.tempFile);
+}
+
+}  // namespace qv::tmpl

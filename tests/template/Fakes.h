@@ -1,0 +1,252 @@
+#pragma once
+// Fakes for the runtime's portable logic: a control that records what it is
+// asked to do, a manual timer, a host with a cursor counter, a sound device
+// and a package held in memory.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "template/PackageAccess.h"
+#include "template/Password.h"
+#include "template/RuntimeHost.h"
+#include "template/SlideControl.h"
+#include "template/SoundPlaylist.h"
+
+namespace qv::tmpl::testing {
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("qv-template-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::vector<std::string> files() const {
+        std::vector<std::string> out;
+        for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+        return out;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+class FakeControl : public SlideControl {
+public:
+    std::vector<std::string> log;  // operations, in order
+    engine::TBgStyle bgStyle = engine::bsSolid;
+    TColor bgSolidColor = 1;
+    gfx::Bitmap bgPicture;
+    engine::TBgMode bgMode = engine::bmCentered;
+    bool capVisible = true;
+    std::vector<std::string> caption;
+    gfx::Bitmap picture;
+    bool picMasked = false;
+    int showInStyle = 1, showOutStyle = 1, showSpeed = 1, floatSpeed = 1;
+    bool loadResult = true;
+    bool outline = false;
+    bool drawing = false;
+    std::function<void(int)> onShow;  // called inside show()
+
+    void setBgStyle(engine::TBgStyle s) override { bgStyle = s; log.push_back("BgStyle=" + std::to_string(s)); }
+    void setBgBgpStyle(engine::TBgBgpStyle) override { log.push_back("BgBgpStyle"); }
+    void setBgBgpFix(bool, bool) override { log.push_back("BgBgpFix"); }
+    void setBgSolidColor(TColor c) override { bgSolidColor = c == 0 ? 1 : c; log.push_back("BgSolidColor"); }
+    void setBgGradient(TColor, TColor, engine::TDirection) override { log.push_back("BgGradient"); }
+    void setBgPatternString(const std::string&) override { log.push_back("BgPattern"); }
+    void setBgPicture(const gfx::Bitmap& p) override { bgPicture = p; log.push_back("BgPicture"); }
+    void setBgPictureMode(engine::TBgMode m) override { bgMode = m; }
+    void setCaption(const std::vector<std::string>& lines, const gfx::Font&, engine::TCapPos, float,
+                    float) override {
+        caption = lines;
+    }
+    void setCapVisible(bool v) override { capVisible = v; }
+    void setLayout(engine::TPicSizeRef, engine::TPicSize, float, float, engine::TPicPos, float,
+                   float) override {}
+    void setPicture(const gfx::Bitmap& p) override { picture = p; log.push_back("Picture"); }
+    void setPicOpacity(int) override {}
+    void setPicMaskedPicture(const gfx::Bitmap&) override { log.push_back("Mask"); }
+    void setPicMasked(bool m) override { picMasked = m; }
+    void setPicShapedPicture(const gfx::Bitmap&) override { log.push_back("Shape"); }
+    void setTransition(int in, int out, int speed, int fspeed) override {
+        showInStyle = in, showOutStyle = out, showSpeed = speed, floatSpeed = fspeed;
+    }
+    void show(int mode) override {
+        log.push_back("Show(" + std::to_string(mode) + ")");
+        if (onShow) onShow(mode);
+    }
+    void clear(bool m, bool o) override {
+        if (o) outline = false;
+        log.push_back(std::string("Clear(") + (m ? "1" : "0") + "," + (o ? "1" : "0") + ")");
+    }
+    void addOutlineToBackground() override { outline = true; log.push_back("AddOutline"); }
+    void startFloat() override { log.push_back("StartFloat"); }
+    void stopShow() override { log.push_back("StopShow"); }
+    void stopFloat() override { log.push_back("StopFloat"); }
+    void adjust(bool, bool, bool, bool) override { log.push_back("Adjust"); }
+    void prepareMedia(int kind, bool) override { log.push_back("Prepare(" + std::to_string(kind) + ")"); }
+    bool loadMedia(const std::string& file, const std::string& shape) override {
+        log.push_back("Load(" + std::filesystem::path(file).extension().string() + "," + shape + ")");
+        return loadResult;
+    }
+    void playMedia(int) override { log.push_back("Play"); }
+    void rewindMedia() override { log.push_back("Rewind"); }
+    void stopMedia() override { log.push_back("StopMedia"); }
+    bool drawingCaption() const override { return drawing; }
+    bool outlineAdded() const override { return outline; }
+
+    int count(const std::string& op) const {
+        int n = 0;
+        for (auto& l : log) n += l == op;
+        return n;
+    }
+};
+
+class FakeTimer : public SlideTimer {
+public:
+    int ms = 0;
+    bool on = false;
+    void setInterval(int v) override { ms = v; }
+    int interval() const override { return ms; }
+    void setEnabled(bool v) override { on = v; }
+    bool enabled() const override { return on; }
+};
+
+class FakeHost : public RuntimeHost {
+public:
+    int cursorCount = 0;  // visible while >= 0
+    int closeCalls = 0;
+    std::int64_t now = 0;
+    std::vector<std::string> messages;
+    std::function<void()> onProcessEvents;
+    bool saverRunning = false;
+
+    void processEvents() override {
+        now += 10;
+        if (onProcessEvents) onProcessEvents();
+    }
+    std::int64_t tickMs() override { return now; }
+    void showCursor(bool show) override { cursorCount += show ? 1 : -1; }
+    void closeForm() override { ++closeCalls; }
+    void setScreenSaverRunning(bool r) override { saverRunning = r; }
+    void showMessage(const std::string& t) override { messages.push_back(t); }
+    bool cursorVisible() const { return cursorCount >= 0; }
+};
+
+class FakeSound : public SoundDevice {
+public:
+    std::string file;
+    SoundMode state = SoundMode::NotReady;
+    bool enabled = true;
+    bool notifyArmed = false;
+    std::vector<std::string> played;  // file names given to play
+    int stopAfterPolls = 0;           // mode() keeps Playing for this many polls
+    mutable int polls = 0;
+
+    void setFileName(const std::string& p) override { file = p; }
+    bool open() override {
+        if (file.empty() || !std::filesystem::exists(file)) return false;
+        state = SoundMode::Stopped;
+        return true;
+    }
+    bool close() override {
+        const bool wasOpen = state != SoundMode::NotReady;
+        state = SoundMode::NotReady;
+        return wasOpen;
+    }
+    bool play() override {
+        if (state == SoundMode::NotReady) return false;
+        if (state != SoundMode::Paused) played.push_back(file);
+        state = SoundMode::Playing;
+        return true;
+    }
+    void pause() override {
+        if (state == SoundMode::Playing)
+            state = SoundMode::Paused;
+        else if (state == SoundMode::Paused)
+            state = SoundMode::Playing;
+    }
+    void rewind() override {}
+    SoundMode mode() const override {
+        if (state == SoundMode::Playing && stopAfterPolls > 0 && ++polls >= stopAfterPolls) return SoundMode::Stopped;
+        return state;
+    }
+    void setEnabled(bool e) override { enabled = e; }
+    void requestNotify() override { notifyArmed = true; }
+    // The current play reached its end.
+    bool finish() {
+        state = SoundMode::Stopped;
+        const bool notify = notifyArmed;
+        notifyArmed = false;
+        return notify;
+    }
+};
+
+// A package in memory. Blocks are keyed by FilePos; a block holds either file
+// bytes or a picture.
+class FakePackage : public PackageAccess {
+public:
+    explicit FakePackage(std::filesystem::path tempDir) : dir_(std::move(tempDir)) {}
+
+    std::optional<std::string> ini;
+    std::optional<std::uint32_t> kind;
+    std::map<std::int32_t, std::string> files;
+    std::map<std::int32_t, gfx::Bitmap> pictures;
+    std::map<std::int32_t, int> extractions;  // per FilePos
+
+    std::optional<std::uint32_t> installKind() override { return kind; }
+    std::optional<std::string> extractIni() override {
+        if (!ini) return std::nullopt;
+        return write(".ini", *ini);
+    }
+    std::optional<std::string> extractFile(const std::string& ext, BlockRef ref) override {
+        ++extractions[ref.FilePos];
+        auto it = files.find(ref.FilePos);
+        if (it == files.end()) return std::nullopt;
+        return write(ext, it->second);
+    }
+    std::optional<gfx::Bitmap> extractPicture(const std::string&, BlockRef ref) override {
+        ++extractions[ref.FilePos];
+        auto it = pictures.find(ref.FilePos);
+        if (it == pictures.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::string write(const std::string& ext, const std::string& bytes) {
+        auto p = dir_ / ("tmp" + std::to_string(++serial_) + ext);
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    std::filesystem::path dir_;
+    int serial_ = 0;
+};
+
+class FakePassword : public PasswordProvider {
+public:
+    std::optional<bool> answer;
+    int verifies = 0;
+    std::vector<std::int64_t> changes;
+    std::optional<bool> verify() override {
+        ++verifies;
+        return answer;
+    }
+    void change(std::int64_t owner) override { changes.push_back(owner); }
+};
+
+}  // namespace qv::tmpl::testing
