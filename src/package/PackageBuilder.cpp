@@ -101,8 +101,8 @@ private:
 };
 
 Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
-    auto say = [&](const std::string& text) {
-        if (cb.message) cb.message(text);
+    auto say = [&](MessageKind kind, const std::string& text) {
+        if (cb.prompt) cb.prompt->message(kind, text);
     };
     BuildSummary summary;
     summary.outputPath = outputPathForKind(rq.outputPath, rq.kind);
@@ -110,11 +110,11 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
 
     std::error_code ec;
     if (!fs::is_regular_file(rq.templatePath, ec)) {
-        say(kTemplateLostMessage);
+        say(MessageKind::Error, kTemplateLostMessage);
         return Error{kTemplateLostMessage};
     }
     if (fs::exists(output, ec)) {
-        if (!cb.confirm || !cb.confirm(kOverwriteQuestion)) return Error{"the output file exists and was kept"};
+        if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion)) return Error{"the output file exists and was kept"};
     }
 
     // The INI copy: the project file is never changed.
@@ -212,7 +212,7 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
                 break;
             }
         }
-        if (block < 0) say(kFlashLostMessage);
+        if (block < 0) say(MessageKind::Warning, kFlashLostMessage);
         plan.refer("Settings", "FlashOcxFilePos", "FlashOcxFileSize", block);
         plan.tick();
     }
@@ -287,7 +287,7 @@ Result<BuildSummary> buildScreenSaver(const BuildRequest& request, const BuildCa
         result = Error{std::string("build failed: ") + e.what()};
     }
     if (!result) return result;
-    if (callbacks.message) callbacks.message(kCreatedMessage);
+    if (callbacks.prompt) callbacks.prompt->message(MessageKind::Information, kCreatedMessage);
     if (result->packaged && callbacks.afterBuild) callbacks.afterBuild(*result);
     return result;
 }

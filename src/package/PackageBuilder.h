@@ -12,16 +12,16 @@
 #include "gfx/Bitmap.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
+#include "project/Prompt.h"
 
 namespace qv::package {
 
-// How the build talks to its host: progress, modal messages and the
-// overwrite question. Missing callbacks are skipped; a missing question is
-// answered No.
+// How the build talks to its host: progress, and the prompt for messages
+// and the overwrite question. Without a prompt nothing is shown and the
+// question is answered No.
 struct BuildCallbacks {
     std::function<void(int maximum, int position)> progress;
-    std::function<void(const std::string& text)> message;
-    std::function<bool(const std::string& question)> confirm;
+    Prompt* prompt = nullptr;
     // Called after a successful build that appended a package (the platform
     // installs the screen saver or test-runs the self-installing program).
     std::function<void(const struct BuildSummary& summary)> afterBuild;
