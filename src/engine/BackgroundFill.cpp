@@ -1,0 +1,77 @@
+#include "engine/BackgroundFill.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/MathUtil.h"
+
+namespace qv::engine {
+
+std::array<TColor, kGradientBands> GradientTable(TColor from, TColor to) {
+    std::array<TColor, kGradientBands> t{};
+    const int fr = getRValue(from), fg = getGValue(from), fb = getBValue(from);
+    const int tr = getRValue(to), tg = getGValue(to), tb = getBValue(to);
+    auto comp = [](int f, int t, int i) {
+        return static_cast<int>(f + static_cast<double>(t - f) / kGradientBands * i);
+    };
+    for (int i = 0; i < kGradientBands; ++i)
+        t[static_cast<std::size_t>(i)] = rgb(comp(fr, tr, i), comp(fg, tg, i), comp(fb, tb, i));
+    return t;
+}
+
+void DrawGradient(gfx::Bitmap& canvas, TColor from, TColor to, TDirection direction) {
+    if (canvas.empty()) return;
+    const bool reversed = direction == bdDown || direction == bdRight || direction == bdHorzOut ||
+                          direction == bdVertOut;
+    const bool vertical = direction == bdLeft || direction == bdRight || direction == bdVertIn ||
+                          direction == bdVertOut;
+    const bool mirrored = direction >= bdHorzIn;
+    const auto table = reversed ? GradientTable(to, from) : GradientTable(from, to);
+    auto bandColor = [&](int k) -> Pixel {
+        int i = k;
+        if (mirrored) i = k <= 225 ? 2 * k + 1 : (k == kGradientBands - 1 ? 0 : 903 - 2 * k);
+        return colorToPixel(table[static_cast<std::size_t>(i)]);
+    };
+    const int w = canvas.width(), h = canvas.height();
+    if (!vertical) {
+        for (int k = 0; k < kGradientBands; ++k) {
+            const int y0 = std::max(0, mulDiv(k, h, kGradientBands));
+            const int y1 = std::min(h, mulDiv(k + 1, h, kGradientBands));
+            const Pixel c = bandColor(k);
+            for (int y = y0; y < y1; ++y) std::fill(canvas.row(y), canvas.row(y) + w, c);
+        }
+        return;
+    }
+    // Vertical bands: one row, then copied down.
+    Pixel* first = canvas.row(0);
+    for (int k = 0; k < kGradientBands; ++k) {
+        const int x0 = std::max(0, mulDiv(k, w, kGradientBands));
+        const int x1 = std::min(w, mulDiv(k + 1, w, kGradientBands));
+        if (x1 > x0) std::fill(first + x0, first + x1, bandColor(k));
+    }
+    const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(Pixel);
+    for (int y = 1; y < h; ++y) std::memcpy(canvas.row(y), first, bytes);
+}
+
+TileLayout ComputeTileLayout(int areaW, int areaH, int pw, int ph, bool smart, bool fixHor, bool fixVer) {
+    TileLayout t;
+    t.areaW = areaW < 1 ? 50 : areaW;
+    t.areaH = areaH < 1 ? 50 : areaH;
+    if (pw <= 0 || ph <= 0) return t;
+    if (!smart) {
+        t.tileW = pw;
+        t.tileH = ph;
+        return t;
+    }
+    auto fit = [](int area, int p, bool fix) {
+        const int n = area / p;
+        int count = (area % p > p / 2 || fix) ? n + 1 : n;
+        count = std::max(count, 1);
+        return std::max(area / count, 1);
+    };
+    t.tileW = fit(t.areaW, pw, fixHor);
+    t.tileH = fit(t.areaH, ph, fixVer);
+    return t;
+}
+
+}  // namespace qv::engine

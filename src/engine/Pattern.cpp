@@ -1,0 +1,478 @@
+#include "engine/Pattern.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace qv::engine {
+
+const std::array<const char*, kPatternOperationCount> kPatternOperationNames = {
+    "Prod",     "Sum",       "Sub",       "Xor",       "And",        "OutAnd",      "InAnd",
+    "OutXor",   "InXor",     "OutMod",    "InMod",     "ProdXor",    "SumXor",      "SubXor",
+    "ProdAnd",  "SumAnd",    "SubAnd",    "Inner",     "Outer",      "OutRed",      "InRed",
+    "OutGreen", "InGreen",   "Outblue",   "InBlue",    "InModOut",   "OutModIn",    "OutModIn2",
+    "ModMod",   "ModModXor", "Mod3",      "ModModSub", "ModModAdd",  "ModModAnd",   "ModModOr",
+    "Xor3",     "XOr3Mod",   "SubXorSum", "SubProdSum", "ProdProdSum", "DrawXor"};
+
+const std::array<const char*, kPatternPresetCount> kPatternPresets = {
+    "User Define|0,0,0,1,1,1,1",
+    "1-Angles|38,38,38,176,209,34,16",
+    "2-Blinds 2|9,6,9,229,183,0,50",
+    "3-Blinds Red|0,6,35,63,39,255,30",
+    "4-Blinds|9,6,9,62,0,209,77",
+    "5-Blue diagonal|1,22,19,0,0,0,255",
+    "6-Blue Grid|0,6,29,255,0,0,19",
+    "7-Blue Shading|19,21,23,255,0,0,16",
+    "8-Border Worlds|17,2,18,0,0,0,255",
+    "9-Caleidos|29,29,29,53,183,169,106",
+    "10-CheckerBoard|0,6,29,0,0,240,33",
+    "11-Columns Red|1,22,19,5,0,0,255",
+    "12-Columns|9,6,9,27,99,38,77",
+    "13-Construction|10,4,27,0,25,102,16",
+    "14-Day and Night|17,2,2,0,0,0,91",
+    "15-Escher|17,29,36,255,240,255,45",
+    "16-Evening|17,1,18,0,0,0,255",
+    "17-First Light|29,29,29,7,255,255,164",
+    "18-Flyer|30,31,32,53,123,74,184",
+    "19-Gold Field|0,29,29,48,139,219,16",
+    "20-Gold of Green|9,37,9,31,46,51,16",
+    "21-Gold|29,29,29,53,183,224,32",
+    "22-Golden Temple|29,37,29,53,0,169,45",
+    "23-Gray Horizontal|17,17,17,0,0,0,255",
+    "24-Gray Shading 2|19,21,23,255,255,255,16",
+    "25-Gray shading|20,22,24,255,255,255,16",
+    "26-Gray Vertical|18,18,18,0,0,0,255",
+    "27-Green Diagonal|24,1,19,0,0,0,255",
+    "28-Green Field|0,3,29,0,62,0,16",
+    "29-Green Shading|19,21,23,0,255,0,16",
+    "30-Grid 2|28,28,28,79,58,62,27",
+    "31-Grid Green Triangles|17,32,36,255,246,255,16",
+    "32-Grid Red Dots|17,7,34,0,0,252,16",
+    "33-Grid|28,28,28,39,255,0,16",
+    "34-Honey|16,3,28,0,127,92,16",
+    "35-Kings 2|17,4,13,0,121,76,69",
+    "36-Kings Curtain|17,4,13,87,121,177,151",
+    "37-Kings|17,4,18,0,108,76,69",
+    "38-Lace Squares|39,33,39,139,190,44,59",
+    "39-Lace Triangles|39,30,39,34,115,128,82",
+    "40-Lace|39,39,39,0,0,0,96",
+    "41-Maderna|20,35,31,0,0,0,16",
+    "42-Matras Diagonal|9,2,18,152,110,0,16",
+    "43-Matras Grid|0,2,29,255,197,31,16",
+    "44-Matras|17,31,36,255,159,255,45",
+    "45-Maze Gold|28,29,29,72,156,187,45",
+    "46-Mist Blue|20,22,27,255,255,0,16",
+    "47-Moir?|17,0,18,0,0,0,255",
+    "48-Moir?2|17,11,18,0,0,0,255",
+    "49-Morning|1,5,18,0,0,0,255",
+    "50-Mosaic|10,4,27,229,190,0,16",
+    "51-Neon|10,7,9,46,110,57,38",
+    "52-Out of Dark|17,4,18,0,0,0,255",
+    "53-Pyramid|16,25,26,154,121,97,16",
+    "54-Red Cells|10,7,28,0,0,238,16",
+    "55-Red Diagonal|23,22,1,0,0,0,255",
+    "56-Red Grid|0,6,29,255,0,240,19",
+    "57-Red Grid|16,23,28,0,0,0,16",
+    "58-Red Shading|19,21,23,0,0,255,16",
+    "59-Sea View 2|17,9,17,0,161,87,118",
+    "60-Sea View|17,16,17,0,161,44,118",
+    "61-Space|12,13,12,92,38,100,22",
+    "62-Squares 2|9,8,3,221,0,248,16",
+    "63-Squares|9,8,3,0,0,248,16",
+    "64-Stage|30,30,30,0,44,60,200",
+    "65-Stairs|9,26,33,84,0,248,64",
+    "66-Tapistrie 2|17,3,18,0,0,0,203",
+    "67-Tapistrie 3|3,3,2,4,0,80,118",
+    "68-Tapistrie 4|3,3,2,4,53,80,172",
+    "69-Tapistrie 5|3,3,2,4,53,80,226",
+    "70-Tapistrie|17,3,18,0,0,0,255",
+    "71-Tartan|12,13,12,108,43,255,22",
+    "72-Tonal|17,9,25,199,139,156,255",
+    "73-Transition 4-color|19,8,16,255,0,0,255",
+    "74-Transition Blue-Green|19,22,23,255,255,0,16",
+    "75-Transition Blue-red|19,21,24,255,0,255,16",
+    "76-Transition Gold-Blue|20,21,23,255,255,255,16",
+    "77-Transition Yellow-Red-Green|20,21,24,0,255,255,16",
+    "78-Triangles|31,31,31,255,9,128,103",
+};
+
+namespace {
+
+using u32 = std::uint32_t;
+using i32 = std::int32_t;
+
+// 32-bit wrap-around arithmetic on signed values, without undefined
+// behaviour: computed on unsigned values and converted back (modular since
+// C++20).
+constexpr i32 wadd(i32 a, i32 b) { return static_cast<i32>(static_cast<u32>(a) + static_cast<u32>(b)); }
+constexpr i32 wsub(i32 a, i32 b) { return static_cast<i32>(static_cast<u32>(a) - static_cast<u32>(b)); }
+constexpr i32 wmul(i32 a, i32 b) { return static_cast<i32>(static_cast<u32>(a) * static_cast<u32>(b)); }
+// Remainder truncated toward zero (sign of the dividend); false for 0.
+constexpr bool srem(i32 a, i32 b, i32& out) {
+    if (b == 0) return false;
+    out = static_cast<i32>(static_cast<std::int64_t>(a) % b);
+    return true;
+}
+
+// Operations that take a remainder by F at the first pixel when F is 0.
+bool failsWithZeroFactor(int op) {
+    switch (op) {
+        case 0: case 1: case 2: case 3: case 4: case 9: case 10: case 25: case 26:
+        case 28: case 29: case 30: case 31: case 32: case 33: case 34: case 36:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A 32-bit integer: optional sign, decimal digits, or hexadecimal after "$"
+// or "0x".
+bool parseInt(std::string_view s, i32& out) {
+    bool neg = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        neg = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (!s.empty() && s.front() == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty()) return false;
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    if (neg) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<i32>(v);
+    return true;
+}
+
+// Fills period[P..W) by repeating period[0..P).
+void repeatPeriod(std::uint8_t* line, int period, int width) {
+    if (period <= 0) return;
+    int have = std::min(period, width);
+    while (have < width) {
+        const int n = std::min(have, width - have);
+        std::memcpy(line + have, line, static_cast<std::size_t>(n));
+        have += n;
+    }
+}
+
+// Exact remainder by a constant divisor for 32-bit unsigned dividends,
+// without a division instruction (Lemire's fastmod).
+struct FastMod {
+    std::uint64_t m = 0;
+    u32 d = 1;
+    explicit FastMod(u32 divisor) : m(divisor ? UINT64_C(0xFFFFFFFFFFFFFFFF) / divisor + 1 : 0), d(divisor) {}
+    u32 mod(u32 a) const {
+        const std::uint64_t low = m * a;
+        return static_cast<u32>((static_cast<unsigned __int128>(low) * d) >> 64);
+    }
+};
+
+// Rows and columns this small keep every product y * x inside 32 bits, so
+// the remainders below can be formed incrementally.
+constexpr int kFastLimit = 46340;
+
+class LineGenerator {
+public:
+    LineGenerator(const PatternParams& p, int width) : p_(p), width_(width), fm_(p.factor) {
+        const i32 f = static_cast<i32>(p.factor);
+        xm_.resize(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) xm_[static_cast<std::size_t>(x)] = f ? static_cast<u32>(x % f) : 0;
+    }
+
+    static bool xOnly(int op) {
+        switch (op) {
+            case 5: case 7: case 9: case 18: case 19: case 21: case 23: case 36: return true;
+            default: return false;
+        }
+    }
+    static bool yOnly(int op) {
+        switch (op) {
+            case 6: case 8: case 10: case 17: case 20: case 22: case 24: return true;
+            default: return false;
+        }
+    }
+
+    // Writes low8(op(y, x) + add) for x = 0 .. width - 1.
+    void fill(int op, int y, std::uint8_t add, std::uint8_t* out) const {
+        const int w = width_;
+        const u32 F = p_.factor;
+        const auto fi = static_cast<i32>(F);
+        const auto uy = static_cast<u32>(y);
+        const u32 ym = F ? uy % F : 0;
+        const u32* xm = xm_.data();
+        const auto A = static_cast<u32>(add);
+        auto emit = [&](auto valueOf) {
+            for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(valueOf(static_cast<u32>(x), x) + A);
+        };
+        switch (op) {
+            case 0: {  // (y * x) mod F: periodic in x with period F
+                const int period = std::min<int>(static_cast<int>(F), w);
+                u32 v = 0;
+                for (int x = 0; x < period; ++x) {
+                    out[x] = static_cast<std::uint8_t>(v + A);
+                    v += ym;
+                    if (v >= F) v -= F;
+                }
+                repeatPeriod(out, period, w);
+                return;
+            }
+            case 1:
+                emit([&](u32, int x) { const u32 s = ym + xm[x]; return s >= F ? s - F : s; });
+                return;
+            case 2: {  // (x - y) mod F, negative left of the diagonal
+                const int split = std::min(y, w);
+                for (int x = 0; x < split; ++x) {
+                    const i32 d = static_cast<i32>(ym) - static_cast<i32>(xm[x]);
+                    const i32 r = d < 0 ? d + fi : d;
+                    out[x] = static_cast<std::uint8_t>(static_cast<u32>(-r) + A);
+                }
+                for (int x = split; x < w; ++x) {
+                    const i32 d = static_cast<i32>(xm[x]) - static_cast<i32>(ym);
+                    const i32 r = d < 0 ? d + fi : d;
+                    out[x] = static_cast<std::uint8_t>(static_cast<u32>(r) + A);
+                }
+                return;
+            }
+            case 3: emit([&](u32 x, int) { return fm_.mod(uy ^ x); }); return;
+            case 4: emit([&](u32 x, int) { return fm_.mod(uy & x); }); return;
+            case 5: emit([&](u32 x, int) { return x & F; }); return;
+            case 6: std::memset(out, static_cast<std::uint8_t>((uy & F) + A), static_cast<std::size_t>(w)); return;
+            case 7: emit([&](u32 x, int) { return x ^ F; }); return;
+            case 8: std::memset(out, static_cast<std::uint8_t>((uy ^ F) + A), static_cast<std::size_t>(w)); return;
+            case 9: emit([&](u32, int x) { return xm[x]; }); return;
+            case 10: std::memset(out, static_cast<std::uint8_t>(ym + A), static_cast<std::size_t>(w)); return;
+            case 11: emit([&](u32 x, int) { return (uy * x) ^ F; }); return;
+            case 12: emit([&](u32 x, int) { return (uy + x) ^ F; }); return;
+            case 13: emit([&](u32 x, int) { return (x - uy) ^ F; }); return;
+            case 14: emit([&](u32 x, int) { return (uy * x) & F; }); return;
+            case 15: emit([&](u32 x, int) { return (uy + x) & F; }); return;
+            case 16: emit([&](u32 x, int) { return (x - uy) & F; }); return;
+            case 17: std::memset(out, static_cast<std::uint8_t>(uy + A), static_cast<std::size_t>(w)); return;
+            case 18: emit([&](u32 x, int) { return x; }); return;
+            case 19: emit([&](u32 x, int) { return x * p_.add[0]; }); return;
+            case 20: std::memset(out, static_cast<std::uint8_t>(uy * p_.add[0] + A), static_cast<std::size_t>(w)); return;
+            case 21: emit([&](u32 x, int) { return x * p_.add[1]; }); return;
+            case 22: std::memset(out, static_cast<std::uint8_t>(uy * p_.add[1] + A), static_cast<std::size_t>(w)); return;
+            case 23: emit([&](u32 x, int) { return x * p_.add[2]; }); return;
+            case 24: std::memset(out, static_cast<std::uint8_t>(uy * p_.add[2] + A), static_cast<std::size_t>(w)); return;
+            case 25: {  // y mod max(x, F)
+                for (int x = 0; x < w; ++x) {
+                    const auto ux = static_cast<u32>(x);
+                    u32 v;
+                    if (ux < F) v = ym;
+                    else if (ux > uy) v = uy;
+                    else v = uy % ux;
+                    out[x] = static_cast<std::uint8_t>(v + A);
+                }
+                return;
+            }
+            case 26:  // x mod max(y, F)
+            case 27: {  // (x mod (y + 2)) mod (y + x + 2) = x mod (y + 2)
+                const u32 d = op == 26 ? std::max(uy, F) : uy + 2;
+                u32 v = 0;
+                for (int x = 0; x < w; ++x) {
+                    out[x] = static_cast<std::uint8_t>(v + A);
+                    if (++v == d) v = 0;
+                }
+                return;
+            }
+            case 28: emit([&](u32, int x) { return xm[x] * ym; }); return;
+            case 29: emit([&](u32, int x) { return xm[x] ^ ym; }); return;
+            case 30: {  // (x mod F) mod ((y mod F) + 1): periodic with period F
+                const int period = std::min<int>(static_cast<int>(F), w);
+                const u32 d = ym + 1;
+                for (int x = 0; x < period; ++x) out[x] = static_cast<std::uint8_t>(xm[x] % d + A);
+                repeatPeriod(out, period, w);
+                return;
+            }
+            case 31: emit([&](u32, int x) { return xm[x] - ym; }); return;
+            case 32: emit([&](u32, int x) { return xm[x] + ym; }); return;
+            case 33: emit([&](u32, int x) { return xm[x] & ym; }); return;
+            case 34: emit([&](u32, int x) { return xm[x] | ym; }); return;
+            case 35: emit([&](u32 x, int) { return uy ^ x ^ F; }); return;
+            case 36: emit([&](u32 x, int) { return x; }); return;
+            case 37: emit([&](u32 x, int) { return (x - uy) ^ (uy + x); }); return;
+            case 38: emit([&](u32 x, int) { return (x - uy) * (uy + x); }); return;
+            case 39: emit([&](u32 x, int) { return uy * x * (uy + x); }); return;
+            case 40: emit([&](u32 x, int) { return (x - F) ^ (uy + F); }); return;
+            default: return;
+        }
+    }
+
+private:
+    const PatternParams& p_;
+    int width_;
+    FastMod fm_;
+    std::vector<u32> xm_;
+};
+
+}  // namespace
+
+bool patternOpValue(int op, i32 y, i32 x, const PatternParams& p, i32& out) {
+    const auto F = static_cast<i32>(p.factor);
+    const auto A1 = static_cast<i32>(p.add[0]), A2 = static_cast<i32>(p.add[1]), A3 = static_cast<i32>(p.add[2]);
+    i32 xm = 0, ym = 0;
+    switch (op) {
+        case 0: return srem(wmul(y, x), F, out);
+        case 1: return srem(wadd(y, x), F, out);
+        case 2: return srem(wsub(x, y), F, out);
+        case 3: return srem(y ^ x, F, out);
+        case 4: return srem(y & x, F, out);
+        case 5: out = x & F; return true;
+        case 6: out = y & F; return true;
+        case 7: out = x ^ F; return true;
+        case 8: out = y ^ F; return true;
+        case 9: return srem(x, F, out);
+        case 10: return srem(y, F, out);
+        case 11: out = wmul(y, x) ^ F; return true;
+        case 12: out = wadd(y, x) ^ F; return true;
+        case 13: out = wsub(x, y) ^ F; return true;
+        case 14: out = wmul(y, x) & F; return true;
+        case 15: out = wadd(y, x) & F; return true;
+        case 16: out = wsub(x, y) & F; return true;
+        case 17: out = y; return true;
+        case 18: out = x; return true;
+        case 19: out = wmul(x, A1); return true;
+        case 20: out = wmul(y, A1); return true;
+        case 21: out = wmul(x, A2); return true;
+        case 22: out = wmul(y, A2); return true;
+        case 23: out = wmul(x, A3); return true;
+        case 24: out = wmul(y, A3); return true;
+        case 25: return srem(y, std::max(x, F), out);
+        case 26: return srem(x, std::max(y, F), out);
+        case 27: {
+            i32 a;
+            if (!srem(x, wadd(y, 2), a)) return false;
+            return srem(a, wadd(wadd(y, x), 2), out);
+        }
+        default: break;
+    }
+    if (op >= 28 && op <= 34) {
+        if (!srem(x, F, xm) || !srem(y, F, ym)) return false;
+        switch (op) {
+            case 28: out = wmul(xm, ym); return true;
+            case 29: out = xm ^ ym; return true;
+            case 30: return srem(xm, wadd(ym, 1), out);
+            case 31: out = wsub(xm, ym); return true;
+            case 32: out = wadd(xm, ym); return true;
+            case 33: out = xm & ym; return true;
+            default: out = xm | ym; return true;
+        }
+    }
+    switch (op) {
+        case 35: out = y ^ x ^ F; return true;
+        case 36: {
+            i32 unused;
+            if (!srem(y, F, unused)) return false;
+            out = x;
+            return true;
+        }
+        case 37: out = wsub(x, y) ^ wadd(y, x); return true;
+        case 38: out = wmul(wsub(x, y), wadd(y, x)); return true;
+        case 39: out = wmul(wmul(y, x), wadd(y, x)); return true;
+        case 40: out = wsub(x, F) ^ wadd(y, F); return true;
+        default: return false;
+    }
+}
+
+PatternParse parsePattern(std::string_view text, PatternParams& out) {
+    const auto bar = text.find('|');
+    if (bar == std::string_view::npos) return PatternParse::NoSeparator;
+    std::string_view rest = text.substr(bar + 1);
+    i32 v[7];
+    for (int i = 0; i < 7; ++i) {
+        const auto comma = rest.find(',');
+        const std::string_view item = trimBlanks(rest.substr(0, comma));
+        if (!parseInt(item, v[i])) return PatternParse::Bad;
+        if (comma == std::string_view::npos) {
+            if (i < 6) return PatternParse::Bad;
+            rest = {};
+        } else {
+            rest = rest.substr(comma + 1);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (v[i] < 0 || v[i] >= kPatternOperationCount) return PatternParse::Bad;
+        out.op[i] = v[i];
+        out.add[i] = static_cast<u32>(v[3 + i]) & 0xFFu;
+    }
+    out.factor = static_cast<u32>(v[6]) & 0xFFu;
+    return PatternParse::Ok;
+}
+
+bool GeneratePattern(gfx::Bitmap& bmp, int width, int height, std::string_view pattern,
+                     const std::function<void(const std::string&)>& showMessage) {
+    auto fail = [&] {
+        if (showMessage) showMessage(kPatternErrorMessage);
+        return false;
+    };
+    PatternParams p;
+    switch (parsePattern(pattern, p)) {
+        case PatternParse::NoSeparator: return false;
+        case PatternParse::Bad: return fail();
+        case PatternParse::Ok: break;
+    }
+    bmp.resize(width, height);
+    if (bmp.empty()) return true;
+    const int w = bmp.width(), h = bmp.height();
+    // With F = 0 every remainder-taking operation divides by zero at the
+    // first pixel, before anything is written.
+    if (p.factor == 0)
+        for (int c = 0; c < 3; ++c)
+            if (failsWithZeroFactor(p.op[c])) return fail();
+
+    if (w > kFastLimit || h > kFastLimit) {
+        // Sizes where products leave 32 bits: one pixel at a time.
+        for (int y = 0; y < h; ++y) {
+            Pixel* row = bmp.row(y);
+            for (int x = 0; x < w; ++x) {
+                u32 bytes[3];
+                for (int c = 0; c < 3; ++c) {
+                    i32 v = 0;
+                    if (!patternOpValue(p.op[c], y, x, p, v)) return fail();
+                    bytes[c] = (static_cast<u32>(v) + p.add[c]) & 0xFFu;
+                }
+                row[x] = kOpaque | (bytes[2] << 16) | (bytes[1] << 8) | bytes[0];
+            }
+        }
+        return true;
+    }
+
+    // One line of bytes per channel and row, each computed by a loop chosen
+    // once per row; lines that depend on the column only are made once.
+    LineGenerator gen(p, w);
+    std::vector<std::uint8_t> lines(static_cast<std::size_t>(w) * 3);
+    std::uint8_t* line[3] = {lines.data(), lines.data() + w, lines.data() + 2 * w};
+    bool fixed[3];
+    for (int c = 0; c < 3; ++c) {
+        fixed[c] = LineGenerator::xOnly(p.op[c]);
+        if (fixed[c]) gen.fill(p.op[c], 0, static_cast<std::uint8_t>(p.add[c]), line[c]);
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int c = 0; c < 3; ++c)
+            if (!fixed[c]) gen.fill(p.op[c], y, static_cast<std::uint8_t>(p.add[c]), line[c]);
+        Pixel* row = bmp.row(y);
+        const std::uint8_t* b = line[0];
+        const std::uint8_t* g = line[1];
+        const std::uint8_t* r = line[2];
+        for (int x = 0; x < w; ++x)
+            row[x] = kOpaque | (static_cast<u32>(r[x]) << 16) | (static_cast<u32>(g[x]) << 8) | b[x];
+    }
+    return true;
+}
+
+}  // namespace qv::engine
