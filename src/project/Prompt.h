@@ -1,0 +1,93 @@
+#pragma once
+// The one way the core talks to the user: modal messages, Yes/No questions
+// and file choices. The Designer and the runtime implement it with real
+// dialogs, the command-line tool with standard error, tests with a script.
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+
+struct FileDialogRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    std::string title;
+    std::string folder;    // where the dialog starts
+    std::string fileName;  // preset file name, may be empty
+    std::string filter;    // "Description|*.ext|Description|*.ext|"
+    int filterIndex = 1;   // 1-based, as the platform counts
+    bool mustExist = false;
+};
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    // A modal message box with a fixed text.
+    virtual void message(MessageKind kind, const std::string& text) = 0;
+    // A Yes/No question with the confirmation icon; true means Yes.
+    virtual bool ask(const std::string& question) = 0;
+    // A file dialog; nullopt when the user cancels. Hosts without dialogs
+    // keep the default.
+    virtual std::optional<std::string> chooseFile(const FileDialogRequest&) { return std::nullopt; }
+};
+
+// Writes messages to a stream and answers every question with a fixed reply.
+class StreamPrompt : public Prompt {
+public:
+    explicit StreamPrompt(std::ostream& out, bool answer = false) : out_(out), answer_(answer) {}
+    void message(MessageKind, const std::string& text) override { out_ << text << '\n'; }
+    bool ask(const std::string& question) override {
+        out_ << question << (answer_ ? " [yes]\n" : " [no]\n");
+        return answer_;
+    }
+
+private:
+    std::ostream& out_;
+    bool answer_;
+};
+
+// Records what was shown and answers from a script (then with the default
+// reply), for tests.
+class RecordingPrompt : public Prompt {
+public:
+    struct Shown {
+        MessageKind kind;
+        std::string text;
+    };
+    std::vector<Shown> messages;
+    std::vector<std::string> questions;
+    std::deque<bool> answers;
+    bool defaultAnswer = false;
+    std::deque<std::optional<std::string>> files;
+    std::vector<FileDialogRequest> fileRequests;
+
+    void message(MessageKind kind, const std::string& text) override { messages.push_back({kind, text}); }
+    bool ask(const std::string& question) override {
+        questions.push_back(question);
+        if (answers.empty()) return defaultAnswer;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<std::string> chooseFile(const FileDialogRequest& r) override {
+        fileRequests.push_back(r);
+        if (files.empty()) return std::nullopt;
+        auto f = std::move(files.front());
+        files.pop_front();
+        return f;
+    }
+    // Texts of the messages shown, in order.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const auto& m : messages) t.push_back(m.text);
+        return t;
+    }
+};
+
+}  // namespace qv
