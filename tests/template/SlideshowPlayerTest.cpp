@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "Fakes.h"
+#include "template/SlideshowPlayer.h"
+
+namespace qv::tmpl {
+namespace {
+
+using namespace testing;
+
+// A media entry of the package INI written by the tests.
+struct Media {
+    int style = 0;  // 0 picture, 1 movie
+    std::string ext = ".jpg";
+    std::int32_t pos = -1;  // -1: no block
+    std::string extra;      // further key lines
+};
+
+struct PlayerRig {
+    TempDir dir;
+    FakePackage package{dir.path()};
+    FakeControl control;
+    FakeTimer timer;
+    FakeHost host;
+    FakeSound sound;
+    FakePassword password;
+    Random random{7};
+    std::string mode = "S";
+    std::unique_ptr<SlideshowPlayer> player;
+    std::string settings = "IsUseSplash=0\r\n";
+    std::string background;
+    std::vector<Media> media;
+    int sounds = 0;
+
+    std::filesystem::path configFile() const { return dir.path() / "saver.ini"; }
+
+    void writeConfig(const std::string& lines) {
+        std::ofstream(configFile(), std::ios::binary) << "[AppConfig]\r\n" << lines;
+    }
+
+    // Builds the INI, stores picture and movie blocks, and starts the player.
+    void start() {
+        std::ostringstream ini;
+        ini << "[AppInfo]\r\nPicCount=" << media.size() << "\r\nSndCount=" << sounds << "\r\n";
+        ini << "[Settings]\r\n" << settings << "[Background]\r\n" << background;
+        for (std::size_t i = 0; i < media.size(); ++i) {
+            const Media& m = media[i];
+            ini << "[Pic" << i + 1 << "]\r\nMediaStyle=" << m.style << "\r\nPicFileName=" << m.ext
+                << "\r\nFilePos=" << m.pos << "\r\nFileSize=" << (m.pos == -1 ? 0 : 10) << "\r\n"
+                << m.extra;
+            if (m.pos != -1) {
+                if (m.style == 0)
+                    package.pictures[m.pos] = gfx::Bitmap(4 + static_cast<int>(i), 4);
+                else
+                    package.files[m.pos] = "movie";
+            }
+        }
+        if (sounds) {
+            ini << "[Snd]\r\n";
+            for (int s = 1; s <= sounds; ++s) {
+                ini << "SndFileName" << s << "=.mp3\r\nFilePos" << s << "=" << 9000 + s << "\r\nFileSize" << s
+                    << "=5\r\n";
+                package.files[9000 + s] = "sound";
+            }
+        }
+        package.ini = ini.str();
+        player = std::make_unique<SlideshowPlayer>(PlayerDeps{control, timer, package, host, sound, &password,
+                                                              random, configFile(), mode, gfx::Bitmap(40, 20)});
+        player->formShow();
+    }
+
+    // Width of the picture now given to the control tells which media it is.
+    int shownMedia() const { return control.picture.width() - 4; }
+    void tick() { player->timScrTimer(); }
+    void completeShowIn() { player->trpScrViewShowInComplete(); }
+    void close() { player->formClose(); }
+    // Files left in the temporary folder, the configuration file aside.
+    std::vector<std::string> tempFiles() const {
+        auto f = dir.files();
+        f.erase(std::remove(f.begin(), f.end(), "saver.ini"), f.end());
+        return f;
+    }
+    void move(int x, int y) { player->onInput({InputEvent::MouseMove, {x, y}, 0}); }
+    void key(int vk) { player->onInput({InputEvent::KeyDown, {}, vk}); }
+    void click() { player->onInput({InputEvent::LeftButtonDown, {}, 0}); }
+};
+
+TEST(SlideshowPlayer, APackageWithoutStoredMediaEndsAtOnce) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", -1}, {1, ".avi", -1}};
+    rig.start();
+    EXPECT_TRUE(rig.player->media().empty());
+    EXPECT_EQ(rig.host.closeCalls, 1);
+    EXPECT_FALSE(rig.timer.on);
+    EXPECT_TRUE(rig.tempFiles().empty());  // the INI's temporary file is gone
+}
+
+TEST(SlideshowPlayer, AMissingIniIsReportedAndClosesTheForm) {
+    PlayerRig bad;
+    bad.player = std::make_unique<SlideshowPlayer>(PlayerDeps{bad.control, bad.timer, bad.package, bad.host,
+                                                              bad.sound, nullptr, bad.random, bad.configFile(),
+                                                              "S", {}});
+    bad.player->formShow();
+    EXPECT_EQ(bad.host.messages, std::vector<std::string>{"Extract config file error!"});
+    EXPECT_EQ(bad.host.closeCalls, 1);
+}
+
+TEST(SlideshowPlayer, ListOrderShowsPicturesInTurnWithTheirTimes) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", 100, "PicInterval=2\r\n"}, {0, ".png", 200, "PicInterval=0\r\nIsPicFloat=0\r\n"}};
+    rig.start();
+    EXPECT_TRUE(rig.player->backgroundApplied());
+    EXPECT_EQ(rig.control.bgStyle, engine::bsGradient);
+    EXPECT_EQ(rig.timer.ms, 50);
+    EXPECT_TRUE(rig.timer.on);
+    EXPECT_FALSE(rig.host.cursorVisible());
+
+    rig.tick();
+    EXPECT_EQ(rig.shownMedia(), 0);
+    EXPECT_FALSE(rig.timer.on);  // until the show-in completes
+    EXPECT_EQ(rig.timer.ms, 2000);
+    EXPECT_EQ(rig.control.count("Show(1)"), 1);
+    EXPECT_EQ(rig.control.count("Show(2)"), 0);  // nothing to take out yet
+    EXPECT_EQ(rig.control.count("StartFloat"), 1);
+    rig.control.onShow = [&](int mode) {
+        if (mode == 1) rig.player->trpScrViewShowInBegin();
+    };
+    rig.completeShowIn();
+    EXPECT_TRUE(rig.timer.on);
+
+    rig.tick();
+    EXPECT_EQ(rig.shownMedia(), 1);
+    EXPECT_EQ(rig.control.count("Show(2)"), 1);  // the first picture went out
+    EXPECT_EQ(rig.control.count("StartFloat"), 1);
+    EXPECT_EQ(rig.timer.ms, 50);  // an interval of 0 or less
+    EXPECT_EQ(rig.control.showInStyle, -1);  // the item's transition, set at show-in begin
+    rig.completeShowIn();
+    rig.tick();
+    EXPECT_EQ(rig.shownMedia(), 0);  // wrapped around
+}
+
+TEST(SlideshowPlayer, PictureWithoutClearingStaysAsOutline) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", 100}, {0, ".jpg", 200, "IsClsBeforeNext=0\r\n"}, {0, ".jpg", 300}};
+    rig.start();
+    rig.tick();
+    rig.completeShowIn();
+    rig.tick();
+    EXPECT_EQ(rig.control.count("AddOutline"), 1);
+    EXPECT_EQ(rig.control.count("Clear(1,0)"), 1);
+    EXPECT_EQ(rig.control.count("Show(2)"), 0);
+    rig.completeShowIn();
+    rig.tick();
+    // The outline is cleared before the next show-out.
+    const auto& log = rig.control.log;
+    auto clear = std::find(log.begin(), log.end(), "Clear(0,1)");
+    ASSERT_NE(clear, log.end());
+    EXPECT_LT(clear - log.begin(), std::find(log.begin(), log.end(), "Show(2)") - log.begin());
+}
+
+TEST(SlideshowPlayer, RandomOrderShowsEveryItemOncePerCycle) {
+    PlayerRig rig;
+    rig.settings += "IsPicRamOrder=1\r\n";
+    rig.media = {{0, ".jpg", 100}, {0, ".jpg", 200}, {0, ".jpg", 300}};
+    rig.start();
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        std::set<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            rig.tick();
+            seen.insert(rig.shownMedia());
+            rig.completeShowIn();
+        }
+        EXPECT_EQ(seen.size(), 3u) << "cycle " << cycle;
+    }
+}
+
+TEST(SlideshowPlayer, SplashLeadsOnBlackThenIsClearedForTheProjectBackground) {
+    PlayerRig rig;
+    rig.settings = "IsUseSplash=1\r\nSplashFile=.jpg\r\nSplashFilePos=50\r\nSplashFileSize=9\r\n";
+    rig.background = "BgStyle=0\r\nBgSolidColor=000000FF\r\n";
+    rig.package.pictures[50] = gfx::Bitmap(99, 9);
+    rig.media = {{0, ".jpg", 100}};
+    rig.start();
+    EXPECT_EQ(rig.player->nextIndex(), -1);
+    EXPECT_FALSE(rig.player->backgroundApplied());
+    EXPECT_EQ(rig.control.bgSolidColor, 1u);  // plain black (0 is stored as 1)
+
+    rig.tick();
+    EXPECT_EQ(rig.control.picture.width(), 99);
+    EXPECT_EQ(rig.control.count("StartFloat"), 0);
+    EXPECT_EQ(rig.timer.ms, 5000);
+    rig.completeShowIn();
+
+    rig.tick();
+    EXPECT_TRUE(rig.player->backgroundApplied());
+    EXPECT_EQ(rig.control.bgSolidColor, 0x000000FFu);
+    EXPECT_EQ(rig.control.count("Clear(1,0)"), 1);
+    EXPECT_EQ(rig.control.count("Show(2)"), 0);  // cleared, not taken out
+    EXPECT_EQ(rig.shownMedia(), 0);
+}
+
+TEST(SlideshowPlayer, SplashWithoutBlockStartsWithTheFirstItem) {
+    PlayerRig rig;
+    rig.settings = "IsUseSplash=1\r\n";
+    rig.media = {{0, ".jpg", 100}};
+    rig.start();
+    EXPECT_EQ(rig.player->nextIndex(), 0);
+    EXPECT_TRUE(rig.player->backgroundApplied());
+}
+
+TEST(SlideshowPlayer, BackgroundPictureThatFailsGivesPlainBlack) {
+    PlayerRig rig;
+    rig.background = "BgStyle=3\r\nBgPicture=.jpg\r\nBgPictureFilePos=70\r\nBgPictureFileSize=5\r\n";
+    rig.media = {{0, ".jpg", 100}};
+    rig.start();
+    EXPECT_EQ(rig.control.bgStyle, engine::bsSolid);
+    EXPECT_EQ(rig.control.bgSolidColor, 1u);
+
+    PlayerRig ok;
+    ok.background = rig.background + "BgPictureMode=3\r\n";
+    ok.package.pictures[70] = gfx::Bitmap(3, 3);
+    ok.media = {{0, ".jpg", 100}};
+    ok.start();
+    EXPECT_EQ(ok.control.bgStyle, engine::bsPicture);
+    EXPECT_EQ(ok.control.count("BgBgpFix"), 1);  // smart tiled
+}
+
+TEST(SlideshowPlayer, MoviePlaysItsRepeatsThenTheShowGoesOn) {
+    PlayerRig rig;
+    rig.sounds = 1;
+    rig.media = {{0, ".jpg", 100, "PicInterval=3\r\n"}, {1, ".avi", 200, "RepeatTimes=2\r\n"}};
+    rig.start();
+    rig.tick();
+    rig.completeShowIn();
+    rig.tick();  // the movie: the picture goes out first
+    EXPECT_TRUE(rig.player->videoWaiting());
+    EXPECT_EQ(rig.control.count("Load(.avi,)"), 0);
+    EXPECT_EQ(rig.control.count("Prepare(0)"), 1);
+    rig.player->trpScrViewShowOutComplete();
+    EXPECT_EQ(rig.control.count("Load(.avi,)"), 1);
+    EXPECT_EQ(rig.control.count("Play"), 1);
+    EXPECT_EQ(rig.sound.state, SoundMode::Paused);  // the movie pauses the music
+    EXPECT_FALSE(rig.timer.on);
+
+    rig.player->trpScrViewPlayVideoProgress(0, false, 50);
+    rig.player->trpScrViewPlayVideoProgress(0, true, 100);
+    EXPECT_EQ(rig.control.count("Rewind"), 1);
+    EXPECT_FALSE(rig.timer.on);
+    rig.player->trpScrViewPlayVideoProgress(0, true, 100);
+    EXPECT_TRUE(rig.timer.on);
+    EXPECT_EQ(rig.timer.ms, 3000);  // the interval it last had
+
+    rig.tick();  // back to the picture: movie stopped, music resumed
+    EXPECT_EQ(rig.control.count("StopMedia"), 1);
+    EXPECT_EQ(rig.sound.state, SoundMode::Playing);
+    rig.completeShowIn();
+    rig.tick();
+    rig.player->trpScrViewShowOutComplete();
+    EXPECT_EQ(rig.package.extractions[200], 1);  // extracted once, reused
+    EXPECT_EQ(rig.control.count("Load(.avi,)"), 2);
+
+    EXPECT_FALSE(rig.tempFiles().empty());
+    rig.close();
+    EXPECT_TRUE(rig.tempFiles().empty());  // movie and sound files removed
+}
+
+TEST(SlideshowPlayer, EndlessMovieNeverAdvances) {
+    PlayerRig rig;
+    rig.media = {{1, ".mpg", 100, "RepeatTimes=0\r\n"}, {0, ".jpg", 200}};
+    rig.start();
+    rig.tick();
+    for (int i = 0; i < 5; ++i) rig.player->trpScrViewPlayVideoProgress(0, true, 100);
+    EXPECT_EQ(rig.control.count("Play"), 6);
+    EXPECT_FALSE(rig.timer.on);
+}
+
+TEST(SlideshowPlayer, AMovieThatCannotPlayIsSkippedLikeAnError) {
+    PlayerRig rig;
+    rig.media = {{1, ".swf", 100}, {1, ".avi", 200}, {0, ".jpg", 300}};
+    rig.control.loadResult = false;  // no Flash player
+    rig.start();
+    rig.package.files.erase(200);    // this one does not extract
+    rig.tick();
+    EXPECT_EQ(rig.control.count("Prepare(1)"), 1);
+    EXPECT_TRUE(rig.timer.on);
+    EXPECT_EQ(rig.timer.ms, 50);
+    rig.tick();
+    EXPECT_EQ(rig.control.count("StopMedia"), 1);
+    EXPECT_TRUE(rig.timer.on);
+    EXPECT_EQ(rig.timer.ms, 50);
+    rig.tick();
+    EXPECT_EQ(rig.shownMedia(), 2);
+}
+
+TEST(SlideshowPlayer, ShapedMovieLoadsWithItsShape) {
+    PlayerRig rig;
+    rig.media = {{1, ".avi", 100, "Shaped=1\r\nShapedFileName=.bmp\r\nShapedFilePos=400\r\nShapedFileSize=4\r\n"}};
+    rig.package.pictures[400] = gfx::Bitmap(2, 2);
+    rig.start();
+    rig.tick();
+    EXPECT_EQ(rig.control.count("Shape"), 1);
+    EXPECT_EQ(rig.control.count("Load(.avi,&)"), 1);
+}
+
+TEST(SlideshowPlayer, MouseMoveNeedsThreePixelsFromTheAnchor) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", 100}};
+    rig.start();
+    rig.move(0, 0);  // (0, 0) counts as no anchor
+    rig.move(100, 100);
+    rig.move(102, 98);
+    rig.move(98, 102);
+    EXPECT_EQ(rig.host.closeCalls, 0);
+    rig.move(100, 103);
+    EXPECT_EQ(rig.host.closeCalls, 1);
+    EXPECT_FALSE(rig.timer.on);
+    rig.move(500, 500);  // an exit is triggered only once
+    EXPECT_EQ(rig.host.closeCalls, 1);
+}
+
+TEST(SlideshowPlayer, HowToExitChoosesTheInputThatEnds) {
+    struct Case {
+        int how;
+        std::function<void(PlayerRig&)> input;
+        bool ends;
+    };
+    const auto moveFar = [](PlayerRig& r) { r.move(10, 10), r.move(40, 40); };
+    const auto anyKey = [](PlayerRig& r) { r.key(65); };
+    const auto esc = [](PlayerRig& r) { r.key(kVkEscape); };
+    const auto click = [](PlayerRig& r) { r.click(); };
+    const std::vector<Case> cases = {
+        {8, moveFar, false}, {8, click, false}, {8, anyKey, false}, {8, esc, true},
+        {0, esc, false},     {0, moveFar, false}, {1, moveFar, true}, {2, click, true},
+        {4, anyKey, true},   {4, esc, true},      {3, anyKey, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        PlayerRig rig;
+        rig.writeConfig("HowToExit=" + std::to_string(cases[i].how) + "\r\n");
+        rig.media = {{0, ".jpg", 100}};
+        rig.start();
+        cases[i].input(rig);
+        EXPECT_EQ(rig.host.closeCalls, cases[i].ends ? 1 : 0) << "case " << i;
+    }
+}
+
+TEST(SlideshowPlayer, RefusedPasswordKeepsTheShowAndHidesTheCursorAgain) {
+    PlayerRig rig;
+    rig.password.answer = false;
+    rig.media = {{0, ".jpg", 100}};
+    rig.start();
+    rig.move(10, 10);
+    rig.move(20, 20);
+    EXPECT_EQ(rig.password.verifies, 1);
+    EXPECT_EQ(rig.host.closeCalls, 0);
+    EXPECT_FALSE(rig.host.cursorVisible());
+    // The anchor was reset: the next move only sets it again.
+    rig.password.answer = true;
+    rig.move(200, 200);
+    EXPECT_EQ(rig.host.closeCalls, 0);
+    rig.move(205, 200);
+    EXPECT_EQ(rig.host.closeCalls, 1);
+}
+
+TEST(SlideshowPlayer, ExitWhileBusyBecomesAStopRequest) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", 100}, {0, ".jpg", 200}};
+    rig.start();
+    rig.control.drawing = true;  // the control is building its caption
+    rig.key(65);
+    EXPECT_EQ(rig.host.closeCalls, 0);
+    EXPECT_TRUE(rig.player->stopRequested());
+    rig.control.drawing = false;
+    rig.tick();  // the timer honours the request
+    EXPECT_EQ(rig.host.closeCalls, 1);
+    EXPECT_TRUE(rig.host.cursorVisible());
+
+    // Input while loading (pumped between media sections) is also deferred,
+    // and loading ends the saver when it finishes.
+    PlayerRig loading;
+    loading.media = {{0, ".jpg", 100}, {0, ".jpg", 200}};
+    loading.writeConfig("HowToExit=4\r\n");
+    int pumps = 0;
+    loading.host.onProcessEvents = [&] {
+        if (++pumps == 2) loading.player->onInput({InputEvent::KeyDown, {}, 65});
+    };
+    loading.start();
+    EXPECT_EQ(loading.host.closeCalls, 0);  // the hook is installed after loading
+}
+
+TEST(SlideshowPlayer, StopRequestedDuringShowInIsHonouredOnCompletion) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", 100}};
+    rig.control.onShow = [&](int) { rig.control.drawing = true; };
+    rig.start();
+    rig.tick();
+    rig.click();
+    EXPECT_TRUE(rig.player->stopRequested());
+    rig.control.drawing = false;
+    rig.completeShowIn();
+    EXPECT_EQ(rig.host.closeCalls, 1);
+}
+
+TEST(SlideshowPlayer, PreviewSkipsMoviesAndPlaysNoSound) {
+    PlayerRig rig;
+    rig.mode = "P";
+    rig.sounds = 2;
+    rig.writeConfig("IsShowCursor=0\r\n");
+    rig.media = {{1, ".avi", 100}, {0, ".jpg", 200}};
+    rig.start();
+    ASSERT_EQ(rig.player->media().size(), 1u);
+    EXPECT_TRUE(rig.sound.played.empty());
+    EXPECT_TRUE(rig.host.cursorVisible());  // never hidden in the preview
+    EXPECT_FALSE(rig.host.saverRunning);
+}
+
+TEST(SlideshowPlayer, PreviewStillPictures) {
+    PlayerRig still;
+    still.mode = "P";
+    still.settings = "IsUsePreview=1\r\nDesktopPreviewFile=\r\nDesktopPreviewFilePos=60\r\nDesktopPreviewFileSize=8\r\n";
+    still.package.pictures[60] = gfx::Bitmap(11, 11);
+    still.media = {{0, ".jpg", 100}};
+    still.start();
+    EXPECT_TRUE(still.player->desktopPreviewShown());
+    EXPECT_EQ(still.control.bgPicture.width(), 11);
+    EXPECT_EQ(still.control.bgMode, engine::bmStretched);
+    EXPECT_FALSE(still.timer.on);
+    EXPECT_TRUE(still.tempFiles().empty());
+
+    PlayerRig empty;
+    empty.mode = "P";
+    empty.media = {{1, ".avi", 100}};
+    empty.start();
+    EXPECT_EQ(empty.control.bgPicture.width(), 40);  // the built-in picture
+    EXPECT_EQ(empty.control.bgStyle, engine::bsPicture);
+    EXPECT_FALSE(empty.timer.on);
+    EXPECT_EQ(empty.host.closeCalls, 0);
+    EXPECT_TRUE(empty.tempFiles().empty());
+}
+
+TEST(SlideshowPlayer, MutedByTheLocalConfiguration) {
+    PlayerRig rig;
+    rig.sounds = 1;
+    rig.settings += "IsSndMute=0\r\n";
+    rig.writeConfig("IsSndMute=1\r\nIsShowCursor=1\r\n");
+    rig.media = {{0, ".jpg", 100}};
+    rig.start();
+    EXPECT_TRUE(rig.sound.played.empty());
+    EXPECT_FALSE(rig.sound.enabled);
+    EXPECT_TRUE(rig.host.cursorVisible());
+    EXPECT_TRUE(rig.host.saverRunning);
+    rig.close();
+    EXPECT_FALSE(rig.host.saverRunning);
+}
+
+TEST(SlideshowPlayer, CaptionsAndMasksReachTheControl) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", 100,
+                  "Masked=1\r\nOpacity=128\r\nMaskedFileName=.jpg\r\nMaskedFilePos=500\r\nMaskedFileSize=5\r\n"
+                  "[Pic1Caption]\r\nHello\r\nWorld\r\n"},
+                 {0, ".jpg", 200}};
+    rig.package.pictures[500] = gfx::Bitmap(1, 1);
+    rig.start();
+    rig.tick();
+    EXPECT_TRUE(rig.control.capVisible);
+    EXPECT_EQ(rig.control.caption, (std::vector<std::string>{"Hello", "World"}));
+    EXPECT_TRUE(rig.control.picMasked);
+    EXPECT_EQ(rig.control.count("Mask"), 1);
+    rig.completeShowIn();
+    rig.tick();
+    EXPECT_FALSE(rig.control.capVisible);
+    EXPECT_FALSE(rig.control.picMasked);
+}
+
+TEST(SlideshowPlayer, EventsAfterClosingAreIgnored) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", 100}};
+    rig.start();
+    rig.close();
+    const auto logSize = rig.control.log.size();
+    rig.tick();
+    rig.completeShowIn();
+    rig.player->trpScrViewPlayVideoProgress(0, true, 100);
+    rig.key(27);
+    EXPECT_EQ(rig.control.log.size(), logSize);
+    EXPECT_FALSE(rig.timer.on);
+}
+
+}  // namespace
+}  // namespace qv::tmpl
