@@ -56,16 +56,6 @@ int createExclusive(const std::filesystem::path& path) {
     return 0;
 }
 
-// The stored extension comes from the package: it may only add an ending to
-// the temporary name, never lead into another folder.
-bool safeExtension(const std::string& ext) {
-    if (ext.empty()) return true;
-    if (ext[0] != '.' || ext == "." || ext == "..") return false;
-    return std::none_of(ext.begin(), ext.end(), [](char c) {
-        return c == '/' || c == '\\' || c == ':' || c == '\0';
-    });
-}
-
 void removeQuietly(const std::filesystem::path& p) {
     std::error_code ec;
     std::filesystem::remove(p, ec);
@@ -84,6 +74,16 @@ struct FileGuard {
 
 int extractBusyCount() { return g_busy.load(); }
 
+// The stored extension comes from the package: it may only add an ending to
+// a file name, never lead into another folder.
+bool isPlainExtension(const std::string& ext) {
+    if (ext.empty()) return true;
+    if (ext[0] != '.' || ext == "." || ext == "..") return false;
+    return std::none_of(ext.begin(), ext.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || c == '\0';
+    });
+}
+
 std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture) {
     return gfx::encodeBmp(picture, gfx::BmpWriteOptions{24, false});
 }
@@ -96,7 +96,7 @@ Result<gfx::Bitmap> loadBmpPictureFile(const std::filesystem::path& path) {
 }
 
 Result<std::filesystem::path> createUniqueTempFile(const std::filesystem::path& folder, const std::string& extension) {
-    if (!safeExtension(extension)) return Error{"unsafe file extension"};
+    if (!isPlainExtension(extension)) return Error{"unsafe file extension"};
     for (int attempt = 0; attempt < 0x10000; ++attempt) {
         char name[16];
         std::snprintf(name, sizeof name, "tmp%X", nextUniqueNumber());

@@ -36,6 +36,10 @@ std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture);
 // close while it is nonzero.
 int extractBusyCount();
 
+// True when a stored extension is empty or a dot followed by a name that
+// leads into no other folder: only such an extension may end a file name.
+bool isPlainExtension(const std::string& extension);
+
 // Creates a new empty file "tmpXXXX" + extension in folder that did not exist
 // before (exclusive creation, so an existing file is never reused). The
 // extension must be empty or start with a dot and name no other folder.

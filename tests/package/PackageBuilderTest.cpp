@@ -8,6 +8,7 @@
 #include "package/BlockCodec.h"
 #include "package/ExtractBlock.h"
 #include "package/PackageBuilder.h"
+#include "package/PackageContents.h"
 #include "project/IniFile.h"
 
 namespace qv::package {
@@ -195,6 +196,14 @@ TEST_F(BuilderFixture, FullProjectRoundTripsEveryFile) {
     std::ostringstream expect;
     expect << "Total size " << file.size() / 1024 << " KB.\n8 media, 2 sound, 1 support and 1 config files were added.";
     EXPECT_EQ(res->text(), expect.str());
+
+    // The listing the extract command uses: readable names, ".bmp" for the
+    // in-memory banner, the unreadable Pic4 left out.
+    std::vector<std::string> names;
+    for (const auto& item : storedItems(readPackageIni(saver).value())) names.push_back(storedItemFileName(item));
+    EXPECT_EQ(names, (std::vector<std::string>{"Background.jpg", "Banner.bmp", "Preview.png", "Pic1.JPG",
+                                               "Pic1-mask.jpg", "Pic2.avi", "Pic2-shape.bmp", "Pic3.JPG", "Pic5.bmp",
+                                               "Snd1.mp3", "Snd2.wav", "FlashOcx.ocx"}));
 
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{kCreatedMessage});
     EXPECT_EQ(afterBuildCalls, 1);

@@ -1,0 +1,104 @@
+// quorvel build PROJECT.qvp -o OUT [--self-installing] [--template PATH] [--force]
+#include <filesystem>
+#include <ostream>
+
+#include "cli/Command.h"
+#include "media/PictureLoader.h"
+#include "package/PackageBuilder.h"
+#include "project/Prompt.h"
+
+namespace qv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Messages go to the terminal; the overwrite question is answered by --force.
+class BuildPrompt : public Prompt {
+public:
+    BuildPrompt(Context& ctx, bool force) : ctx_(ctx), force_(force) {}
+    void message(MessageKind kind, const std::string& text) override {
+        (kind == MessageKind::Information ? ctx_.out : ctx_.err) << text << '\n';
+    }
+    bool ask(const std::string&) override {
+        asked_ = true;
+        return force_;
+    }
+    bool refusedOverwrite() const { return asked_ && !force_; }
+
+private:
+    Context& ctx_;
+    bool force_;
+    bool asked_ = false;
+};
+
+// The picture the settings page shows when no file was chosen: the shipped
+// default file when it decodes, else a plain picture of the preview's size.
+gfx::Bitmap defaultPicture(const fs::path& file, int width, int height, gfx::Pixel colour) {
+    std::error_code ec;
+    if (!file.empty() && fs::exists(file, ec)) {
+        auto pic = media::loadPicture(file);
+        if (pic && !pic->empty()) return std::move(*pic);
+    }
+    return gfx::Bitmap(width, height, colour);
+}
+
+int runBuild(Context& ctx) {
+    std::string project, output, templ;
+    bool selfInstalling = false, force = false;
+    for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+        const std::string& a = ctx.args[i];
+        if ((a == "-o" || a == "--template") && i + 1 < ctx.args.size()) {
+            (a == "-o" ? output : templ) = ctx.args[++i];
+        } else if (a == "--self-installing") {
+            selfInstalling = true;
+        } else if (a == "--force") {
+            force = true;
+        } else if (!a.empty() && a[0] != '-' && project.empty()) {
+            project = a;
+        } else {
+            ctx.err << "quorvel build: unexpected argument '" << a << "'\n";
+            return 2;
+        }
+    }
+    if (project.empty() || output.empty()) {
+        ctx.err << "usage: quorvel build PROJECT.qvp -o OUT [--self-installing] [--template PATH] [--force]\n";
+        return 2;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(project, ec)) {
+        ctx.err << "quorvel build: cannot read the project file " << project << '\n';
+        return 1;
+    }
+
+    const fs::path res = fs::path(ctx.programDir) / "res";
+    package::BuildRequest rq;
+    rq.projectPath = project;
+    rq.outputPath = output;
+    rq.kind = selfInstalling ? package::InstallKind::SelfInstalling : package::InstallKind::Standard;
+    rq.templatePath = templ.empty() ? res / "Template.res" : fs::path(templ);
+    rq.flashControlCandidates = {res / "swflash.res"};
+    rq.defaultBanner = defaultPicture({}, 400, 50, 0xFF1F3F7Fu);
+    rq.defaultPreview = defaultPicture(res / "default" / "dftPreview.jpg", 185, 133, 0xFF000000u);
+    rq.defaultSplash = defaultPicture(res / "default" / "dftSplash.jpg", 400, 300, 0xFF000000u);
+
+    BuildPrompt prompt(ctx, force);
+    package::BuildCallbacks cb;
+    cb.prompt = &prompt;
+    auto result = package::buildScreenSaver(rq, cb);
+    if (!result) {
+        if (prompt.refusedOverwrite())
+            ctx.err << "quorvel build: " << package::outputPathForKind(rq.outputPath, rq.kind).string()
+                    << " exists (use --force to overwrite it)\n";
+        else
+            ctx.err << "quorvel build: " << result.error() << '\n';
+        return 1;
+    }
+    ctx.out << result->text() << '\n';
+    return 0;
+}
+
+const Registration reg({"build", "PROJECT.qvp -o OUT [--self-installing] [--template PATH] [--force]",
+                        "build a screen saver (.scr, or .exe when self-installing) from a saved project", runBuild});
+
+}  // namespace
+}  // namespace qv::cli

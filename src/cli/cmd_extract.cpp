@@ -1,0 +1,71 @@
+// quorvel extract SAVER DIR: every stored file of a screen saver under a
+// readable name (Pic1.jpg, Snd2.mp3, Pic3-mask.jpg, Banner.bmp, ...).
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "cli/Command.h"
+#include "package/BlockCodec.h"
+#include "package/PackageContents.h"
+
+namespace qv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+int runExtract(Context& ctx) {
+    if (ctx.args.size() != 2) {
+        ctx.err << "usage: quorvel extract SAVER DIR\n";
+        return 2;
+    }
+    const fs::path saver = ctx.args[0], dir = ctx.args[1];
+    auto ini = package::readPackageIni(saver);
+    if (!ini) {
+        ctx.err << "quorvel extract: " << saver.string() << ": " << ini.error() << '\n';
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        ctx.err << "quorvel extract: cannot create " << dir.string() << '\n';
+        return 1;
+    }
+    auto reader = package::PackageReader::open(saver);
+    if (!reader) {
+        ctx.err << "quorvel extract: " << reader.error() << '\n';
+        return 1;
+    }
+    int failed = 0;
+    for (const auto& item : package::storedItems(*ini)) {
+        const fs::path target = dir / package::storedItemFileName(item);
+        bool ok = false;
+        std::string why;
+        {
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            if (out) {
+                auto st = reader->inflateBlock(item.ref, [&](std::span<const std::uint8_t> piece) {
+                    return static_cast<bool>(out.write(reinterpret_cast<const char*>(piece.data()),
+                                                       static_cast<std::streamsize>(piece.size())));
+                });
+                out.close();
+                ok = st.ok() && !out.fail();
+                why = st.ok() ? "cannot write the file" : st.error();
+            } else {
+                why = "cannot create the file";
+            }
+        }
+        if (ok) {
+            ctx.out << target.filename().string() << '\n';
+        } else {
+            fs::remove(target, ec);
+            ctx.err << "quorvel extract: " << item.name << ": " << why << '\n';
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+const Registration reg({"extract", "SAVER DIR", "write every file stored in a screen saver into DIR", runExtract});
+
+}  // namespace
+}  // namespace qv::cli
