@@ -33,6 +33,10 @@ namespace qv::engine {
 
 class TAnimateThread;
 class TFloatThread;
+class TWorkerThread;
+class TransitionRenderer;
+class Dispatcher;
+class AnimationClock;
 class TCustomTrPic;
 
 // An owned picture: null when it holds no graphic. The bitmap is shared and
@@ -299,6 +303,25 @@ public:
     bool IsMediaShown() const { return MediaShown; }
     int CurrentShowMode() const { return ShowMode; }
 
+    // ---- transitions and floating (TrPicShow.cpp) ---------------------------
+    // The hand-off to the GUI thread and the clock that paces the worker
+    // threads; nullptr means DefaultDispatcher() / DefaultAnimationClock().
+    // Set them before the first Show.
+    void SetDispatcher(Dispatcher* d) { Dispatcher_ = d; }
+    void SetAnimationClock(AnimationClock* c) { Clock_ = c; }
+    // Chooses CurrentStyle and StepCount for a show-in (1) or show-out (2).
+    void PrepareTransition(int mode);
+    // Draws the frame of CurrentStep onto the surface and sets FrameDone.
+    void DrawTransitionFrame();
+    // One step of the float: draw, erase the trailing edge, move.
+    void FloatStep();
+    int CurrentTransitionStyle() const { return CurrentStyle; }
+    int CurrentStepCount() const { return StepCount; }
+    int CurrentFloatDirection() const { return FloatDirection; }
+    void SetFloatDirection(int d) { FloatDirection = d & 7; }
+    // Whether any transition or float thread is still referenced.
+    bool HasWorkerThreads() const { return ShowInThread || ShowOutThread || FloatThread; }
+
     // Media size for a natural size pw x ph; screenModel is AsScreen when
     // laying out, false for the outline layer (screen pixels).
     gfx::Size ComputeMediaSize(int pw, int ph, bool screenModel) const;
@@ -448,6 +471,23 @@ protected:
     std::shared_ptr<TAnimateThread> ShowInThread;
     std::shared_ptr<TAnimateThread> ShowOutThread;
     std::shared_ptr<TFloatThread> FloatThread;
+    // The end reports of the worker threads, in the GUI thread.
+    void AnimationDone(TAnimateThread& thread);
+    void FloatDone(TFloatThread& thread);
+    Dispatcher& ShowDispatcher() const;
+    AnimationClock& ShowClock() const;
+    // Ends the float thread, starting it first if it was still suspended.
+    void EndFloatThread();
+    // Keeps a thread that has reported its end until it can be joined.
+    void RetireThread(std::shared_ptr<TWorkerThread> thread);
+    void JoinRetiredThreads(bool all);
+    void FireShowEvent(const TNotifyEvent& event);
+    Dispatcher* Dispatcher_ = nullptr;
+    AnimationClock* Clock_ = nullptr;
+    std::shared_ptr<TransitionRenderer> Renderer_;
+    std::vector<std::shared_ptr<TWorkerThread>> RetiredThreads;
+    bool StoppingShow = false;
+    bool StoppingFloat = false;
 
     // mouse editing
     bool MediaEditMode_ = false;

@@ -8,10 +8,6 @@
 
 namespace qv::engine {
 
-QV_STUB void TCustomTrPic::StopShow() {}
-QV_STUB void TCustomTrPic::StartFloat() {}
-QV_STUB void TCustomTrPic::StopFloat() {}
-QV_STUB void TCustomTrPic::TerminateThreads() {}
 QV_STUB void TCustomTrPic::RenderCaption(bool) {}
 QV_STUB void TCustomTrPic::FreeMedia() {}
 QV_STUB void TCustomTrPic::DrawEditFrame(gfx::Bitmap&) {}

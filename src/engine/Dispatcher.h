@@ -1,0 +1,95 @@
+#pragma once
+// The hand-off between worker threads and the GUI thread. Transition and
+// float threads never draw: for every frame or step they post a task to the
+// GUI thread and block until it has run there. Whenever the GUI thread itself
+// waits for a worker, it keeps serving these hand-offs, so that a worker
+// blocked in one can go on and finish.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace qv::engine {
+
+class Dispatcher {
+public:
+    virtual ~Dispatcher() = default;
+
+    // Worker side: runs task on the GUI thread and returns once it has run
+    // there (an exception it throws is thrown again here). Called on the GUI
+    // thread itself, it runs the task at once.
+    virtual void Invoke(const std::function<void()>& task) = 0;
+
+    // GUI side: runs every hand-off that is pending now (and, in a GUI
+    // toolkit, the thread's pending messages).
+    virtual void ProcessPending() = 0;
+
+    // GUI side: blocks until a hand-off arrives or the timeout passes.
+    virtual void WaitForWork(std::chrono::milliseconds timeout) = 0;
+
+    // GUI side: serves hand-offs until done() holds.
+    void WaitUntil(const std::function<bool()>& done);
+};
+
+// A dispatcher whose GUI thread pumps a queue: the thread that created it,
+// unless SetGuiThread names another. Tests run it by hand; the Qt dispatcher
+// adds a wake-up of the event loop.
+class QueueDispatcher : public Dispatcher {
+public:
+    QueueDispatcher();
+
+    void Invoke(const std::function<void()>& task) override;
+    void ProcessPending() override;
+    void WaitForWork(std::chrono::milliseconds timeout) override;
+
+    // Makes the calling thread the GUI thread.
+    void SetGuiThread();
+    bool IsGuiThread() const { return std::this_thread::get_id() == gui_.load(); }
+    // Hand-offs posted and not yet run.
+    std::size_t Pending() const;
+
+protected:
+    // Called by Invoke after a task was queued (from the worker thread).
+    virtual void Posted() {}
+
+private:
+    struct Item {
+        const std::function<void()>* task = nullptr;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    mutable std::mutex mutex_;
+    std::condition_variable posted_;
+    std::condition_variable finished_;
+    std::deque<Item*> queue_;
+    std::atomic<std::thread::id> gui_;
+};
+
+// The dispatcher controls use unless they are given one: a QueueDispatcher
+// created on first use, or the one installed with SetDefaultDispatcher (the
+// Qt programs install theirs at start).
+Dispatcher& DefaultDispatcher();
+void SetDefaultDispatcher(Dispatcher* dispatcher);
+
+// The millisecond tick counter and the sleep that pace transitions and
+// floating; replaced in tests by a clock that does not really sleep.
+class AnimationClock {
+public:
+    virtual ~AnimationClock() = default;
+    // A monotonic millisecond count (wraps around as GetTickCount does).
+    virtual std::uint32_t TickCount();
+    // Sleeps about ms milliseconds.
+    virtual void Sleep(int ms);
+};
+AnimationClock& DefaultAnimationClock();
+
+// Waits until the tick count has advanced by more than ms (the difference
+// taken as unsigned) or stop() holds.
+void PauseMoreThan(AnimationClock& clock, int ms, const std::function<bool()>& stop);
+
+}  // namespace qv::engine
