@@ -9,6 +9,8 @@
 namespace qv::engine {
 
 QV_STUB void TCustomTrPic::RenderCaption(bool) {}
+QV_STUB void TCustomTrPic::SetMediaEditMode(bool) {}
+QV_STUB void TCustomTrPic::SetCaptionEditMode(bool) {}
 QV_STUB void TCustomTrPic::FreeMedia() {}
 QV_STUB void TCustomTrPic::DrawEditFrame(gfx::Bitmap&) {}
 QV_STUB void TCustomTrPic::RebuildHandleRegions() {}
