@@ -6,6 +6,7 @@
 // dispatcher; while the GUI thread waits for one of them it keeps serving
 // those hand-offs.
 #include <algorithm>
+#include <thread>
 
 #include "engine/Animation.h"
 #include "engine/Dispatcher.h"
@@ -122,23 +123,28 @@ void TCustomTrPic::Show(int mode) {
     }
 }
 
+namespace {
+// A started thread marks itself running before its first hand-off, so this
+// wait needs no serving; the new thread's first frame or step is therefore
+// drawn only after the end report that started it has fired its events.
+void StartAndWaitRunning(TWorkerThread& t) {
+    t.Start();
+    while (!t.Running()) std::this_thread::yield();
+}
+}  // namespace
+
 void TCustomTrPic::AnimationDone(TAnimateThread& thread) {
     try {
-        Dispatcher& d = ShowDispatcher();
         if (&thread == ShowInThread.get()) {
             if (ShowOutThread && !ShowOutThread->Started()) {
                 FireShowEvent(OnShowOutBegin);
                 ShowMode = 2;
                 Showing_ = true;
                 PrepareTransition(2);
-                auto next = ShowOutThread;
-                next->Start();
-                d.WaitUntil([&] { return next->Running(); });
+                StartAndWaitRunning(*ShowOutThread);
             } else {
                 if (FloatThread && !FloatThread->Started()) {
-                    auto f = FloatThread;
-                    f->Start();
-                    d.WaitUntil([&] { return f->Running(); });
+                    StartAndWaitRunning(*FloatThread);
                 }
                 ShowMode = 0;
                 Showing_ = false;
@@ -152,9 +158,7 @@ void TCustomTrPic::AnimationDone(TAnimateThread& thread) {
                 ShowMode = 1;
                 Showing_ = true;
                 PrepareTransition(1);
-                auto next = ShowInThread;
-                next->Start();
-                d.WaitUntil([&] { return next->Running(); });
+                StartAndWaitRunning(*ShowInThread);
             } else {
                 if (Floating_) StopFloat();
                 MediaBitmap = gfx::Bitmap();
