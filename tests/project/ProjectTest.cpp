@@ -515,3 +515,30 @@ TEST(KnownProjects, ListSkipsGapsAndUnlistCompacts) {
     unlistProject(empty, "x");
     EXPECT_EQ(empty.serialize(), "[Projects]\r\nPrjCount=0\r\n\r\n");
 }
+
+// ---- the bundled sample ----------------------------------------------------
+
+TEST(SampleProject, LoadsWithEveryFileInPlace) {
+    TProjectDocument doc;
+    RecordingPrompt prompt;
+    ProjectEnv env;
+    env.programDir = "/prog/";
+    doc.reset(env.programDir);
+    const std::string path = QV_SOURCE_DIR "/res/sample/sample.qvp";
+    auto r = loadProject(doc, path, LoadTask::ChangePrj, env, prompt);
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r->outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(doc.Medias.size(), 4u);
+    EXPECT_EQ(doc.Sounds.size(), 1u);
+    for (const auto& m : doc.Medias) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(m.Data->PicFileName)) << m.Data->PicFileName;
+        EXPECT_LT(std::filesystem::file_size(m.Data->PicFileName), 60u * 1024);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(doc.Sounds[0].path()));
+    // Apart from the file references, the sample is exactly what the writer
+    // produces.
+    auto expected = projectToIni(doc).serialize();
+    const auto base = std::filesystem::path(path).parent_path().lexically_normal().string() + "/";
+    for (std::size_t p; (p = expected.find(base)) != std::string::npos;) expected.erase(p, base.size());
+    EXPECT_EQ(readAll(path), expected);
+}
