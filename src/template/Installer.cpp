@@ -1,0 +1,96 @@
+#include "template/Installer.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <vector>
+
+#include "package/PackageFormat.h"
+#include "template/Prompt.h"
+#include "template/RuntimeSettings.h"
+
+namespace qv::tmpl {
+
+namespace fs = std::filesystem;
+
+InstallPaths installPaths(const fs::path& programPath, const fs::path& installDir) {
+    InstallPaths p;
+    p.name = programPath.stem().string();
+    p.target = installDir / (p.name + ".scr");
+    p.targetConfig = p.target;
+    p.targetConfig.replace_extension(".ini");
+    return p;
+}
+
+Status copySaverAsStandard(const fs::path& source, const fs::path& target,
+                           const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+    std::error_code ec;
+    if (fs::exists(target, ec) && fs::equivalent(source, target, ec))
+        return Error{"the saver cannot be copied onto itself"};
+    const auto size = fs::file_size(source, ec);
+    if (ec) return Error{"cannot read " + source.string()};
+    if (size < package::kTrailerSize) return Error{"no package trailer in " + source.string()};
+
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return Error{"cannot open " + source.string()};
+    std::array<std::uint8_t, package::kTrailerSize> raw{};
+    in.seekg(static_cast<std::streamoff>(size - package::kTrailerSize));
+    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    if (!in) return Error{"cannot read the trailer of " + source.string()};
+    package::TPackageTrailer trailer = package::decodeTrailer(raw);
+    in.seekg(0);
+
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) return Error{"cannot create " + target.string()};
+    std::vector<char> chunk(kCopyChunk);
+    std::uint64_t copied = 0;
+    while (copied < size) {
+        const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(kCopyChunk, size - copied));
+        in.read(chunk.data(), n);
+        if (in.gcount() != n) return Error{"cannot read " + source.string()};
+        out.write(chunk.data(), n);
+        if (!out) return Error{"cannot write " + target.string()};
+        copied += static_cast<std::uint64_t>(n);
+        if (progress) progress(copied, size);
+    }
+    trailer.InstallKind = 0;
+    const auto bytes = package::encodeTrailer(trailer);
+    out.seekp(static_cast<std::streamoff>(size - package::kTrailerSize));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return Error{"cannot write the trailer of " + target.string()};
+    fs::permissions(target,
+                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    return {};
+}
+
+bool install(const fs::path& programPath, const fs::path& installDir, const InstallRequest& request,
+             Prompt& prompt, SaverRegistry& registry) {
+    const InstallPaths paths = installPaths(programPath, installDir);
+    std::error_code ec;
+    if (request.mode != "O" && fs::exists(paths.target, ec)) {
+        if (!prompt.askYesNo(kInstallTitle, kOverwriteQuestion)) return false;
+    }
+    if (!copySaverAsStandard(programPath, paths.target, request.progress)) return false;
+    fs::remove(paths.targetConfig, ec);  // the installed copy starts with default settings
+    if (!registry.registerSaver(paths.name + " Screen Saver", paths.target)) return false;
+    if (request.mode != "O") prompt.message(kInstallCompleted);
+    if (request.mode == "I" || request.mode == "O" || request.setDefault)
+        registry.selectSaver(paths.target);
+    return true;
+}
+
+bool uninstall(const fs::path& programPath, Prompt& prompt, SaverRegistry& registry) {
+    const InstallPaths paths = installPaths(programPath, programPath.parent_path());
+    if (!prompt.askYesNo(paths.name, kUninstallQuestion)) return false;
+    registry.unregisterSaver(paths.name + " Screen Saver", programPath);
+    std::error_code ec;
+    fs::remove(localConfigPath(programPath), ec);
+    fs::remove(programPath, ec);
+    prompt.message(kUninstalled);
+    return true;
+}
+
+}  // namespace qv::tmpl

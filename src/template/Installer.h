@@ -1,0 +1,66 @@
+#pragma once
+// Installing a self-installing screen saver and uninstalling the installed
+// copy. The copy goes into a per-user saver folder; the system side (the
+// screen-saver daemon's list, choosing the default saver) is behind
+// SaverRegistry.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "gfx/Result.h"
+
+namespace qv::tmpl {
+
+class Prompt;
+
+inline constexpr const char* kInstallTitle = "Installing Screen Saver";
+inline constexpr const char* kOverwriteQuestion = "The destination has existed, overwrite it?";
+inline constexpr const char* kInstallCompleted = "Installing Completed!";
+inline constexpr const char* kInstallFailed = "Installing Failed! Please Try again!";
+inline constexpr const char* kUninstallQuestion = "Are you sure you want to uninstall the product?";
+inline constexpr const char* kUninstalled = "Uninstalled completely";
+inline constexpr std::size_t kCopyChunk = 32769;
+
+struct InstallPaths {
+    std::string name;                    // the program's file name without extension
+    std::filesystem::path target;        // installDir / name + ".scr"
+    std::filesystem::path targetConfig;  // target with ".ini"
+};
+InstallPaths installPaths(const std::filesystem::path& programPath,
+                          const std::filesystem::path& installDir);
+
+// Where the system learns about installed savers.
+class SaverRegistry {
+public:
+    virtual ~SaverRegistry() = default;
+    // Records the saver (display name, installed file); an error fails the install.
+    virtual Status registerSaver(const std::string& displayName, const std::filesystem::path& target) = 0;
+    virtual void unregisterSaver(const std::string& displayName, const std::filesystem::path& target) = 0;
+    // Makes the saver the one the system runs.
+    virtual void selectSaver(const std::filesystem::path& target) = 0;
+};
+
+// Copies the saver to target in chunks and writes the copy's trailer with
+// InstallKind 0, so that the copy is a standard screen saver. progress gets
+// (bytes copied, total) after each chunk.
+Status copySaverAsStandard(const std::filesystem::path& source, const std::filesystem::path& target,
+                           const std::function<void(std::uint64_t, std::uint64_t)>& progress = {});
+
+struct InstallRequest {
+    std::string mode;         // "" from the dialog, "I" or "O" from the command line
+    bool setDefault = true;   // the dialog's "Set as windows default screen saver."
+    std::function<void(std::uint64_t, std::uint64_t)> progress;
+};
+
+// Installs programPath into installDir. False when declined or failed; a
+// partly written copy stays as written.
+bool install(const std::filesystem::path& programPath, const std::filesystem::path& installDir,
+             const InstallRequest& request, Prompt& prompt, SaverRegistry& registry);
+
+// Asks, then removes the registration, the configuration file and the
+// program file itself (a running program's file can be unlinked here).
+// Returns false when the user declined.
+bool uninstall(const std::filesystem::path& programPath, Prompt& prompt, SaverRegistry& registry);
+
+}  // namespace qv::tmpl

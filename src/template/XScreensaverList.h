@@ -1,0 +1,42 @@
+#pragma once
+// Registration with the X screen-saver daemon: its per-user settings file
+// (~/.xscreensaver) holds the list of programs it may run in the resource
+// "programs:", one entry per continued line. The daemon reads the file again
+// when it changes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "template/Installer.h"
+
+namespace qv::tmpl {
+
+// The command line the daemon runs for a saver: the path quoted for the
+// shell (the daemon starts programs through /bin/sh), then "-root".
+std::string xscreensaverCommand(const std::filesystem::path& saver);
+
+// The entries of the "programs:" resource, one string per entry.
+std::vector<std::string> xscreensaverPrograms(const std::string& text);
+// Adds "\"name\"  command" as the first entry (an entry with the same command
+// is replaced).
+std::string addXScreensaverProgram(const std::string& text, const std::string& name,
+                                   const std::string& command);
+// Removes every entry that runs command.
+std::string removeXScreensaverProgram(const std::string& text, const std::string& command);
+// Makes the daemon run only the entry at index ("mode: one", "selected: N").
+std::string selectXScreensaverProgram(const std::string& text, int index);
+
+// SaverRegistry over a daemon settings file. Nothing is registered when the
+// file does not exist: writing a new one would replace the daemon's defaults.
+class XScreensaverRegistry : public SaverRegistry {
+public:
+    explicit XScreensaverRegistry(std::filesystem::path settingsFile) : file_(std::move(settingsFile)) {}
+    Status registerSaver(const std::string& displayName, const std::filesystem::path& target) override;
+    void unregisterSaver(const std::string& displayName, const std::filesystem::path& target) override;
+    void selectSaver(const std::filesystem::path& target) override;
+
+private:
+    std::filesystem::path file_;
+};
+
+}  // namespace qv::tmpl

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Fakes.h"
+#include "package/PackageFormat.h"
+#include "template/Installer.h"
+#include "template/Prompt.h"
+#include "template/XScreensaverList.h"
+
+namespace qv::tmpl {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+class FakePrompt : public Prompt {
+public:
+    bool answer = true;
+    std::vector<std::string> asked, messages;
+    void message(const std::string& t) override { messages.push_back(t); }
+    bool askYesNo(const std::string& title, const std::string& text) override {
+        asked.push_back(title + "|" + text);
+        return answer;
+    }
+};
+
+class FakeRegistry : public SaverRegistry {
+public:
+    std::vector<std::string> log;
+    bool fail = false;
+    Status registerSaver(const std::string& name, const fs::path& target) override {
+        log.push_back("register " + name + " " + target.filename().string());
+        if (fail) return Error{"denied"};
+        return {};
+    }
+    void unregisterSaver(const std::string& name, const fs::path&) override { log.push_back("unregister " + name); }
+    void selectSaver(const fs::path& target) override { log.push_back("select " + target.filename().string()); }
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A self-installing saver: program bytes spanning several copy chunks, then a trailer.
+fs::path makeSelfInstaller(const fs::path& dir, const std::string& name) {
+    std::string bytes(kCopyChunk * 2 + 123, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    package::TPackageTrailer t{5, 1, 1000, 50};
+    const auto raw = package::encodeTrailer(t);
+    bytes.append(reinterpret_cast<const char*>(raw.data()), raw.size());
+    const auto path = dir / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST(Install, CopyDiffersOnlyInInstallKind) {
+    TempDir dir;
+    const auto src = makeSelfInstaller(dir.path(), "Sunset Show.exe");
+    FakePrompt prompt;
+    FakeRegistry registry;
+    std::vector<std::uint64_t> steps;
+    InstallRequest req{"I", false, [&](std::uint64_t done, std::uint64_t) { steps.push_back(done); }};
+    ASSERT_TRUE(install(src, dir.path() / "savers", req, prompt, registry));
+
+    const auto target = dir.path() / "savers" / "Sunset Show.scr";
+    const std::string a = readFile(src), b = readFile(target);
+    ASSERT_EQ(a.size(), b.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+    EXPECT_EQ(differing, 1u);  // the low byte of InstallKind
+    auto trailer = package::readTrailer(target);
+    ASSERT_TRUE(trailer.ok());
+    EXPECT_EQ(trailer->InstallKind, 0u);
+    EXPECT_EQ(trailer->Reserved, 5u);
+    EXPECT_EQ(steps, (std::vector<std::uint64_t>{kCopyChunk, kCopyChunk * 2, a.size()}));
+    EXPECT_TRUE((fs::status(target).permissions() & fs::perms::owner_exec) != fs::perms::none);
+
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{kInstallCompleted});
+    // "/I" selects the saver even though the dialog's box is not involved.
+    EXPECT_EQ(registry.log, (std::vector<std::string>{"register Sunset Show Screen Saver Sunset Show.scr",
+                                                      "select Sunset Show.scr"}));
+}
+
+TEST(Install, OverwriteQuestionAndResetSettings) {
+    TempDir dir;
+    const auto src = makeSelfInstaller(dir.path(), "show.exe");
+    const auto savers = dir.path() / "savers";
+    fs::create_directories(savers);
+    std::ofstream(savers / "show.scr") << "old";
+    std::ofstream(savers / "show.ini") << "[AppConfig]\nHowToExit=8\n";
+
+    FakePrompt prompt;
+    FakeRegistry registry;
+    prompt.answer = false;
+    EXPECT_FALSE(install(src, savers, {"", true, {}}, prompt, registry));
+    EXPECT_EQ(prompt.asked, std::vector<std::string>{std::string(kInstallTitle) + "|" + kOverwriteQuestion});
+    EXPECT_EQ(readFile(savers / "show.scr"), "old");
+
+    prompt.answer = true;
+    ASSERT_TRUE(install(src, savers, {"", false, {}}, prompt, registry));
+    EXPECT_FALSE(fs::exists(savers / "show.ini"));  // the user's settings start afresh
+    EXPECT_EQ(registry.log.back(), "register show Screen Saver show.scr");  // box unchecked: not selected
+
+    // "/O": no question, no message, and the saver is selected.
+    FakePrompt silent;
+    ASSERT_TRUE(install(src, savers, {"O", false, {}}, silent, registry));
+    EXPECT_TRUE(silent.asked.empty());
+    EXPECT_TRUE(silent.messages.empty());
+    EXPECT_EQ(registry.log.back(), "select show.scr");
+}
+
+TEST(Install, FailuresReturnFalse) {
+    TempDir dir;
+    FakePrompt prompt;
+    FakeRegistry registry;
+    const auto src = makeSelfInstaller(dir.path(), "show.exe");
+    registry.fail = true;
+    EXPECT_FALSE(install(src, dir.path() / "savers", {"O", true, {}}, prompt, registry));
+
+    registry.fail = false;
+    std::ofstream(dir.path() / "tiny.exe") << "short";
+    EXPECT_FALSE(install(dir.path() / "tiny.exe", dir.path() / "savers", {"O", true, {}}, prompt, registry));
+    // Installing a file over itself would destroy it.
+    const auto self = makeSelfInstaller(dir.path(), "same.scr");
+    EXPECT_FALSE(copySaverAsStandard(self, self).ok());
+    EXPECT_EQ(fs::file_size(self), kCopyChunk * 2 + 123 + 16);
+}
+
+TEST(Uninstall, AsksThenRemovesRegistrationSettingsAndProgram) {
+    TempDir dir;
+    const auto program = dir.path() / "show.scr";
+    std::ofstream(program) << "program";
+    std::ofstream(dir.path() / "show.ini") << "[AppConfig]\n";
+    FakePrompt prompt;
+    FakeRegistry registry;
+
+    prompt.answer = false;
+    EXPECT_FALSE(uninstall(program, prompt, registry));
+    EXPECT_TRUE(fs::exists(program));
+    EXPECT_EQ(prompt.asked, std::vector<std::string>{std::string("show|") + kUninstallQuestion});
+
+    prompt.answer = true;
+    EXPECT_TRUE(uninstall(program, prompt, registry));
+    EXPECT_TRUE(dir.files().empty());
+    EXPECT_EQ(registry.log, std::vector<std::string>{"unregister show Screen Saver"});
+    EXPECT_EQ(prompt.messages, std::vector<std::string>{kUninstalled});
+}
+
+const char* kDaemonFile =
+    "timeout:\t0:10:00\n"
+    "mode:\t\trandom\n"
+    "selected:\t-1\n"
+    "programs:\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+    "  GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
+    "-\t\t\t\txflame -root\t\t\t\t    \\n\n"
+    "\n"
+    "pointerHysteresis:\t10\n";
+
+TEST(XScreensaverList, AddSelectAndRemoveKeepTheRestOfTheFile) {
+    EXPECT_EQ(xscreensaverPrograms(kDaemonFile),
+              (std::vector<std::string>{"maze -root", "GL: \t\t\t\tsuperquadrics -root", "-\t\t\t\txflame -root"}));
+
+    const std::string cmd = xscreensaverCommand("/home/a b/it's.scr");
+    EXPECT_EQ(cmd, "'/home/a b/it'\\''s.scr' -root");
+    std::string text = addXScreensaverProgram(kDaemonFile, "My \"Show\"", cmd);
+    auto entries = xscreensaverPrograms(text);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0], "\"My Show\"  " + cmd);
+    EXPECT_EQ(entries[3], "-\t\t\t\txflame -root");
+    EXPECT_NE(text.find("pointerHysteresis:\t10\n"), std::string::npos);
+    EXPECT_NE(text.find("timeout:\t0:10:00\n"), std::string::npos);
+
+    // Adding again replaces the entry instead of doubling it.
+    EXPECT_EQ(xscreensaverPrograms(addXScreensaverProgram(text, "My Show", cmd)).size(), 4u);
+
+    const std::string selected = selectXScreensaverProgram(text, 0);
+    EXPECT_NE(selected.find("mode:\t\tone\n"), std::string::npos);
+    EXPECT_NE(selected.find("selected:\t0\n"), std::string::npos);
+
+    const std::string removed = removeXScreensaverProgram(text, cmd);
+    EXPECT_EQ(xscreensaverPrograms(removed), xscreensaverPrograms(kDaemonFile));
+    EXPECT_EQ(removeXScreensaverProgram(kDaemonFile, cmd), kDaemonFile);  // nothing to remove
+
+    // A file without the resource gets one; the last entry ends the resource.
+    const std::string fresh = addXScreensaverProgram("timeout:\t0:01:00\n", "X", "x -root");
+    EXPECT_EQ(xscreensaverPrograms(fresh), std::vector<std::string>{"\"X\"  x -root"});
+    EXPECT_EQ(fresh.find("\\n\\"), std::string::npos);
+}
+
+TEST(XScreensaverList, RegistryEditsOnlyAnExistingFile) {
+    TempDir dir;
+    const auto file = dir.path() / ".xscreensaver";
+    XScreensaverRegistry registry(file);
+    const fs::path saver = dir.path() / "show.scr";
+    EXPECT_TRUE(registry.registerSaver("show Screen Saver", saver).ok());
+    EXPECT_FALSE(fs::exists(file));
+
+    std::ofstream(file) << kDaemonFile;
+    ASSERT_TRUE(registry.registerSaver("show Screen Saver", saver).ok());
+    registry.selectSaver(saver);
+    const std::string text = readFile(file);
+    EXPECT_EQ(xscreensaverPrograms(text).size(), 4u);
+    EXPECT_NE(text.find("selected:\t0\n"), std::string::npos);
+    registry.unregisterSaver("show Screen Saver", saver);
+    EXPECT_EQ(xscreensaverPrograms(readFile(file)), xscreensaverPrograms(kDaemonFile));
+    EXPECT_EQ(dir.files().size(), 1u);  // no stray temporary file
+}
+
+}  // namespace
+}  // namespace qv::tmpl
