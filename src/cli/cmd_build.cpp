@@ -33,7 +33,7 @@ private:
 
 // The picture the settings page shows when no file was chosen: the shipped
 // default file when it decodes, else a plain picture of the preview's size.
-gfx::Bitmap defaultPicture(const fs::path& file, int width, int height, gfx::Pixel colour) {
+gfx::Bitmap defaultPicture(const fs::path& file, int width, int height, Pixel colour) {
     std::error_code ec;
     if (!file.empty() && fs::exists(file, ec)) {
         auto pic = media::loadPicture(file);
