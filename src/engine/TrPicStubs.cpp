@@ -8,14 +8,5 @@
 
 namespace qv::engine {
 
-QV_STUB void TCustomTrPic::RenderCaption(bool) {}
-QV_STUB void TCustomTrPic::SetMediaEditMode(bool) {}
-QV_STUB void TCustomTrPic::SetCaptionEditMode(bool) {}
-QV_STUB void TCustomTrPic::FreeMedia() {}
-QV_STUB void TCustomTrPic::DrawEditFrame(gfx::Bitmap&) {}
-QV_STUB void TCustomTrPic::RebuildHandleRegions() {}
-QV_STUB void TCustomTrPic::MouseDown(TMouseButton, TShiftState, int, int) {}
-QV_STUB void TCustomTrPic::MouseMove(TShiftState, int, int) {}
-QV_STUB void TCustomTrPic::MouseUp(TMouseButton, TShiftState, int, int) {}
 
 }  // namespace qv::engine

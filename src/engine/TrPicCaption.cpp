@@ -1,0 +1,137 @@
+// The caption window: the caption lines rendered black on white, cut to the
+// shape of the letters and shown in the font colour above everything the
+// control draws, so transitions and floating never touch it.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/TextService.h"
+#include "engine/TrPic.h"
+#include "gfx/MathUtil.h"
+#include "gfx/Resample.h"
+
+namespace qv::engine {
+
+namespace {
+
+// trunc(n * percent) div 100, the percentage rule of the caption position.
+int percentOf(int n, float percent) {
+    const double v = std::trunc(static_cast<double>(n) * static_cast<double>(percent));
+    if (std::isnan(v)) return 0;
+    const double q = std::trunc(v / 100.0);
+    return static_cast<int>(std::clamp(q, -2147483648.0, 2147483647.0));
+}
+
+// random(abs(C - c)), negated when the caption is larger than the client.
+int randomOffset(int client, int size) {
+    const std::int64_t d = static_cast<std::int64_t>(client) - size;
+    const int r = random(static_cast<std::int32_t>(std::min<std::int64_t>(std::llabs(d), std::numeric_limits<std::int32_t>::max())));
+    return size > client ? -r : r;
+}
+
+// Draws a child panel into out at its bounds: its image (or colour) through
+// its region bitmap, whose non-white pixels belong to the window.
+void drawPanel(gfx::Bitmap& out, const TChildPanel& p) {
+    if (!p.Visible || p.Bounds.isEmpty()) return;
+    const gfx::Rect clip = p.Bounds.intersected(out.rect());
+    const Pixel fill = colorToPixel(p.Color);
+    const bool hasRegion = !p.Region.empty();
+    const bool hasImage = !p.Image.empty();
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        const int py = y - p.Bounds.top;
+        Pixel* row = out.row(y);
+        for (int x = clip.left; x < clip.right; ++x) {
+            const int px = x - p.Bounds.left;
+            if (hasRegion && pixelRgb(p.Region.pixelOr(px, py, kOpaque | 0xFFFFFF)) == 0xFFFFFF) continue;
+            row[x] = hasImage ? p.Image.pixelOr(px, py, fill) : fill;
+        }
+    }
+}
+
+}  // namespace
+
+void TCustomTrPic::RenderCaption(bool rebuild) {
+    if (Caption_.empty() || !CapVisible_) {
+        if (CaptionPanel_.Visible) {
+            CaptionPanel_.Visible = false;
+            ChildrenChanged();
+        }
+        return;
+    }
+    if (OnDrawingCaptionBegin) OnDrawingCaptionBegin(this);
+    DrawingCaption_ = true;
+    const int cw0 = Width_, ch0 = Height_;
+
+    if (rebuild) {
+        // Black text on white: the silhouette decides the window's shape, so
+        // the font's own colour (white included) cannot hide any letter.
+        gfx::Font font = CapFont_;
+        font.color = clBlack;
+        gfx::Bitmap scratch;
+        int y = 0, width = 0;
+        for (const std::string& line : Caption_) {
+            const gfx::Size e = TextService_ ? TextService_->TextExtent(font, line) : gfx::Size{};
+            width = std::max(width, e.width);
+            if (width != scratch.width() || y + e.height != scratch.height()) {
+                gfx::Bitmap grown(width, y + e.height, kOpaque | 0xFFFFFF);
+                grown.blit(scratch, 0, 0);
+                scratch = std::move(grown);
+            }
+            if (TextService_ && !scratch.empty()) TextService_->TextOut(scratch, 0, y, font, line);
+            y += e.height;
+        }
+        if (AsScreen_ && SW > 0 && SH > 0) {
+            const int w = static_cast<int>(static_cast<std::int64_t>(scratch.width()) * cw0 / SW);
+            const int h = static_cast<int>(static_cast<std::int64_t>(scratch.height()) * ch0 / SH);
+            CaptionBitmap = gfx::stretchedBitmap(scratch, std::max(w, 0), std::max(h, 0));
+        } else {
+            CaptionBitmap = std::move(scratch);
+        }
+    }
+
+    const int cw = CaptionBitmap.width(), ch = CaptionBitmap.height();
+    int x = 0, y = 0;
+    switch (CapPos_) {
+        case cpRandom: x = randomOffset(cw0, cw); y = randomOffset(ch0, ch); break;
+        case cpCenter: x = (cw0 - cw) / 2; y = (ch0 - ch) / 2; break;
+        case cpTopLeft: break;
+        case cpTopCenter: x = (cw0 - cw) / 2; break;
+        case cpTopRight: x = cw0 - cw; break;
+        case cpBottomLeft: y = ch0 - ch; break;
+        case cpBottomCenter: x = (cw0 - cw) / 2; y = ch0 - ch; break;
+        case cpBottomRight: x = cw0 - cw; y = ch0 - ch; break;
+        case cpUser:
+            if (AsScreen_) {
+                x = percentOf(cw0, CapPosHor_);
+                y = percentOf(ch0, CapPosVer_);
+            } else {
+                x = percentOf(ScreenScaleWidth_, CapPosHor_);
+                y = percentOf(ScreenScaleHeight_, CapPosVer_);
+            }
+            break;
+    }
+
+    if (rebuild) {
+        CaptionPanel_.Visible = false;
+        CaptionPanel_.Bounds = gfx::Rect::fromSize(x, y, cw, ch);
+        CaptionPanel_.Color = CapFont_.color;
+        // The letters' pixels are the window. A caption of blank lines has
+        // none, and then shows nothing rather than a filled box.
+        CaptionPanel_.Region = CaptionBitmap;
+    } else {
+        CaptionPanel_.Bounds = gfx::Rect::fromSize(x, y, CaptionPanel_.Bounds.width(), CaptionPanel_.Bounds.height());
+    }
+    CaptionPanel_.Visible = true;
+    ChildrenChanged();
+    DrawingCaption_ = false;
+    if (OnDrawingCaptionComplete) OnDrawingCaptionComplete(this);
+}
+
+void TCustomTrPic::ComposeWindow(gfx::Bitmap& out) const {
+    out = Surface_;
+    drawPanel(out, HostPanel_);
+    drawPanel(out, CaptionPanel_);
+}
+
+}  // namespace qv::engine
