@@ -216,15 +216,14 @@ std::string invalidIntegerMessage(std::string_view value) {
 
 std::vector<std::string> splitTextLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
+    while (!text.empty()) {
+        const auto lf = text.find('\n');
+        auto line = text.substr(0, lf);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (lf == std::string_view::npos) break;
+        text.remove_prefix(lf + 1);
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
     return lines;
 }
 
@@ -291,10 +290,10 @@ std::string IniFile::serialize(std::vector<CutLine>* cuts) const {
         out += s.name;
         out += "]\r\n";
         for (const auto& line : s.lines) {
-            // A line break inside a value would start a new line (or section)
+            // A line feed inside a value would start a new line (or section)
             // when the file is read back: the line ends before it, like a
             // line that is too long, and the caller hears of it.
-            auto len = std::min(line.find_first_of("\r\n"), line.size());
+            auto len = std::min(line.find('\n'), line.size());
             len = std::min(len, kIniMaxLine);
             if (len < line.size() && cuts) {
                 const auto key = lineKey(line);

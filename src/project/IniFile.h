@@ -58,8 +58,8 @@ std::string invalidIntegerMessage(std::string_view value);
 // ASCII case-insensitive comparison, as section and key names compare.
 bool equalsNoCase(std::string_view a, std::string_view b);
 
-// Splits a multi-line text at CR LF, lone CR or lone LF; a final line break
-// does not start an extra line.
+// Splits a multi-line text where the reader splits lines: at LF, with a CR
+// before it dropped; a final line break does not start an extra line.
 std::vector<std::string> splitTextLines(std::string_view text);
 
 // ---- the store -------------------------------------------------------------

@@ -235,14 +235,18 @@ Result<ProjectSaveReport> saveProject(TProjectDocument& doc, const std::string& 
 
 Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const std::string& path, LoadTask task,
                                     const ProjectEnv& env, Prompt& prompt) {
-    ProjectLoadInfo info;
     auto loaded = IniFile::load(path);
     if (!loaded) {
         doc.Modified = false;
         shown(prompt, loaded.error());
         return Error{loaded.error()};
     }
-    const IniFile& ini = *loaded;
+    return loadProject(doc, *loaded, path, task, env, prompt);
+}
+
+Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, const std::string& path,
+                                    LoadTask task, const ProjectEnv& env, Prompt& prompt) {
+    ProjectLoadInfo info;
 
     if (ini.readString(kAppInfo, "App", "") != kAppIdentity) {
         prompt.message(MessageKind::Information, std::string(kMsgNotProjectFile));

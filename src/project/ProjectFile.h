@@ -79,6 +79,12 @@ struct ProjectLoadInfo {
 Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const std::string& path, LoadTask task,
                                     const ProjectEnv& env, Prompt& prompt);
 
+// The same for a file already read (a package INI, for example). path is the
+// file's name: it decides ProjectFile, the folder of relative references and
+// the output name.
+Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, const std::string& path,
+                                    LoadTask task, const ProjectEnv& env, Prompt& prompt);
+
 // A pattern string: "name|r,g,b,R,G,B,F" with three operation indexes 0..40
 // and four parameters.
 struct PatternString {

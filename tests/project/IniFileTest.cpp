@@ -101,7 +101,7 @@ TEST(IniWriter, ReportsEveryCutLine) {
     // section of its own.
     const auto back = IniFile::parse(text);
     EXPECT_EQ(back.value("Pic1", "PicFileName"), path.substr(0, kIniMaxLine - 12));
-    EXPECT_EQ(back.value("Pic1", "Author"), "line one");
+    EXPECT_EQ(back.value("Pic1", "Author"), "line one\r");
     EXPECT_FALSE(back.hasSection("Injected"));
 }
 
@@ -215,6 +215,10 @@ TEST(IniValues, MultiLineTexts) {
     IniFile ini;
     ini.writeText("Dsp", "first\r\n\r\nthird\nfourth\r\n");
     EXPECT_EQ(ini.sectionLines("Dsp"), (std::vector<std::string>{"first", "", "third", "fourth"}));
+    // A lone CR is no line break for the reader, so it stays inside the line
+    // rather than letting "[x]" after it become a section.
+    ini.writeText("Lone", "a\r[x]\r\n");
+    EXPECT_EQ(IniFile::parse(ini.serialize()).readText("Lone"), "a\r[x]\r\n");
     // The empty middle line is lost on the way through the file.
     const auto back = IniFile::parse(ini.serialize());
     EXPECT_EQ(back.readText("Dsp"), "first\r\nthird\r\nfourth\r\n");

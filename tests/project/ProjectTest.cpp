@@ -542,3 +542,29 @@ TEST(SampleProject, LoadsWithEveryFileInPlace) {
     for (std::size_t p; (p = expected.find(base)) != std::string::npos;) expected.erase(p, base.size());
     EXPECT_EQ(readAll(path), expected);
 }
+
+// ---- inputs the fuzzers once broke -----------------------------------------
+
+// Whatever the loader accepts is written and read back to the same text.
+TEST(FuzzRegressions, LoadedProjectsSurviveSaveAndLoad) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QV_SOURCE_DIR "/tests/project/regressions")) {
+        if (entry.path().extension() != ".qvp") continue;
+        ++files;
+        RecordingPrompt prompt;
+        ProjectEnv env;
+        env.programDir = "/prog/";
+        const std::string path = "/projects/p.qvp";
+        TProjectDocument doc;
+        doc.reset(env.programDir);
+        auto r = loadProject(doc, IniFile::parse(readAll(entry.path())), path, LoadTask::ChangePrj, env, prompt);
+        if (!r || r->outcome != LoadOutcome::Loaded) continue;
+        const auto first = projectToIni(doc).serialize();
+        TProjectDocument again;
+        again.reset(env.programDir);
+        r = loadProject(again, IniFile::parse(first), path, LoadTask::ChangePrj, env, prompt);
+        ASSERT_TRUE(r.ok()) << entry.path() << ": " << r.error();
+        EXPECT_EQ(projectToIni(again).serialize(), first) << entry.path();
+    }
+    EXPECT_GT(files, 0);
+}
