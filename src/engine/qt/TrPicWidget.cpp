@@ -1,0 +1,198 @@
+#include "engine/qt/TrPicWidget.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <cstring>
+
+namespace qv::engine::qt {
+
+QImage wrapBitmap(const gfx::Bitmap& b) {
+    if (b.empty()) return {};
+    return QImage(reinterpret_cast<const uchar*>(b.data()), b.width(), b.height(),
+                  static_cast<qsizetype>(b.width()) * 4, QImage::Format_RGB32);
+}
+
+gfx::Bitmap fromQImage(const QImage& image) {
+    if (image.isNull()) return {};
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    gfx::Bitmap b(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        auto* out = b.row(y);
+        std::memcpy(out, rgb.constScanLine(y), static_cast<std::size_t>(rgb.width()) * 4);
+        for (int x = 0; x < rgb.width(); ++x) out[x] |= kOpaque;
+    }
+    return b;
+}
+
+namespace {
+
+TShiftState shiftOf(const QMouseEvent* e) {
+    TShiftState s = 0;
+    const auto m = e->modifiers();
+    if (m & Qt::ShiftModifier) s |= ssShift;
+    if (m & Qt::AltModifier) s |= ssAlt;
+    if (m & Qt::ControlModifier) s |= ssCtrl;
+    const auto b = e->buttons();
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+bool buttonOf(const QMouseEvent* e, TMouseButton& out) {
+    switch (e->button()) {
+        case Qt::LeftButton: out = TMouseButton::mbLeft; return true;
+        case Qt::RightButton: out = TMouseButton::mbRight; return true;
+        case Qt::MiddleButton: out = TMouseButton::mbMiddle; return true;
+        default: return false;
+    }
+}
+
+gfx::Size primaryScreenSize() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return {s->size().width(), s->size().height()};
+    return {800, 600};
+}
+
+}  // namespace
+
+TTrPicWidget::TTrPicWidget(QWidget* parent, gfx::Size screen)
+    : QWidget(parent), screen_(screen.isEmpty() ? primaryScreenSize() : screen) {
+    // The control paints every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    trPic_ = std::make_unique<TTrPic>(*this);
+    resize(trPic_->Width(), trPic_->Height());
+}
+
+TTrPicWidget::~TTrPicWidget() { trPic_.reset(); }
+
+void TTrPicWidget::Present(const gfx::Bitmap&, const gfx::Rect& r) {
+    // Transitions present frame after frame from the GUI thread; each is
+    // shown at once rather than merged into a later paint.
+    if (isVisible()) repaint(QRect(r.left, r.top, r.width(), r.height()));
+}
+
+bool TTrPicWidget::SnapshotDesktop(gfx::Bitmap& out) {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return false;
+    const QPixmap shot = s->grabWindow(0);
+    if (shot.isNull()) return false;
+    out = fromQImage(shot.toImage());
+    return !out.empty();
+}
+
+Result<gfx::Bitmap> TTrPicWidget::LoadPicture(const std::string& fileName) {
+    if (pictureLoader) return pictureLoader(fileName);
+    QImage image;
+    if (!image.load(QString::fromStdString(fileName))) return Error{"cannot read " + fileName};
+    return fromQImage(image);
+}
+
+void TTrPicWidget::ShowMessage(const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    if (messageHandler)
+        messageHandler(t);
+    else
+        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), t);
+}
+
+void TTrPicWidget::rebuildChild(const TChildPanel& p, QImage& image) {
+    const int w = p.Bounds.width(), h = p.Bounds.height();
+    if (!p.Visible || w <= 0 || h <= 0) {
+        image = QImage();
+        return;
+    }
+    image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    const bool hasImage = p.Image.width() == w && p.Image.height() == h;
+    const bool hasRegion = p.Region.width() == w && p.Region.height() == h;
+    const Pixel fill = colorToPixel(p.Color);
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const bool inside = !hasRegion || pixelRgb(p.Region.at(x, y)) != 0x00FFFFFFu;
+            out[x] = inside ? ((hasImage ? p.Image.at(x, y) : fill) | kOpaque) : 0u;
+        }
+    }
+}
+
+void TTrPicWidget::ChildrenChanged() {
+    const TChildPanel& cap = trPic_->CaptionPanel();
+    const TChildPanel& host = trPic_->HostPanel();
+    rebuildChild(cap, captionImage_);
+    rebuildChild(host, hostImage_);
+    captionRect_ = QRect(cap.Bounds.left, cap.Bounds.top, cap.Bounds.width(), cap.Bounds.height());
+    hostRect_ = QRect(host.Bounds.left, host.Bounds.top, host.Bounds.width(), host.Bounds.height());
+    update();
+}
+
+void TTrPicWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const gfx::Bitmap& surface = trPic_->Surface();
+    // The surface's own memory, shown without a copy.
+    const QImage image = wrapBitmap(surface);
+    if (!image.isNull()) painter.drawImage(0, 0, image);
+    if (!hostImage_.isNull()) painter.drawImage(hostRect_.topLeft(), hostImage_);
+    if (!captionImage_.isNull()) painter.drawImage(captionRect_.topLeft(), captionImage_);
+}
+
+void TTrPicWidget::resizeEvent(QResizeEvent*) { trPic_->SetBounds(width(), height()); }
+
+void TTrPicWidget::mousePressEvent(QMouseEvent* e) {
+    TMouseButton b;
+    if (!buttonOf(e, b)) return;
+    const QPoint p = e->position().toPoint();
+    if (captionRect_.contains(p) && !captionImage_.isNull()) {
+        trPic_->CaptionMouseDown(b, shiftOf(e), p.x() - captionRect_.left(), p.y() - captionRect_.top());
+        return;
+    }
+    if (hostRect_.contains(p) && !hostImage_.isNull()) {
+        trPic_->MovieMouseDown(b, shiftOf(e), p.x() - hostRect_.left(), p.y() - hostRect_.top());
+        return;
+    }
+    trPic_->MouseDown(b, shiftOf(e), p.x(), p.y());
+}
+
+void TTrPicWidget::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (captionRect_.contains(p) && !captionImage_.isNull()) {
+        trPic_->CaptionMouseMove(shiftOf(e), p.x() - captionRect_.left(), p.y() - captionRect_.top());
+        return;
+    }
+    if (hostRect_.contains(p) && !hostImage_.isNull()) {
+        trPic_->MovieMouseMove(shiftOf(e), p.x() - hostRect_.left(), p.y() - hostRect_.top());
+        return;
+    }
+    trPic_->MouseMove(shiftOf(e), p.x(), p.y());
+}
+
+void TTrPicWidget::mouseReleaseEvent(QMouseEvent* e) {
+    TMouseButton b;
+    if (!buttonOf(e, b)) return;
+    const QPoint p = e->position().toPoint();
+    if (captionRect_.contains(p) && !captionImage_.isNull()) {
+        trPic_->CaptionMouseUp(b, shiftOf(e), p.x() - captionRect_.left(), p.y() - captionRect_.top());
+        return;
+    }
+    if (hostRect_.contains(p) && !hostImage_.isNull()) {
+        trPic_->MovieMouseUp(b, shiftOf(e), p.x() - hostRect_.left(), p.y() - hostRect_.top());
+        return;
+    }
+    trPic_->MouseUp(b, shiftOf(e), p.x(), p.y());
+    if (b == TMouseButton::mbLeft && rect().contains(p) && trPic_->OnClick) trPic_->OnClick(&trPic());
+}
+
+void TTrPicWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    TMouseButton b;
+    const QPoint p = e->position().toPoint();
+    if (buttonOf(e, b) && hostRect_.contains(p) && !hostImage_.isNull()) {
+        trPic_->MovieDblClick(b, p.x() - hostRect_.left(), p.y() - hostRect_.top());
+        return;
+    }
+    if (e->button() == Qt::LeftButton && trPic_->OnDblClick) trPic_->OnDblClick(&trPic());
+}
+
+}  // namespace qv::engine::qt

@@ -1,0 +1,61 @@
+#pragma once
+// A Qt widget that hosts a TTrPic: it forwards its size and mouse input to
+// the control and shows the control's window surface, with the caption and
+// movie windows drawn over it.
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "engine/TrPic.h"
+
+namespace qv::engine::qt {
+
+// Bitmap <-> QImage. toQImage wraps the bitmap's memory without copying; the
+// image is valid while the bitmap keeps its size and allocation.
+QImage wrapBitmap(const gfx::Bitmap& b);
+gfx::Bitmap fromQImage(const QImage& image);
+
+class TTrPicWidget : public QWidget, public TTrPicHost {
+public:
+    // screen: the size the control takes as the screen; empty means the
+    // primary screen's size.
+    explicit TTrPicWidget(QWidget* parent = nullptr, gfx::Size screen = {});
+    ~TTrPicWidget() override;
+
+    TTrPic& trPic() { return *trPic_; }
+
+    // How "Error in Pattern String." and the like reach the user; the
+    // default is a modal message box.
+    std::function<void(const QString&)> messageHandler;
+    // Loads pictures for masks; the default uses Qt's image readers.
+    std::function<Result<gfx::Bitmap>(const std::string&)> pictureLoader;
+
+    // TTrPicHost
+    gfx::Size ScreenSize() const override { return screen_; }
+    void Present(const gfx::Bitmap& surface, const gfx::Rect& r) override;
+    bool SnapshotDesktop(gfx::Bitmap& out) override;
+    Result<gfx::Bitmap> LoadPicture(const std::string& fileName) override;
+    void ShowMessage(const std::string& text) override;
+    void ChildrenChanged() override;
+
+    QSize sizeHint() const override { return {trPic_->Width(), trPic_->Height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void rebuildChild(const TChildPanel& panel, QImage& image);
+
+    gfx::Size screen_;
+    std::unique_ptr<TTrPic> trPic_;
+    QImage captionImage_, hostImage_;
+    QRect captionRect_, hostRect_;
+};
+
+}  // namespace qv::engine::qt
