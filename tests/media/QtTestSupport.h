@@ -34,8 +34,9 @@ inline bool waitFor(const std::function<bool()>& pred, int ms) {
 
 // A folder of clips made once per test program: a 1 s 160 x 120 H.264 clip
 // at 10 frames per second and a 1 s sine tone. Empty when ffmpeg is missing.
-inline const std::filesystem::path& clipDir() {
-    static const std::filesystem::path dir = [] {
+struct ClipFolder {
+    std::filesystem::path dir;
+    ClipFolder() {
         std::filesystem::path d = std::filesystem::temp_directory_path() /
                                   ("qv_clips_" + std::to_string(QCoreApplication::applicationPid()));
         std::filesystem::create_directories(d);
@@ -44,13 +45,18 @@ inline const std::filesystem::path& clipDir() {
         const int rc1 = std::system((ff + "-f lavfi -i testsrc=size=160x120:rate=10 -t 1 -pix_fmt yuv420p " + q +
                                      "/clip.mp4").c_str());
         const int rc2 = std::system((ff + "-f lavfi -i sine=frequency=440:duration=1 " + q + "/tone.wav").c_str());
-        if (rc1 != 0 || rc2 != 0) {
-            std::filesystem::remove_all(d);
-            return std::filesystem::path();
-        }
-        return d;
-    }();
-    return dir;
+        if (rc1 == 0 && rc2 == 0) dir = d;
+        else std::filesystem::remove_all(d);
+    }
+    ~ClipFolder() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+inline const std::filesystem::path& clipDir() {
+    static const ClipFolder folder;
+    return folder.dir;
 }
 
 #define QV_REQUIRE_CLIPS()                                               \

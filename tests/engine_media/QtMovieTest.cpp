@@ -1,0 +1,106 @@
+// A real clip through the Qt backend inside the control: it plays to its
+// end with progress events, its frames show in the movie rectangle, and a
+// shape cuts it. Captions through Qt's text drawing sit above it.
+#include <gtest/gtest.h>
+
+#include "../media/QtTestSupport.h"
+#include "Fakes.h"
+#include "media/qt/QtMediaPlayer.h"
+#include "media/qt/QtTextService.h"
+
+using namespace qv;
+using namespace qv::engine;
+using namespace qv::engine::testing;
+using qvtest::clipDir;
+using qvtest::waitFor;
+
+namespace {
+
+class QtMovieTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { qvtest::ensureQtApp(); }
+};
+
+// The test picture's colour bars are never the pure blue of the background.
+bool looksLikeMovie(Pixel p) { return p != makePixel(0, 0, 255); }
+
+}  // namespace
+
+TEST_P(QtMovieTest, ClipPlaysToCompletionWithProgress) {
+    QV_REQUIRE_CLIPS();
+    const bool shaped = GetParam();
+    THeadlessTrPicHost host({800, 600});
+    media::qt::QtMediaService service;
+    MediaTestTrPic pic(host);
+    pic.SetMediaService(&service);
+    pic.SetBounds(400, 300);
+    pic.SetBgSolidColor(rgb(0, 0, 255));
+    pic.Repaint();
+    if (shaped) {
+        // Left half black (cut away), right half white (the movie).
+        gfx::Bitmap s(2, 1, kOpaque);
+        s.at(1, 0) = kOpaque | 0xFFFFFF;
+        pic.SetPicShapedPicture(makePicture(s));
+    }
+    ASSERT_TRUE(pic.PrepareMedia(0, false));
+    ASSERT_TRUE(pic.LoadMedia((clipDir() / "clip.mp4").string(), psOriginal, 100, 100, psrScreen, poCenter, 0, 0,
+                              shaped ? "&" : ""));
+    EXPECT_EQ(pic.HostPanel().Bounds, (gfx::Rect{160, 120, 240, 180}));  // 160 x 120 at half scale, centred
+
+    std::vector<int> percents;
+    bool complete = false;
+    pic.OnPlayVideoProgress = [&](TSender, int, bool c, int p) {
+        percents.push_back(p);
+        complete = c;
+    };
+    pic.PlayMedia(50);
+    ASSERT_TRUE(waitFor([&] { return complete; }, 10000));
+    EXPECT_GE(percents.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+
+    // The last frame stays in the movie rectangle.
+    gfx::Bitmap w;
+    pic.ComposeWindow(w);
+    EXPECT_TRUE(looksLikeMovie(w.at(230, 150)));
+    EXPECT_EQ(w.at(100, 150), makePixel(0, 0, 255));
+    EXPECT_EQ(looksLikeMovie(w.at(170, 150)), !shaped);
+
+    pic.StopMedia();
+    EXPECT_FALSE(pic.HostPanel().Visible);
+    pic.FreeMedia();
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutShape, QtMovieTest, ::testing::Bool());
+
+TEST(QtCaption, ArialCaptionInTheFontColour) {
+    qvtest::ensureQtApp();
+    THeadlessTrPicHost host({800, 600});
+    media::qt::QtTextService text;
+    MediaTestTrPic pic(host);
+    pic.SetTextService(&text);
+    pic.SetBounds(400, 300);
+    pic.Repaint();
+    gfx::Font f;
+    f.name = "Arial";
+    f.height = -24;
+    f.style = gfx::fsBold;
+    f.color = rgb(255, 255, 0);
+    pic.SetCapFont(f);
+    pic.SetCapPos(cpTopLeft);
+    pic.SetCaption({"Hi", "Quorvel"});
+    pic.RenderCaption(true);
+    const gfx::Rect b = pic.CaptionPanel().Bounds;
+    EXPECT_GT(b.width(), 60);
+    EXPECT_GE(b.height(), 2 * 24);
+    gfx::Bitmap w;
+    pic.ComposeWindow(w);
+    int yellow = 0, other = 0;
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+            if (w.at(x, y) == makePixel(255, 255, 0)) ++yellow;
+            else if (w.at(x, y) != kOpaque) ++other;  // the black background
+        }
+    EXPECT_GT(yellow, 200);
+    EXPECT_EQ(other, 0);  // a solid silhouette: no grey edges
+}
