@@ -80,19 +80,18 @@ Rect StretchMirrored(Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& 
     const Rect vis = covered.intersected(dst.rect());
     if (vis.isEmpty()) return {};
     const int sw = s.width(), sh = s.height();
+    // Source column of every destination column, worked out once.
+    thread_local std::vector<int> columns;
+    columns.resize(static_cast<std::size_t>(vis.width()));
+    for (int x = vis.left; x < vis.right; ++x) {
+        const int ix = dw > 0 ? x - dx : dx - x;  // distance from the origin
+        columns[static_cast<std::size_t>(x - vis.left)] = s.left + static_cast<int>(static_cast<long long>(ix) * sw / aw);
+    }
     for (int y = vis.top; y < vis.bottom; ++y) {
-        const int iy = dh > 0 ? y - dy : dy - y;  // distance from the origin
-        const int sy = s.top + static_cast<int>(static_cast<long long>(iy) * sh / ah);
-        const Pixel* srow = src.row(sy);
-        Pixel* drow = dst.row(y);
-        if (dw > 0 && aw == sw) {
-            std::copy(srow + s.left + (vis.left - dx), srow + s.left + (vis.right - dx), drow + vis.left);
-            continue;
-        }
-        for (int x = vis.left; x < vis.right; ++x) {
-            const int ix = dw > 0 ? x - dx : dx - x;
-            drow[x] = srow[s.left + static_cast<int>(static_cast<long long>(ix) * sw / aw)];
-        }
+        const int iy = dh > 0 ? y - dy : dy - y;
+        const Pixel* srow = src.row(s.top + static_cast<int>(static_cast<long long>(iy) * sh / ah));
+        Pixel* drow = dst.row(y) + vis.left;
+        for (std::size_t i = 0; i < columns.size(); ++i) drow[i] = srow[columns[i]];
     }
     return vis;
 }

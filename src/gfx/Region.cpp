@@ -403,12 +403,72 @@ void blitThroughRegion(Bitmap& dst, const Bitmap& src, int dx, int dy, const Reg
         if (band.bottom <= area.top) continue;
         if (band.top >= area.bottom) break;
         const int y0 = std::max(band.top, area.top), y1 = std::min(band.bottom, area.bottom);
-        for (int i = 0; i < band.count; i += 2) {
-            const int l = std::max(xs[static_cast<std::size_t>(band.first + i)], area.left);
-            const int r = std::min(xs[static_cast<std::size_t>(band.first + i + 1)], area.right);
-            if (l >= r) continue;
-            const std::size_t bytes = static_cast<std::size_t>(r - l) * sizeof(Pixel);
-            for (int y = y0; y < y1; ++y) std::memcpy(dst.row(y) + l, src.row(y - dy) + (l - dx), bytes);
+        // The spans of the band clipped once, then copied row by row so that
+        // memory is walked in order even for bands of many narrow spans.
+        int first = band.first, last = band.first + band.count;
+        while (first < last && xs[static_cast<std::size_t>(first + 1)] <= area.left) first += 2;
+        while (last > first && xs[static_cast<std::size_t>(last - 2)] >= area.right) last -= 2;
+        if (first >= last) continue;
+        const int extL = std::max(xs[static_cast<std::size_t>(first)], area.left);
+        const int extR = std::min(xs[static_cast<std::size_t>(last - 1)], area.right);
+        const int spans = (last - first) / 2;
+        if (spans >= 8 && extR - extL < 24 * spans) {
+            // Many narrow spans (blinds, grids): one mask row for the band,
+            // then a select over the band's extent, which the compiler turns
+            // into vector code, instead of a short copy per span and row.
+            // Blinds alternate between two kinds of band, so the last two
+            // masks are kept and reused while the spans match.
+            struct MaskCache {
+                std::vector<int> spans;
+                int left = 0, right = 0;
+                std::vector<Pixel> mask;
+            };
+            thread_local MaskCache cache[2];
+            thread_local int nextSlot = 0;
+            const std::span<const int> bandXs = xs.subspan(static_cast<std::size_t>(first),
+                                                           static_cast<std::size_t>(last - first));
+            MaskCache* hit = nullptr;
+            for (MaskCache& c : cache)
+                if (c.left == extL && c.right == extR && std::equal(c.spans.begin(), c.spans.end(), bandXs.begin(), bandXs.end()))
+                    hit = &c;
+            if (!hit) {
+                hit = &cache[nextSlot];
+                nextSlot ^= 1;
+                hit->spans.assign(bandXs.begin(), bandXs.end());
+                hit->left = extL;
+                hit->right = extR;
+                std::vector<Pixel>& mask = hit->mask;
+                mask.resize(static_cast<std::size_t>(extR - extL));
+                int x = extL;
+                for (int i = first; i < last; i += 2) {
+                    const int l = std::max(xs[static_cast<std::size_t>(i)], area.left);
+                    const int r = std::min(xs[static_cast<std::size_t>(i + 1)], area.right);
+                    for (; x < l; ++x) mask[static_cast<std::size_t>(x - extL)] = 0u;
+                    for (; x < r; ++x) mask[static_cast<std::size_t>(x - extL)] = ~0u;
+                }
+            }
+            const std::vector<Pixel>& mask = hit->mask;
+            const Pixel* m = mask.data();
+            const int n = extR - extL;
+            for (int y = y0; y < y1; ++y) {
+                Pixel* d = dst.row(y) + extL;
+                const Pixel* s = src.row(y - dy) + (extL - dx);
+                for (int x = 0; x < n; ++x) d[x] = (s[x] & m[x]) | (d[x] & ~m[x]);
+            }
+            continue;
+        }
+        for (int y = y0; y < y1; ++y) {
+            Pixel* d = dst.row(y);
+            const Pixel* s = src.row(y - dy) - dx;
+            for (int i = first; i < last; i += 2) {
+                const int l = std::max(xs[static_cast<std::size_t>(i)], area.left);
+                const int r = std::min(xs[static_cast<std::size_t>(i + 1)], area.right);
+                if (r - l >= 16) {
+                    std::memcpy(d + l, s + l, static_cast<std::size_t>(r - l) * sizeof(Pixel));
+                } else {
+                    for (int x = l; x < r; ++x) d[x] = s[x];
+                }
+            }
         }
     }
 }

@@ -263,3 +263,29 @@ TEST(Region, BitmapToRegionTakesEveryPixelThatDiffersFromTheKey) {
     // Identical rows merge into one band.
     EXPECT_EQ(BitmapToRegion(Bitmap(7, 9, makePixel(1, 2, 3)), clWhite), Region(Rect{0, 0, 7, 9}));
 }
+
+TEST(Region, BlitThroughManyNarrowSpansMatchesThePointTest) {
+    // Blinds: bands of many narrow spans that alternate between two patterns
+    // (the select path and its mask reuse), clipped at both sides.
+    std::vector<Rect> rects;
+    for (int band = 0; band < 6; ++band)
+        for (int x = -6; x < 90; x += 7) {
+            const int w = (band % 2) ? 2 : 3 + (x & 1);
+            rects.push_back({x + band % 2, band * 4, x + band % 2 + w, band * 4 + 4});
+        }
+    const Region clip = Region::rects(rects);
+    ASSERT_GE(clip.bands().front().count, 16);
+    for (int dx : {-5, 0, 7}) {
+        Bitmap dst(80, 30, makePixel(0, 0, 0));
+        Bitmap src(86, 24);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 86; ++x) src.at(x, y) = makePixel(x, y, 7);
+        blitThroughRegion(dst, src, dx, 2, clip);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool inSrc = x - dx >= 0 && x - dx < 86 && y - 2 >= 0 && y - 2 < 24;
+                const Pixel want = (inSrc && clip.contains(x, y)) ? makePixel(x - dx, y - 2, 7) : makePixel(0, 0, 0);
+                ASSERT_EQ(dst.at(x, y), want) << "dx " << dx << " at " << x << ',' << y;
+            }
+    }
+}
