@@ -1,0 +1,203 @@
+#include "template/qt/ConfigDialog.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "engine/qt/TrPicWidget.h"
+#include "project/IniFile.h"
+#include "template/PackageAccess.h"
+#include "template/Prompt.h"
+
+namespace qv::tmpl::qt {
+
+namespace {
+// Stored texts end their lines with CR LF.
+QString plainText(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+}  // namespace
+
+TReadmeFrm::TReadmeFrm(const QString& text, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Screen Saver Readme"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* mmFileExit = file->addAction(QStringLiteral("&Exit"));
+    connect(mmFileExit, &QAction::triggered, this, &QWidget::close);
+    memReadme = new QPlainTextEdit(this);
+    memReadme->setReadOnly(true);
+    memReadme->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memReadme->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memReadme->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(13);
+    memReadme->setFont(f);
+    memReadme->setPlainText(text);
+    setCentralWidget(memReadme);
+    resize(480, 360);
+}
+
+TConfigFrm::TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
+                       QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      package_(package),
+      configFile_(std::move(configFile)),
+      prompt_(prompt) {
+    setWindowTitle(QStringLiteral("Screen Saver Config"));
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(12);
+    setFont(font);
+
+    auto* root = new QVBoxLayout(this);
+    panBanner = new QWidget(this);
+    panBanner->setFixedHeight(52);
+    auto* bannerLayout = new QHBoxLayout(panBanner);
+    bannerLayout->setContentsMargins(0, 1, 0, 1);
+    imgBanner = new QLabel(panBanner);
+    imgBanner->setFixedSize(400, 50);
+    imgBanner->setScaledContents(true);
+    imgBanner->setCursor(Qt::PointingHandCursor);
+    imgBanner->installEventFilter(this);
+    bannerLayout->addWidget(imgBanner, 0, Qt::AlignCenter);
+    root->addWidget(panBanner);
+
+    PageControl1 = new QTabWidget(this);
+    auto* TabSheet1 = new QWidget;
+    auto* general = new QVBoxLayout(TabSheet1);
+    auto* GroupBox1 = new QGroupBox(QStringLiteral("How to exit?"));
+    auto* g1 = new QVBoxLayout(GroupBox1);
+    chkMouseMove = new QCheckBox(QStringLiteral("Mouse move"));
+    chkMouseClick = new QCheckBox(QStringLiteral("Mouse click"));
+    chkAnyKey = new QCheckBox(QStringLiteral("Press any key"));
+    chkEscKey = new QCheckBox(QStringLiteral("Press \"Esc\" key"));
+    for (auto* c : {chkMouseMove, chkMouseClick, chkAnyKey, chkEscKey}) g1->addWidget(c);
+    auto* GroupBox2 = new QGroupBox(QStringLiteral("Sound"));
+    auto* g2 = new QVBoxLayout(GroupBox2);
+    chkMuteSound = new QCheckBox(QStringLiteral("Mute sound"));
+    g2->addWidget(chkMuteSound);
+    auto* GroupBox3 = new QGroupBox(QStringLiteral("Cursor"));
+    auto* g3 = new QVBoxLayout(GroupBox3);
+    chkShowCursor = new QCheckBox(QStringLiteral("Show cursor"));
+    g3->addWidget(chkShowCursor);
+    general->addWidget(GroupBox1);
+    general->addWidget(GroupBox2);
+    general->addWidget(GroupBox3);
+    PageControl1->addTab(TabSheet1, QStringLiteral("General"));
+
+    auto* TabSheet3 = new QWidget;
+    auto* about = new QVBoxLayout(TabSheet3);
+    auto* authorRow = new QHBoxLayout;
+    authorRow->addWidget(new QLabel(QStringLiteral("Author:")));
+    labAuthor = new QLabel;
+    authorRow->addWidget(labAuthor, 1);
+    about->addLayout(authorRow);
+    auto* webRow = new QHBoxLayout;
+    webRow->addWidget(new QLabel(QStringLiteral("Website:")));
+    labWebsite = new QLabel;
+    labWebsite->setStyleSheet(QStringLiteral("color: blue"));
+    labWebsite->setCursor(Qt::PointingHandCursor);
+    labWebsite->installEventFilter(this);
+    webRow->addWidget(labWebsite, 1);
+    about->addLayout(webRow);
+    about->addWidget(new QLabel(QStringLiteral("Description:")));
+    memDescription = new QPlainTextEdit;
+    memDescription->setReadOnly(true);
+    memDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    about->addWidget(memDescription);
+    btnReadme = new QPushButton(QStringLiteral("&Readme"));
+    about->addWidget(btnReadme, 0, Qt::AlignRight);
+    PageControl1->addTab(TabSheet3, QStringLiteral("About"));
+    root->addWidget(PageControl1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("&OK"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
+    btnOK->setDefault(true);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnReadme, &QPushButton::clicked, this, [this] { btnReadmeClick(); });
+}
+
+bool TConfigFrm::formShow() {
+    auto iniPath = package_.extractIni();
+    auto ini = iniPath ? project::IniFile::load(*iniPath) : Result<project::IniFile>(Error{""});
+    if (iniPath) {
+        std::error_code ec;
+        std::filesystem::remove(*iniPath, ec);
+    }
+    if (!ini) {
+        prompt_.message("Extract config file error!");
+        reject();
+        return false;
+    }
+    info_ = readConfigInfo(*ini);
+    app_ = readAppConfig(configFile_);
+
+    bool banner = false;
+    if (info_.isUseBanner) {
+        if (auto pic = package_.extractPicture(info_.bannerFile, info_.bannerBlock)) {
+            imgBanner->setPixmap(QPixmap::fromImage(engine::qt::wrapBitmap(*pic).copy()));
+            imgBanner->setToolTip(QString::fromStdString(info_.bannerTips));
+            banner = true;
+        }
+    }
+    panBanner->setVisible(banner);
+
+    chkMouseMove->setChecked(app_.howToExit & heMouseMove);
+    chkMouseClick->setChecked(app_.howToExit & heMouseClick);
+    chkAnyKey->setChecked(app_.howToExit & heAnyKey);
+    chkEscKey->setChecked(app_.howToExit & heEscKey);
+    chkMuteSound->setChecked(app_.isSndMute);
+    chkShowCursor->setChecked(app_.isShowCursor);
+
+    btnReadme->setVisible(info_.isUseGeneral);
+    labWebsite->setVisible(info_.isUseGeneral);
+    labAuthor->setText(QString::fromStdString(info_.author));
+    labWebsite->setText(QString::fromStdString(info_.yourUrl));
+    memDescription->setPlainText(plainText(info_.description));
+    return true;
+}
+
+void TConfigFrm::btnOKClick() {
+    app_.howToExit = howToExitFromChecks(chkMouseMove->isChecked(), chkMouseClick->isChecked(),
+                                         chkAnyKey->isChecked(), chkEscKey->isChecked());
+    app_.isSndMute = chkMuteSound->isChecked();
+    app_.isShowCursor = chkShowCursor->isChecked();
+    (void)writeAppConfig(configFile_, app_);
+    accept();
+}
+
+void TConfigFrm::btnReadmeClick() {
+    auto* readme = new TReadmeFrm(plainText(info_.readme));
+    readme->show();
+}
+
+void TConfigFrm::openAddress(const std::string& address) {
+    if (isSafeWebAddress(address)) QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+bool TConfigFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == imgBanner) openAddress(info_.bannerUrl);   // imgBannerClick
+        if (watched == labWebsite) openAddress(info_.yourUrl);    // labWebsiteClick
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace qv::tmpl::qt

@@ -1,0 +1,241 @@
+#include "template/qt/SaverWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <chrono>
+
+#include "engine/qt/TrPicWidget.h"
+#include "media/PictureLoader.h"
+#include "media/qt/QtMediaPlayer.h"
+#include "media/qt/QtTextService.h"
+#include "template/qt/QtRuntime.h"
+
+namespace qv::tmpl::qt {
+
+// ---- sound device -------------------------------------------------------------
+
+QtSoundDevice::QtSoundDevice(media::MediaPlayer& player) : player_(player) {
+    player_.OnNotify = [this](media::TMPNotifyValues value) {
+        // Only a play that reached its end counts; a play ended by another
+        // command is superseded.
+        if (value != media::TMPNotifyValues::nvSuccessful || !armed_) return;
+        armed_ = false;
+        if (onNotify) onNotify();
+    };
+}
+
+void QtSoundDevice::setFileName(const std::string& path) { player_.SetFileName(path); }
+bool QtSoundDevice::open() { return player_.Open().ok(); }
+bool QtSoundDevice::close() { return player_.Close().ok(); }
+
+bool QtSoundDevice::play() {
+    // Every play reports its end; the playlist decides whether it listens.
+    player_.SetNotify(true);
+    return player_.Play().ok();
+}
+
+void QtSoundDevice::pause() { (void)player_.Pause(); }
+void QtSoundDevice::rewind() { (void)player_.Rewind(); }
+void QtSoundDevice::setEnabled(bool enabled) { player_.SetEnabled(enabled); }
+
+SoundMode QtSoundDevice::mode() const {
+    using M = media::TMPModes;
+    switch (player_.Mode()) {
+    case M::mpNotReady: return SoundMode::NotReady;
+    case M::mpStopped: return SoundMode::Stopped;
+    case M::mpPlaying: return SoundMode::Playing;
+    case M::mpRecording: return SoundMode::Recording;
+    case M::mpSeeking: return SoundMode::Seeking;
+    case M::mpPaused: return SoundMode::Paused;
+    case M::mpOpen: return SoundMode::Open;
+    }
+    return SoundMode::NotReady;
+}
+
+// ---- the form -----------------------------------------------------------------
+
+SaverWindow::SaverWindow(const SaverOptions& options)
+    : QWidget(nullptr, Qt::FramelessWindowHint), options_(options), random_(static_cast<std::uint32_t>(
+                                                                          QDateTime::currentMSecsSinceEpoch())) {
+    setWindowTitle(QStringLiteral("Template"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    if (options_.modeString == "S" && !options_.parentWindow)
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    mediaService_ = std::make_unique<media::qt::QtMediaService>();
+    textService_ = std::make_unique<media::qt::QtTextService>();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new engine::qt::TTrPicWidget(this);
+    view_->setMouseTracking(true);
+    view_->messageHandler = [this](const QString& text) { showMessage(text.toStdString()); };
+    layout->addWidget(view_);
+
+    engine::TTrPic& trp = view_->trPic();
+    trp.SetTextService(textService_.get());
+    trp.SetMediaService(mediaService_.get());
+    trp.SetAsScreen(true);
+    trp.SetCanShow(true);
+    trp.SetCanFloat(true);
+    trp.SetBgBgpStyle(engine::bpNone);
+    trp.SetBgSolidColor(1);
+    trp.SetBgGradientFromColor(clBlack);
+    trp.SetBgGradientToColor(clBlack);
+    trp.SetBgGradientDirection(engine::bdUp);
+    trp.SetBgPictureMode(engine::bmCentered);
+    trp.SetCapPos(engine::cpTopCenter);
+    trp.SetPicPos(engine::poCenter);
+    trp.SetPicSize(engine::psOriginal);
+    trp.SetPicSizeHor(100);
+    trp.SetPicSizeVer(100);
+    trp.SetPicSizeRef(engine::psrScreen);
+    trp.SetPicMasked(false);
+    trp.SetPicAngle(0);
+    trp.SetPicOpacity(255);
+    control_ = std::make_unique<TrPicSlideControl>(trp);
+
+    sound_ = mediaService_->CreatePlayer();
+    soundDevice_ = std::make_unique<QtSoundDevice>(*sound_);
+
+    package_ = std::make_unique<PackageFileAccess>(
+        options_.program, options_.tempDir, [](const std::filesystem::path& p) { return media::loadPicture(p); });
+
+    player_ = std::make_unique<SlideshowPlayer>(PlayerDeps{*control_, timer_, *package_, *this, *soundDevice_,
+                                                           nullptr, random_, localConfigPath(options_.program),
+                                                           options_.modeString, builtInSplashPicture()});
+
+    trp.OnShowInBegin = [this](engine::TSender) { player_->trpScrViewShowInBegin(); };
+    trp.OnShowInComplete = [this](engine::TSender) { player_->trpScrViewShowInComplete(); };
+    trp.OnShowOutComplete = [this](engine::TSender) { player_->trpScrViewShowOutComplete(); };
+    trp.OnPlayVideoProgress = [this](engine::TSender, int src, bool complete, int percent) {
+        player_->trpScrViewPlayVideoProgress(src, complete, percent);
+    };
+    soundDevice_->onNotify = [this] { player_->mdaScrNotify(); };
+    QObject::connect(&timer_.timer, &QTimer::timeout, this, [this] { player_->timScrTimer(); });
+}
+
+SaverWindow::~SaverWindow() {
+    qApp->removeEventFilter(this);
+    if (player_) player_->formClose();
+    // The player goes before the control it drives and the sound it plays.
+    player_.reset();
+    view_->trPic().OnShowInBegin = nullptr;
+    view_->trPic().OnShowInComplete = nullptr;
+    view_->trPic().OnShowOutComplete = nullptr;
+    view_->trPic().OnPlayVideoProgress = nullptr;
+}
+
+void SaverWindow::embedInto(std::uint64_t window) {
+    QWindow* parent = QWindow::fromWinId(static_cast<WId>(window));
+    if (!parent) return;
+    winId();  // makes the native window
+    windowHandle()->setParent(parent);
+    // Being disabled, the embedded form takes no input of its own.
+    setEnabled(false);
+    auto fit = [this, parent] {
+        const QSize s = parent->geometry().size();
+        if (!s.isEmpty() && s != size()) setGeometry(0, 0, s.width(), s.height());
+    };
+    fit();
+    connect(&parentWatch_, &QTimer::timeout, this, fit);
+    parentWatch_.start(500);
+}
+
+void SaverWindow::start() {
+    if (options_.parentWindow) {
+        embedInto(*options_.parentWindow);
+        show();
+    } else if (options_.modeString == "S") {
+        if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->geometry());
+        showFullScreen();
+    } else {
+        showMaximized();
+    }
+    activateWindow();
+    // FormShow: load, then watch the application's input.
+    player_->formShow();
+    if (!player_->closed()) qApp->installEventFilter(this);
+}
+
+void SaverWindow::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
+
+std::int64_t SaverWindow::tickMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SaverWindow::showCursor(bool show) {
+    cursorCount_ += show ? 1 : -1;
+    if (cursorCount_ >= 0)
+        unsetCursor(), view_->unsetCursor();
+    else
+        setCursor(Qt::BlankCursor), view_->setCursor(Qt::BlankCursor);
+}
+
+void SaverWindow::restoreCursor() {
+    unsetCursor();
+    view_->unsetCursor();
+}
+
+void SaverWindow::closeForm() { close(); }
+
+void SaverWindow::showMessage(const std::string& text) {
+    QMessageBox::information(nullptr, QStringLiteral("Template"), QString::fromStdString(text));
+}
+
+void SaverWindow::closeEvent(QCloseEvent* e) {
+    qApp->removeEventFilter(this);
+    player_->formClose();
+    e->accept();
+}
+
+// No key reaches the form's default handling; exit keys are seen earlier, in
+// the application's event filter.
+void SaverWindow::keyPressEvent(QKeyEvent* e) { e->accept(); }
+
+namespace {
+// The Windows virtual key the exit rules compare with; only Esc matters.
+int virtualKey(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) return kVkEscape;
+    const int native = static_cast<int>(e->nativeVirtualKey());
+    return native != kVkEscape && native != 0 ? native : 0x41;
+}
+}  // namespace
+
+bool SaverWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto* m = static_cast<QMouseEvent*>(event);
+        const QPoint p = m->globalPosition().toPoint();
+        player_->onInput({InputEvent::MouseMove, {p.x(), p.y()}, 0});
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            player_->onInput({InputEvent::LeftButtonDown, {}, 0});
+        break;
+    case QEvent::KeyPress:
+        player_->onInput({InputEvent::KeyDown, {}, virtualKey(static_cast<QKeyEvent*>(event))});
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
+}  // namespace qv::tmpl::qt

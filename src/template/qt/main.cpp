@@ -1,0 +1,86 @@
+// The runtime program: one mode per process, chosen by the command line.
+#include <QApplication>
+#include <cstdlib>
+
+#include "engine/qt/QtDispatcher.h"
+#include "media/PictureLoader.h"
+#include "template/Installer.h"
+#include "template/PackageFileAccess.h"
+#include "template/Password.h"
+#include "template/RuntimeMode.h"
+#include "template/XScreensaverList.h"
+#include "template/qt/ConfigDialog.h"
+#include "template/qt/InstallDialog.h"
+#include "template/qt/QtRuntime.h"
+#include "template/qt/SaverWindow.h"
+
+using namespace qv::tmpl;
+using namespace qv::tmpl::qt;
+
+namespace {
+
+int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
+                 const std::filesystem::path& tempDir) {
+    const char* title = req.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle;
+    QApplication::setApplicationName(QString::fromLatin1(title));
+    InstanceLock lock(title);
+    if (!lock.acquired()) return 0;  // a second saver or preview ends silently
+    qv::engine::QtDispatcher dispatcher;
+    SaverWindow window({req.modeString, req.parentWindow, program, tempDir});
+    window.start();
+    if (window.player().closed()) return 0;
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const char* xscreensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
+    const LaunchRequest req = parseLaunch(
+        args, xscreensaverWindow ? std::optional<std::string_view>(xscreensaverWindow) : std::nullopt);
+
+    QApplication app(argc, argv);
+    SignalBridge signalBridge;
+    RunTempDir tempDir;
+    const std::filesystem::path program = programPath();
+    PackageFileAccess package(program, tempDir.path(),
+                              [](const std::filesystem::path& p) { return qv::media::loadPicture(p); });
+    QtPrompt prompt;
+
+    switch (req.mode) {
+    case RuntimeMode::Installer: {
+        const auto action = installerAction(req.modeString, package.installKind());
+        if (action == InstallerAction::None) return 0;
+        XScreensaverRegistry registry(xscreensaverSettingsFile());
+        if (action == InstallerAction::ShowDialog) {
+            TInstallFrm dialog(program, saverInstallDir(), prompt, registry);
+            dialog.show();
+            return dialog.exec() == QDialog::Accepted ? 0 : 1;
+        }
+        InstallRequest request;
+        request.mode.assign(1, action == InstallerAction::InstallSilent ? 'O' : 'I');
+        return install(program, saverInstallDir(), request, prompt, registry) ? 0 : 1;
+    }
+    case RuntimeMode::Uninstall: {
+        XScreensaverRegistry registry(xscreensaverSettingsFile());
+        uninstall(program, prompt, registry);
+        return 0;
+    }
+    case RuntimeMode::Saver:
+    case RuntimeMode::Preview:
+        return runSlideshow(req, program, tempDir.path());
+    case RuntimeMode::Password:
+        // This system keeps no password for screen savers.
+        changeSaverPassword(req.handleArg, nullptr);
+        return 0;
+    case RuntimeMode::Config: {
+        TConfigFrm dialog(package, localConfigPath(program), prompt);
+        if (!dialog.formShow()) return 0;
+        dialog.show();
+        dialog.exec();
+        return 0;
+    }
+    }
+    return 0;
+}
