@@ -23,13 +23,13 @@ void writeAll(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-struct Fixture : ::testing::Test {
+struct ProjectFiles : ::testing::Test {
     test::TempDir dir;
     ProjectEnv env;
     RecordingPrompt prompt;
     TProjectDocument doc;
 
-    Fixture() {
+    ProjectFiles() {
         env.programDir = dir.path().string() + "/";
         env.settingsFile = dir.path() / "Designer.ini";
         doc.reset(env.programDir);
@@ -132,7 +132,7 @@ TEST(ProjectModel, CountsFollowTheMediaKinds) {
 
 // ---- saving ----------------------------------------------------------------
 
-TEST_F(Fixture, SavesTheExactFileLayout) {
+TEST_F(ProjectFiles, SavesTheExactFileLayout) {
     doc.Config.AppDsp = "";
     doc.Config.SettingsReadmeFile = "Line one\r\nLine two";
     auto& pic = doc.addMedia("/pics/a.jpg", defaultCaptionFont());
@@ -176,7 +176,7 @@ TEST_F(Fixture, SavesTheExactFileLayout) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(Fixture, EveryFieldSurvivesSaveLoadAndSaveByteForByte) {
+TEST_F(ProjectFiles, EveryFieldSurvivesSaveLoadAndSaveByteForByte) {
     auto& c = doc.Config;
     c.Author = "Someone Else";
     c.AppDsp = "Two lines\r\nof description\r\n";
@@ -274,7 +274,7 @@ TEST_F(Fixture, EveryFieldSurvivesSaveLoadAndSaveByteForByte) {
     EXPECT_EQ(readAll(second), readAll(first));
 }
 
-TEST_F(Fixture, VideoTimingIsNotStoredSoItReloadsWithTheMissingKeyValues) {
+TEST_F(ProjectFiles, VideoTimingIsNotStoredSoItReloadsWithTheMissingKeyValues) {
     auto& clip = doc.addMedia("/v/clip.WMV", defaultCaptionFont());
     EXPECT_EQ(clip.MediaStyle, 1);
     EXPECT_EQ(clip.PicInterval, 10);
@@ -286,7 +286,7 @@ TEST_F(Fixture, VideoTimingIsNotStoredSoItReloadsWithTheMissingKeyValues) {
     EXPECT_TRUE(back.Medias.at(0).Data->IsPicFloat);
 }
 
-TEST_F(Fixture, EmptyTextsWriteNoSectionsAndCutLinesAreReported) {
+TEST_F(ProjectFiles, EmptyTextsWriteNoSectionsAndCutLinesAreReported) {
     doc.Config.AppDsp = "";
     doc.Config.SettingsReadmeFile = "";
     const std::string longPath = "/" + std::string(300, 'd') + "/pic.jpg";
@@ -304,8 +304,8 @@ TEST_F(Fixture, EmptyTextsWriteNoSectionsAndCutLinesAreReported) {
     EXPECT_EQ(back.Medias.at(0).Data->PicFileName, longPath.substr(0, 255 - 12));
 }
 
-TEST_F(Fixture, SaveRegistersTheProjectOnceWhateverTheCase) {
-    const auto path = file("Mine.qvp");
+TEST_F(ProjectFiles, SaveRegistersTheProjectOnceWhateverTheCase) {
+    const auto path = file("My Screen Savers/Mine.qvp");  // the folder is made when missing
     ASSERT_TRUE(saveProject(doc, path, env, prompt).ok());
     ASSERT_TRUE(saveProject(doc, path, env, prompt).ok());
     auto upper = path;
@@ -315,7 +315,7 @@ TEST_F(Fixture, SaveRegistersTheProjectOnceWhateverTheCase) {
     EXPECT_EQ(readAll(env.settingsFile), "[Projects]\r\nPrjCount=1\r\nProject1=" + path + "\r\n\r\n");
 }
 
-TEST_F(Fixture, FailedSaveKeepsTheOldFileModifiedAndTheList) {
+TEST_F(ProjectFiles, FailedSaveKeepsTheOldFileModifiedAndTheList) {
     const auto path = file("keep.qvp");
     writeAll(path, "old contents");
     // The project folder path is taken by a file, so nothing can be written.
@@ -332,7 +332,7 @@ TEST_F(Fixture, FailedSaveKeepsTheOldFileModifiedAndTheList) {
 
 // ---- loading ---------------------------------------------------------------
 
-TEST_F(Fixture, RejectsOtherFilesAndVersions) {
+TEST_F(ProjectFiles, RejectsOtherFilesAndVersions) {
     const struct {
         const char* text;
         const char* message;
@@ -364,7 +364,7 @@ TEST_F(Fixture, RejectsOtherFilesAndVersions) {
     EXPECT_EQ(r->outcome, LoadOutcome::Rejected);
 }
 
-TEST_F(Fixture, MissingKeysTakeTheirLoadDefaults) {
+TEST_F(ProjectFiles, MissingKeysTakeTheirLoadDefaults) {
     writeAll(file("m.qvp"),
              "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=2\r\n"
              "[Pic2]\r\nMediaStyle=1\r\nPicFileName=/v/clip.avi\r\nCapPos=99\r\nPicSizeHor=12,5\r\nOpacity=x\r\n");
@@ -396,7 +396,7 @@ TEST_F(Fixture, MissingKeysTakeTheirLoadDefaults) {
     EXPECT_FALSE(doc.Modified);
 }
 
-TEST_F(Fixture, BadColourOrPatternStopsTheLoadKeepingWhatWasRead) {
+TEST_F(ProjectFiles, BadColourOrPatternStopsTheLoadKeepingWhatWasRead) {
     const std::string head = "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nAuthor=A\r\nPicCount=1\r\nSndCount=1\r\n";
     const std::string media = "[Pic1]\r\nPicFileName=/p/a.jpg\r\n[Snd]\r\nSndFileName1=/s/a.mp3\r\n";
     const struct {
@@ -436,7 +436,7 @@ TEST_F(Fixture, BadColourOrPatternStopsTheLoadKeepingWhatWasRead) {
     EXPECT_EQ(doc.Medias.size(), 1u);
 }
 
-TEST_F(Fixture, DistributeAndDeleteReadOnlyAuthorAndDescription) {
+TEST_F(ProjectFiles, DistributeAndDeleteReadOnlyAuthorAndDescription) {
     writeAll(file("d.qvp"),
              "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=1\r\n[AppDsp]\r\nabout\r\n"
              "[Background]\r\nBgSolidColor=bad\r\n[Pic1]\r\nPicFileName=/p/a.jpg\r\n");
@@ -455,7 +455,7 @@ TEST_F(Fixture, DistributeAndDeleteReadOnlyAuthorAndDescription) {
     EXPECT_EQ(loadTaskFromName("CreatePrj"), std::nullopt);
 }
 
-TEST_F(Fixture, RelativeReferencesAreTakenFromTheProjectFolder) {
+TEST_F(ProjectFiles, RelativeReferencesAreTakenFromTheProjectFolder) {
     std::filesystem::create_directories(dir.path() / "proj");
     writeAll(file("proj/r.qvp"),
              "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=1\r\nSndCount=1\r\n"
@@ -472,7 +472,7 @@ TEST_F(Fixture, RelativeReferencesAreTakenFromTheProjectFolder) {
     EXPECT_TRUE(isAbsolutePath("C:\\x") && isAbsolutePath("\\\\server\\x") && !isAbsolutePath("x\\y"));
 }
 
-TEST_F(Fixture, ForgedCountsAreNotFollowedBeyondTheFile) {
+TEST_F(ProjectFiles, ForgedCountsAreNotFollowedBeyondTheFile) {
     writeAll(file("big.qvp"),
              "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=2147483647\r\nSndCount=0x7FFFFFFF\r\n"
              "[Snd]\r\nSndFileName1=/a.wav\r\n");
@@ -481,7 +481,7 @@ TEST_F(Fixture, ForgedCountsAreNotFollowedBeyondTheFile) {
     EXPECT_EQ(doc.Sounds.size(), 1u);
 }
 
-TEST_F(Fixture, LoadLetsMessagesRunAndShowsTheHourglass) {
+TEST_F(ProjectFiles, LoadLetsMessagesRunAndShowsTheHourglass) {
     doc.addMedia("/p/a.jpg", defaultCaptionFont());
     doc.addMedia("/p/b.jpg", defaultCaptionFont());
     doc.addSound("/s/a.mp3");
