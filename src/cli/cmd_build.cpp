@@ -18,17 +18,20 @@ public:
     BuildPrompt(Context& ctx, bool force) : ctx_(ctx), force_(force) {}
     void message(MessageKind kind, const std::string& text) override {
         (kind == MessageKind::Information ? ctx_.out : ctx_.err) << text << '\n';
+        if (kind == MessageKind::Error) errorShown_ = true;
     }
     bool ask(const std::string&) override {
         asked_ = true;
         return force_;
     }
     bool refusedOverwrite() const { return asked_ && !force_; }
+    bool errorShown() const { return errorShown_; }
 
 private:
     Context& ctx_;
     bool force_;
     bool asked_ = false;
+    bool errorShown_ = false;
 };
 
 // The picture the settings page shows when no file was chosen: the shipped
@@ -89,7 +92,7 @@ int runBuild(Context& ctx) {
         if (prompt.refusedOverwrite())
             ctx.err << "quorvel build: " << package::outputPathForKind(rq.outputPath, rq.kind).string()
                     << " exists (use --force to overwrite it)\n";
-        else
+        else if (!prompt.errorShown())
             ctx.err << "quorvel build: " << result.error() << '\n';
         return 1;
     }
