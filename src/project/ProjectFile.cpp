@@ -66,6 +66,14 @@ public:
     void integer(std::string_view section, std::string_view key, std::int32_t& out, std::int32_t def) {
         if (!failed()) out = ini_.readInteger(section, key, def);
     }
+    // Values that select from a table or a documented range: outside it the
+    // default, as for enumerations.
+    void integer(std::string_view section, std::string_view key, std::int32_t& out, std::int32_t def,
+                 std::int32_t lo, std::int32_t hi) {
+        if (failed()) return;
+        const auto v = ini_.readInteger(section, key, def);
+        out = v >= lo && v <= hi ? v : def;
+    }
     void boolean(std::string_view section, std::string_view key, bool& out, bool def) {
         if (!failed()) out = ini_.readBool(section, key, def);
     }
@@ -353,18 +361,18 @@ Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, c
         r.real(s, "PicSizeVer", d.PicSizeVer, dm.PicSizeVer);
         r.enumeration(s, "PicSizeRef", d.PicSizeRef, dm.PicSizeRef);
         r.boolean(s, "Masked", d.Masked, dm.Masked);
-        r.integer(s, "MaskedIndex", d.MaskedIndex, dm.MaskedIndex);
+        r.integer(s, "MaskedIndex", d.MaskedIndex, dm.MaskedIndex, 0, 10);
         r.text(s, "MaskedFileName", d.MaskedFileName, dm.MaskedFileName);
-        r.integer(s, "Opacity", d.Opacity, dm.Opacity);
-        r.integer(s, "ShowInStyle", d.ShowInStyle, dm.ShowInStyle);
-        r.integer(s, "ShowOutStyle", d.ShowOutStyle, dm.ShowOutStyle);
-        r.integer(s, "ShowSpeed", d.ShowSpeed, dm.ShowSpeed);
+        r.integer(s, "Opacity", d.Opacity, dm.Opacity, 0, 255);
+        r.integer(s, "ShowInStyle", d.ShowInStyle, dm.ShowInStyle, -1, engine::kMaxTransitionStyle);
+        r.integer(s, "ShowOutStyle", d.ShowOutStyle, dm.ShowOutStyle, -1, engine::kMaxTransitionStyle);
+        r.integer(s, "ShowSpeed", d.ShowSpeed, dm.ShowSpeed, 1, 50);
         r.boolean(s, "IsPicFloat", d.IsPicFloat, dm.IsPicFloat);
-        r.integer(s, "FloatSpeed", d.FloatSpeed, dm.FloatSpeed);
+        r.integer(s, "FloatSpeed", d.FloatSpeed, dm.FloatSpeed, 1, 50);
         r.boolean(s, "IsClsBeforeNext", d.IsClsBeforeNext, dm.IsClsBeforeNext);
-        r.integer(s, "PicInterval", d.PicInterval, dm.PicInterval);
+        r.integer(s, "PicInterval", d.PicInterval, dm.PicInterval, 0, 999);
         r.boolean(s, "Shaped", d.Shaped, dm.Shaped);
-        r.integer(s, "ShapedIndex", d.ShapedIndex, dm.ShapedIndex);
+        r.integer(s, "ShapedIndex", d.ShapedIndex, dm.ShapedIndex, 0, 10);
         r.text(s, "ShapedFileName", d.ShapedFileName, dm.ShapedFileName);
         r.integer(s, "RepeatTimes", d.RepeatTimes, dm.RepeatTimes);
         r.boolean(s, "IsSuspendBgMusic", d.IsSuspendBgMusic, dm.IsSuspendBgMusic);

@@ -74,8 +74,11 @@ struct ProjectLoadInfo {
 // Reads path for a task. A file of another program or version shows its
 // message and gives LoadOutcome::Rejected with nothing read. A bad colour or
 // pattern string shows the error, stops the load and returns the error; what
-// was read before it stays. Modified ends clear in every case. The caller
-// resets the document before a change or distribute load.
+// was read before it stays. Enumerations, effect styles, mask and shape
+// indexes, speeds, opacity and display times outside their ranges take their
+// missing-key values, so no table is indexed with a value from a file.
+// Modified ends clear in every case. The caller resets the document before a
+// change or distribute load.
 Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const std::string& path, LoadTask task,
                                     const ProjectEnv& env, Prompt& prompt);
 

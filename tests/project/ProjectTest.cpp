@@ -367,7 +367,9 @@ TEST_F(ProjectFiles, RejectsOtherFilesAndVersions) {
 TEST_F(ProjectFiles, MissingKeysTakeTheirLoadDefaults) {
     writeAll(file("m.qvp"),
              "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=2\r\n"
-             "[Pic2]\r\nMediaStyle=1\r\nPicFileName=/v/clip.avi\r\nCapPos=99\r\nPicSizeHor=12,5\r\nOpacity=x\r\n");
+             "[Pic2]\r\nMediaStyle=1\r\nPicFileName=/v/clip.avi\r\nCapPos=99\r\nPicSizeHor=12,5\r\nOpacity=x\r\n"
+             "ShowInStyle=79\r\nShowOutStyle=-2\r\nShowSpeed=0\r\nFloatSpeed=51\r\nMaskedIndex=11\r\n"
+             "ShapedIndex=-1\r\nPicInterval=1000\r\nRepeatTimes=-5\r\n");
     auto r = reload(doc, file("m.qvp"));
     ASSERT_TRUE(r.ok());
     const auto& c = doc.Config;
@@ -391,6 +393,16 @@ TEST_F(ProjectFiles, MissingKeysTakeTheirLoadDefaults) {
     EXPECT_EQ(v.CapPos, cpTopLeft);  // ordinal beyond the enumeration
     EXPECT_EQ(v.PicSizeHor, 12.5f);  // a comma is accepted
     EXPECT_EQ(v.Opacity, 255);
+    // Values beyond their ranges (effect and mask tables, speeds, interval)
+    // take the defaults; other numbers are kept as read.
+    EXPECT_EQ(v.ShowInStyle, -1);
+    EXPECT_EQ(v.ShowOutStyle, -1);
+    EXPECT_EQ(v.ShowSpeed, 1);
+    EXPECT_EQ(v.FloatSpeed, 1);
+    EXPECT_EQ(v.MaskedIndex, 0);
+    EXPECT_EQ(v.ShapedIndex, 0);
+    EXPECT_EQ(v.PicInterval, 5);
+    EXPECT_EQ(v.RepeatTimes, -5);
     EXPECT_TRUE(v.IsPicFloat);
     EXPECT_EQ(v.CapFont, defaultCaptionFont());
     EXPECT_FALSE(doc.Modified);
