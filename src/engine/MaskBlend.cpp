@@ -1,31 +1,89 @@
 #include "engine/MaskBlend.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv::engine {
 
+namespace {
+
+std::uint8_t weightOf(Pixel mask, std::uint32_t o) {
+    const std::uint32_t m = mask & 0xFFu;
+    return static_cast<std::uint8_t>(o == 255 ? m : (m * o) >> 8);
+}
+
+// One pixel: red and blue side by side in 16-bit lanes, green alone; no lane
+// exceeds 255 * 255, so the sums do not spill into each other.
+inline Pixel blendPixel(Pixel p, Pixel t, std::uint32_t a) {
+    const std::uint32_t b = 255 - a;
+    const std::uint32_t rb = (p & 0x00FF00FFu) * a + (t & 0x00FF00FFu) * b;
+    const std::uint32_t g = (p & 0x0000FF00u) * a + (t & 0x0000FF00u) * b;
+    return 0xFF000000u | (((rb >> 8) & 0x00FF00FFu) + 0x00010001u) | (((g >> 8) & 0x0000FF00u) + 0x00000100u);
+}
+
+}  // namespace
+
+void MaskWeights::build(const gfx::Bitmap& mask, int opacity) {
+    width = mask.width();
+    height = mask.height();
+    a.resize(static_cast<std::size_t>(width) * height);
+    const auto o = static_cast<std::uint32_t>(opacity) & 0xFFu;
+    const Pixel* m = mask.data();
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = weightOf(m[i], o);
+}
+
+void BlendWeightsRow(Pixel* pic, const std::uint8_t* weights, const Pixel* target, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time on 16-bit lanes: P * a + T * (255 - a) never
+    // exceeds 255 * 255.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        std::int32_t four;
+        std::memcpy(&four, weights + i, 4);
+        // a0 a1 a2 a3 -> each weight on the four 16-bit lanes of its pixel
+        __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);  // a0..a3 as 16-bit
+        a = _mm_unpacklo_epi16(a, a);                                    // a0 a0 a1 a1 a2 a2 a3 a3
+        const __m128i aLo = _mm_unpacklo_epi32(a, a);
+        const __m128i aHi = _mm_unpackhi_epi32(a, a);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pic + i));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), aLo),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_sub_epi16(c255, aLo)));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), aHi),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_sub_epi16(c255, aHi)));
+        lo = _mm_add_epi16(_mm_srli_epi16(lo, 8), one);
+        hi = _mm_add_epi16(_mm_srli_epi16(hi, 8), one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pic + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; i < n; ++i) pic[i] = blendPixel(pic[i], target[i], weights[i]);
+}
+
 void BlendMaskRow(Pixel* pic, const Pixel* mask, const Pixel* target, int n, int opacity) {
     const auto o = static_cast<std::uint32_t>(opacity) & 0xFFu;
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t m = mask[i] & 0xFFu;
-        const std::uint32_t a = o == 255 ? m : (m * o) >> 8;
-        const std::uint32_t b = 255 - a;
-        const std::uint32_t p = pic[i], t = target[i];
-        // Red and blue side by side in 16-bit lanes, green alone: no lane
-        // exceeds 255 * 255, so the sums do not spill into each other.
-        const std::uint32_t rb = (p & 0x00FF00FFu) * a + (t & 0x00FF00FFu) * b;
-        const std::uint32_t g = (p & 0x0000FF00u) * a + (t & 0x0000FF00u) * b;
-        pic[i] = 0xFF000000u | (((rb >> 8) & 0x00FF00FFu) + 0x00010001u) | (((g >> 8) & 0x0000FF00u) + 0x00000100u);
+    constexpr int kBlock = 256;
+    std::uint8_t a[kBlock];
+    for (int start = 0; start < n; start += kBlock) {
+        const int count = std::min(kBlock, n - start);
+        for (int i = 0; i < count; ++i) a[i] = weightOf(mask[start + i], o);
+        BlendWeightsRow(pic + start, a, target + start, count);
     }
 }
 
-void BlendMask(gfx::Bitmap& pic, const gfx::Bitmap& mask, const gfx::Bitmap& target, int tx, int ty,
-               int opacity) {
+void BlendMask(gfx::Bitmap& pic, const MaskWeights& weights, const gfx::Bitmap& target, int tx, int ty) {
     const int w = pic.width(), h = pic.height();
-    if (pic.empty() || mask.width() != w || mask.height() != h) return;
-    const gfx::Rect inside = gfx::Rect::fromSize(tx, ty, w, h).intersected(target.rect());
-    const bool whole = inside == gfx::Rect::fromSize(tx, ty, w, h);
+    if (pic.empty() || weights.width != w || weights.height != h) return;
+    const gfx::Rect area = gfx::Rect::fromSize(tx, ty, w, h);
+    const gfx::Rect inside = area.intersected(target.rect());
+    const bool whole = inside == area;
     std::vector<Pixel> row;
     if (!whole) row.resize(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
@@ -40,7 +98,7 @@ void BlendMask(gfx::Bitmap& pic, const gfx::Bitmap& mask, const gfx::Bitmap& tar
                           row.begin() + (inside.left - tx));
             t = row.data();
         }
-        BlendMaskRow(pic.row(y), mask.row(y), t, w, opacity);
+        BlendWeightsRow(pic.row(y), weights.a.data() + static_cast<std::size_t>(y) * w, t, w);
     }
 }
 

@@ -187,7 +187,8 @@ constexpr int kFastLimit = 46340;
 
 class LineGenerator {
 public:
-    LineGenerator(const PatternParams& p, int width) : p_(p), width_(width), fm_(p.factor) {
+    LineGenerator(const PatternParams& p, int width, std::vector<u32>& xm)
+        : p_(p), width_(width), fm_(p.factor), xm_(xm) {
         const i32 f = static_cast<i32>(p.factor);
         xm_.resize(static_cast<std::size_t>(width));
         for (int x = 0; x < width; ++x) xm_[static_cast<std::size_t>(x)] = f ? static_cast<u32>(x % f) : 0;
@@ -215,100 +216,106 @@ public:
         const u32 ym = F ? uy % F : 0;
         const u32* xm = xm_.data();
         const auto A = static_cast<u32>(add);
-        auto emit = [&](auto valueOf) {
-            for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(valueOf(static_cast<u32>(x), x) + A);
+        // Lines are periodic: operations built from +, -, *, xor, and, or of
+        // x, y and constants have a low byte that depends on the low byte of
+        // x only (period 256); remainders by F repeat every F columns. Only
+        // the first period is computed, the rest is copied.
+        auto periodic = [&](int period, auto valueOf) {
+            const int n = std::min(period, w);
+            for (int x = 0; x < n; ++x) out[x] = static_cast<std::uint8_t>(valueOf(static_cast<u32>(x), x) + A);
+            repeatPeriod(out, n, w);
         };
+        auto ring = [&](auto valueOf) { periodic(256, valueOf); };
+        auto byF = [&](auto valueOf) { periodic(static_cast<int>(F), valueOf); };
+        auto constant = [&](u32 v) { std::memset(out, static_cast<std::uint8_t>(v + A), static_cast<std::size_t>(w)); };
         switch (op) {
-            case 0: {  // (y * x) mod F: periodic in x with period F
-                const int period = std::min<int>(static_cast<int>(F), w);
+            case 0: {  // (y * x) mod F
                 u32 v = 0;
-                for (int x = 0; x < period; ++x) {
-                    out[x] = static_cast<std::uint8_t>(v + A);
+                byF([&](u32, int) {
+                    const u32 r = v;
                     v += ym;
                     if (v >= F) v -= F;
-                }
-                repeatPeriod(out, period, w);
+                    return r;
+                });
                 return;
             }
-            case 1:
-                emit([&](u32, int x) { const u32 s = ym + xm[x]; return s >= F ? s - F : s; });
-                return;
-            case 2: {  // (x - y) mod F, negative left of the diagonal
+            case 1: byF([&](u32, int x) { const u32 s = ym + xm[x]; return s >= F ? s - F : s; }); return;
+            case 2: {  // (x - y) mod F: negative left of the diagonal, each side periodic
                 const int split = std::min(y, w);
-                for (int x = 0; x < split; ++x) {
+                const int n1 = std::min<int>(static_cast<int>(F), split);
+                for (int x = 0; x < n1; ++x) {
                     const i32 d = static_cast<i32>(ym) - static_cast<i32>(xm[x]);
                     const i32 r = d < 0 ? d + fi : d;
                     out[x] = static_cast<std::uint8_t>(static_cast<u32>(-r) + A);
                 }
-                for (int x = split; x < w; ++x) {
-                    const i32 d = static_cast<i32>(xm[x]) - static_cast<i32>(ym);
+                repeatPeriod(out, n1, split);
+                const int n2 = std::min<int>(static_cast<int>(F), w - split);
+                for (int i = 0; i < n2; ++i) {
+                    const i32 d = static_cast<i32>(xm[split + i]) - static_cast<i32>(ym);
                     const i32 r = d < 0 ? d + fi : d;
-                    out[x] = static_cast<std::uint8_t>(static_cast<u32>(r) + A);
+                    out[split + i] = static_cast<std::uint8_t>(static_cast<u32>(r) + A);
                 }
+                repeatPeriod(out + split, n2, w - split);
                 return;
             }
-            case 3: emit([&](u32 x, int) { return fm_.mod(uy ^ x); }); return;
-            case 4: emit([&](u32 x, int) { return fm_.mod(uy & x); }); return;
-            case 5: emit([&](u32 x, int) { return x & F; }); return;
-            case 6: std::memset(out, static_cast<std::uint8_t>((uy & F) + A), static_cast<std::size_t>(w)); return;
-            case 7: emit([&](u32 x, int) { return x ^ F; }); return;
-            case 8: std::memset(out, static_cast<std::uint8_t>((uy ^ F) + A), static_cast<std::size_t>(w)); return;
-            case 9: emit([&](u32, int x) { return xm[x]; }); return;
-            case 10: std::memset(out, static_cast<std::uint8_t>(ym + A), static_cast<std::size_t>(w)); return;
-            case 11: emit([&](u32 x, int) { return (uy * x) ^ F; }); return;
-            case 12: emit([&](u32 x, int) { return (uy + x) ^ F; }); return;
-            case 13: emit([&](u32 x, int) { return (x - uy) ^ F; }); return;
-            case 14: emit([&](u32 x, int) { return (uy * x) & F; }); return;
-            case 15: emit([&](u32 x, int) { return (uy + x) & F; }); return;
-            case 16: emit([&](u32 x, int) { return (x - uy) & F; }); return;
-            case 17: std::memset(out, static_cast<std::uint8_t>(uy + A), static_cast<std::size_t>(w)); return;
-            case 18: emit([&](u32 x, int) { return x; }); return;
-            case 19: emit([&](u32 x, int) { return x * p_.add[0]; }); return;
-            case 20: std::memset(out, static_cast<std::uint8_t>(uy * p_.add[0] + A), static_cast<std::size_t>(w)); return;
-            case 21: emit([&](u32 x, int) { return x * p_.add[1]; }); return;
-            case 22: std::memset(out, static_cast<std::uint8_t>(uy * p_.add[1] + A), static_cast<std::size_t>(w)); return;
-            case 23: emit([&](u32 x, int) { return x * p_.add[2]; }); return;
-            case 24: std::memset(out, static_cast<std::uint8_t>(uy * p_.add[2] + A), static_cast<std::size_t>(w)); return;
+            case 3: for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(fm_.mod(uy ^ static_cast<u32>(x)) + A); return;
+            case 4: for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(fm_.mod(uy & static_cast<u32>(x)) + A); return;
+            case 5: ring([&](u32 x, int) { return x & F; }); return;
+            case 6: constant(uy & F); return;
+            case 7: ring([&](u32 x, int) { return x ^ F; }); return;
+            case 8: constant(uy ^ F); return;
+            case 9: byF([&](u32, int x) { return xm[x]; }); return;
+            case 10: constant(ym); return;
+            case 11: ring([&](u32 x, int) { return (uy * x) ^ F; }); return;
+            case 12: ring([&](u32 x, int) { return (uy + x) ^ F; }); return;
+            case 13: ring([&](u32 x, int) { return (x - uy) ^ F; }); return;
+            case 14: ring([&](u32 x, int) { return (uy * x) & F; }); return;
+            case 15: ring([&](u32 x, int) { return (uy + x) & F; }); return;
+            case 16: ring([&](u32 x, int) { return (x - uy) & F; }); return;
+            case 17: constant(uy); return;
+            case 18: ring([&](u32 x, int) { return x; }); return;
+            case 19: ring([&](u32 x, int) { return x * p_.add[0]; }); return;
+            case 20: constant(uy * p_.add[0]); return;
+            case 21: ring([&](u32 x, int) { return x * p_.add[1]; }); return;
+            case 22: constant(uy * p_.add[1]); return;
+            case 23: ring([&](u32 x, int) { return x * p_.add[2]; }); return;
+            case 24: constant(uy * p_.add[2]); return;
             case 25: {  // y mod max(x, F)
-                for (int x = 0; x < w; ++x) {
-                    const auto ux = static_cast<u32>(x);
-                    u32 v;
-                    if (ux < F) v = ym;
-                    else if (ux > uy) v = uy;
-                    else v = uy % ux;
-                    out[x] = static_cast<std::uint8_t>(v + A);
+                // Columns below F: y mod F. Columns beyond y: y itself. In
+                // between, y mod x = y - q x over runs of equal quotient q.
+                const int lowEnd = std::min<int>(static_cast<int>(F), w);
+                std::memset(out, static_cast<std::uint8_t>(ym + A), static_cast<std::size_t>(lowEnd));
+                int x = lowEnd;
+                const int midEnd = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(uy) + 1, w));
+                while (x < midEnd) {
+                    const u32 q = uy / static_cast<u32>(x);
+                    const int runEnd = std::min<int>(static_cast<int>(uy / q) + 1, midEnd);
+                    for (int i = x; i < runEnd; ++i)
+                        out[i] = static_cast<std::uint8_t>(uy - q * static_cast<u32>(i) + A);
+                    x = runEnd;
                 }
+                if (x < w) std::memset(out + x, static_cast<std::uint8_t>(uy + A), static_cast<std::size_t>(w - x));
                 return;
             }
             case 26:  // x mod max(y, F)
             case 27: {  // (x mod (y + 2)) mod (y + x + 2) = x mod (y + 2)
                 const u32 d = op == 26 ? std::max(uy, F) : uy + 2;
-                u32 v = 0;
-                for (int x = 0; x < w; ++x) {
-                    out[x] = static_cast<std::uint8_t>(v + A);
-                    if (++v == d) v = 0;
-                }
+                periodic(static_cast<int>(std::min<u32>(d, 1u << 30)), [](u32 x, int) { return x; });
                 return;
             }
-            case 28: emit([&](u32, int x) { return xm[x] * ym; }); return;
-            case 29: emit([&](u32, int x) { return xm[x] ^ ym; }); return;
-            case 30: {  // (x mod F) mod ((y mod F) + 1): periodic with period F
-                const int period = std::min<int>(static_cast<int>(F), w);
-                const u32 d = ym + 1;
-                for (int x = 0; x < period; ++x) out[x] = static_cast<std::uint8_t>(xm[x] % d + A);
-                repeatPeriod(out, period, w);
-                return;
-            }
-            case 31: emit([&](u32, int x) { return xm[x] - ym; }); return;
-            case 32: emit([&](u32, int x) { return xm[x] + ym; }); return;
-            case 33: emit([&](u32, int x) { return xm[x] & ym; }); return;
-            case 34: emit([&](u32, int x) { return xm[x] | ym; }); return;
-            case 35: emit([&](u32 x, int) { return uy ^ x ^ F; }); return;
-            case 36: emit([&](u32 x, int) { return x; }); return;
-            case 37: emit([&](u32 x, int) { return (x - uy) ^ (uy + x); }); return;
-            case 38: emit([&](u32 x, int) { return (x - uy) * (uy + x); }); return;
-            case 39: emit([&](u32 x, int) { return uy * x * (uy + x); }); return;
-            case 40: emit([&](u32 x, int) { return (x - F) ^ (uy + F); }); return;
+            case 28: byF([&](u32, int x) { return xm[x] * ym; }); return;
+            case 29: byF([&](u32, int x) { return xm[x] ^ ym; }); return;
+            case 30: { const u32 d = ym + 1; byF([&](u32, int x) { return xm[x] % d; }); return; }
+            case 31: byF([&](u32, int x) { return xm[x] - ym; }); return;
+            case 32: byF([&](u32, int x) { return xm[x] + ym; }); return;
+            case 33: byF([&](u32, int x) { return xm[x] & ym; }); return;
+            case 34: byF([&](u32, int x) { return xm[x] | ym; }); return;
+            case 35: ring([&](u32 x, int) { return uy ^ x ^ F; }); return;
+            case 36: ring([&](u32 x, int) { return x; }); return;
+            case 37: ring([&](u32 x, int) { return (x - uy) ^ (uy + x); }); return;
+            case 38: ring([&](u32 x, int) { return (x - uy) * (uy + x); }); return;
+            case 39: ring([&](u32 x, int) { return uy * x * (uy + x); }); return;
+            case 40: ring([&](u32 x, int) { return (x - F) ^ (uy + F); }); return;
             default: return;
         }
     }
@@ -317,7 +324,7 @@ private:
     const PatternParams& p_;
     int width_;
     FastMod fm_;
-    std::vector<u32> xm_;
+    std::vector<u32>& xm_;  // x mod F for every column
 };
 
 }  // namespace
@@ -454,8 +461,11 @@ bool GeneratePattern(gfx::Bitmap& bmp, int width, int height, std::string_view p
 
     // One line of bytes per channel and row, each computed by a loop chosen
     // once per row; lines that depend on the column only are made once.
-    LineGenerator gen(p, w);
-    std::vector<std::uint8_t> lines(static_cast<std::size_t>(w) * 3);
+    // Scratch lines kept per thread: rendering again allocates nothing.
+    thread_local std::vector<u32> xm;
+    thread_local std::vector<std::uint8_t> lines;
+    LineGenerator gen(p, w, xm);
+    lines.resize(static_cast<std::size_t>(w) * 3);
     std::uint8_t* line[3] = {lines.data(), lines.data() + w, lines.data() + 2 * w};
     bool fixed[3];
     for (int c = 0; c < 3; ++c) {

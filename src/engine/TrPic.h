@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MaskBlend.h"
 #include "engine/TrPicHost.h"
 #include "engine/TrPicTypes.h"
 #include "gfx/Bitmap.h"
@@ -454,8 +455,9 @@ protected:
     std::uint64_t ComposeGeneration = 0;
     bool ComposeAsScreen = false;
     gfx::Bitmap ScratchBitmap;    // desktop snapshot, tiles
-    gfx::Bitmap MaskScratch;      // the mask stretched to the media size
-    TPicture MaskSource;          // the mask picture MaskScratch was made from
+    MaskWeights MaskWeights_;     // the mask stretched to the media size, as weights
+    TPicture MaskSource;          // the mask picture the weights were made from
+    int MaskOpacity = -1;         // the opacity they were made for
 
     // transition and float state
     std::atomic<int> ShowMode{0};

@@ -7,16 +7,20 @@ namespace qv::engine {
 
 void TCustomTrPic::ApplyMask(gfx::Bitmap& bmp) {
     if (bmp.empty() || !hasGraphic(PicMaskedPicture_) || PicMaskedPicture_->empty()) return;
-    // The stretched mask is kept while mask and size stay the same.
-    if (MaskSource != PicMaskedPicture_ || MaskScratch.width() != bmp.width() ||
-        MaskScratch.height() != bmp.height()) {
-        MaskScratch.resize(bmp.width(), bmp.height());
-        gfx::stretchBitmap(*PicMaskedPicture_, MaskScratch);
+    // The stretched mask and its weights are kept while mask, size and
+    // opacity stay the same.
+    const int opacity = PicOpacity_ & 0xFF;
+    if (MaskSource != PicMaskedPicture_ || MaskWeights_.width != bmp.width() ||
+        MaskWeights_.height != bmp.height() || MaskOpacity != opacity) {
+        gfx::Bitmap stretched(bmp.width(), bmp.height());
+        gfx::stretchBitmap(*PicMaskedPicture_, stretched);
+        MaskWeights_.build(stretched, opacity);
         MaskSource = PicMaskedPicture_;
+        MaskOpacity = opacity;
     }
     // The background under the media, at the control's scale.
     UpdateComposeBuffer();
-    BlendMask(bmp, MaskScratch, ComposeBuffer, MediaRect.left, MediaRect.top, PicOpacity_);
+    BlendMask(bmp, MaskWeights_, ComposeBuffer, MediaRect.left, MediaRect.top);
 }
 
 void TCustomTrPic::SetPicMasked(bool v) {

@@ -41,6 +41,25 @@ TEST(MaskBlend, Formula) {
     }
 }
 
+// Rows are blended several pixels at a time; every pixel of a long row must
+// match the one-pixel result, at full and partial opacity.
+TEST(MaskBlend, LongRowsMatchSinglePixels) {
+    std::uint32_t s = 99;
+    auto next = [&] { return s = s * 1664525u + 1013904223u; };
+    for (int opacity : {255, 254, 128, 0}) {
+        Pixel pic[37], mask[37], target[37], one[37];
+        for (int i = 0; i < 37; ++i) {
+            pic[i] = kOpaque | (next() >> 8);
+            mask[i] = next();
+            target[i] = kOpaque | (next() >> 8);
+            one[i] = pic[i];
+            BlendMaskRow(&one[i], &mask[i], &target[i], 1, opacity);
+        }
+        BlendMaskRow(pic, mask, target, 37, opacity);
+        for (int i = 0; i < 37; ++i) EXPECT_EQ(pic[i], one[i]) << opacity << " " << i;
+    }
+}
+
 // A picture over a two-coloured background, blended through a mask.
 struct MaskFixture {
     THeadlessTrPicHost host{{100, 100}};

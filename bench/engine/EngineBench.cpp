@@ -1,0 +1,161 @@
+// Background, pattern, mask and resampling costs, each against a baseline of
+// the same size measured in the same run:
+//   pattern 3840 x 2160      vs one memset of that frame   (goal: under 4x)
+//   gradient 3840 x 2160     vs the same memset            (goal: under 1.5x)
+//   mask blend 1920 x 1080   vs one memcpy of that frame   (goal: under 4x)
+//   stretch 4000 x 3000 to 1920 x 1080 vs decoding the 4000 x 3000 JPEG
+//                                                          (goal: under 1.5x)
+// Every buffer is made before the timed loop and reused, as in the steady
+// state of the control.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <cstring>
+
+#include "engine/BackgroundFill.h"
+#include "engine/MaskBlend.h"
+#include "engine/Pattern.h"
+#include "gfx/Resample.h"
+
+using namespace qv;
+using namespace qv::engine;
+using namespace qv::gfx;
+
+namespace {
+
+constexpr int k4W = 3840, k4H = 2160;
+constexpr int kHdW = 1920, kHdH = 1080;
+
+Bitmap& frame4k() {
+    static Bitmap b(k4W, k4H);
+    return b;
+}
+
+void BM_Memset4K(benchmark::State& state) {
+    Bitmap& b = frame4k();
+    for (auto _ : state) {
+        std::memset(b.data(), 0x5A, static_cast<std::size_t>(k4W) * k4H * sizeof(Pixel));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Memset4K)->Unit(benchmark::kMillisecond);
+
+// Presets of different kinds: remainders by F (9-Caleidos, 10-CheckerBoard),
+// plain products (1-Angles), column/row-only lines (7-Blue Shading),
+// per-row divisors (53-Pyramid).
+const char* const kBenchPatterns[] = {"9-Caleidos|29,29,29,53,183,169,106", "10-CheckerBoard|0,6,29,0,0,240,33",
+                                      "1-Angles|38,38,38,176,209,34,16", "7-Blue Shading|19,21,23,255,0,0,16",
+                                      "53-Pyramid|16,25,26,154,121,97,16"};
+
+void BM_Pattern4K(benchmark::State& state) {
+    Bitmap& b = frame4k();
+    const char* p = kBenchPatterns[state.range(0)];
+    state.SetLabel(p);
+    for (auto _ : state) {
+        if (!GeneratePattern(b, k4W, k4H, p, nullptr)) state.SkipWithError("pattern failed");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Pattern4K)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_Gradient4K(benchmark::State& state) {
+    Bitmap& b = frame4k();
+    const auto dir = static_cast<TDirection>(state.range(0));
+    for (auto _ : state) {
+        DrawGradient(b, rgb(200, 20, 20), rgb(20, 40, 220), dir);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Gradient4K)->Arg(bdUp)->Arg(bdVertIn)->Unit(benchmark::kMillisecond);
+
+struct HdFrames {
+    Bitmap pic{kHdW, kHdH}, target{kHdW, kHdH}, mask{kHdW, kHdH}, work{kHdW, kHdH};
+    HdFrames() {
+        for (int y = 0; y < kHdH; ++y)
+            for (int x = 0; x < kHdW; ++x) {
+                pic.at(x, y) = makePixel(x, y, x ^ y);
+                target.at(x, y) = makePixel(y, x, 77);
+                mask.at(x, y) = makePixel(0, 0, (x + y) & 0xFF);
+            }
+    }
+};
+HdFrames& hd() {
+    static HdFrames f;
+    return f;
+}
+
+void BM_Memcpy1080(benchmark::State& state) {
+    HdFrames& f = hd();
+    for (auto _ : state) {
+        std::memcpy(f.work.data(), f.pic.data(), static_cast<std::size_t>(kHdW) * kHdH * sizeof(Pixel));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Memcpy1080)->Unit(benchmark::kMillisecond);
+
+// The blend works in place; each round blends the same bitmap again (the
+// cost does not depend on the values). The mask's weights are made once, as
+// the control keeps them while mask, size and opacity stay the same.
+void BM_MaskBlend1080(benchmark::State& state) {
+    HdFrames& f = hd();
+    MaskWeights weights;
+    weights.build(f.mask, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        BlendMask(f.work, weights, f.target, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MaskBlend1080)->Arg(255)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// A 4000 x 3000 photograph-like picture as JPEG bytes.
+const QByteArray& jpeg12mp() {
+    static const QByteArray bytes = [] {
+        QImage img(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = qRgb((x / 7 + y / 5) & 0xFF, (x * y / 997) & 0xFF, (x ^ y) & 0xFF);
+        }
+        QByteArray out;
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPG", 85);
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_DecodeJpeg12MP(benchmark::State& state) {
+    QByteArray bytes = jpeg12mp();
+    QImage image;
+    for (auto _ : state) {
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        QImageReader reader(&buf, "JPG");
+        if (!reader.read(&image)) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DecodeJpeg12MP)->Unit(benchmark::kMillisecond);
+
+void BM_Stretch12MPTo1080(benchmark::State& state) {
+    QImage image = QImage::fromData(jpeg12mp(), "JPG").convertToFormat(QImage::Format_RGB32);
+    Bitmap src(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(src.row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+    Bitmap dst(kHdW, kHdH);
+    Resampler r;
+    r.stretch(src, dst);
+    for (auto _ : state) {
+        r.stretch(src, dst);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Stretch12MPTo1080)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
