@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "package/PackageFormat.h"
-#include "template/Prompt.h"
+#include "project/Prompt.h"
 #include "template/RuntimeSettings.h"
 
 namespace qv::tmpl {
@@ -71,12 +71,12 @@ bool install(const fs::path& programPath, const fs::path& installDir, const Inst
     const InstallPaths paths = installPaths(programPath, installDir);
     std::error_code ec;
     if (request.mode != "O" && fs::exists(paths.target, ec)) {
-        if (!prompt.askYesNo(kInstallTitle, kOverwriteQuestion)) return false;
+        if (!prompt.ask(kOverwriteQuestion)) return false;
     }
     if (!copySaverAsStandard(programPath, paths.target, request.progress)) return false;
     fs::remove(paths.targetConfig, ec);  // the installed copy starts with default settings
     if (!registry.registerSaver(paths.name + " Screen Saver", paths.target)) return false;
-    if (request.mode != "O") prompt.message(kInstallCompleted);
+    if (request.mode != "O") prompt.message(MessageKind::Information, kInstallCompleted);
     if (request.mode == "I" || request.mode == "O" || request.setDefault)
         registry.selectSaver(paths.target);
     return true;
@@ -84,12 +84,12 @@ bool install(const fs::path& programPath, const fs::path& installDir, const Inst
 
 bool uninstall(const fs::path& programPath, Prompt& prompt, SaverRegistry& registry) {
     const InstallPaths paths = installPaths(programPath, programPath.parent_path());
-    if (!prompt.askYesNo(paths.name, kUninstallQuestion)) return false;
+    if (!prompt.ask(kUninstallQuestion)) return false;
     registry.unregisterSaver(paths.name + " Screen Saver", programPath);
     std::error_code ec;
     fs::remove(localConfigPath(programPath), ec);
     fs::remove(programPath, ec);
-    prompt.message(kUninstalled);
+    prompt.message(MessageKind::Information, kUninstalled);
     return true;
 }
 

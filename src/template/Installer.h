@@ -10,9 +10,11 @@
 
 #include "gfx/Result.h"
 
-namespace qv::tmpl {
-
+namespace qv {
 class Prompt;
+}
+
+namespace qv::tmpl {
 
 inline constexpr const char* kInstallTitle = "Installing Screen Saver";
 inline constexpr const char* kOverwriteQuestion = "The destination has existed, overwrite it?";
@@ -54,7 +56,9 @@ struct InstallRequest {
 };
 
 // Installs programPath into installDir. False when declined or failed; a
-// partly written copy stays as written.
+// partly written copy stays as written. The question is asked with the
+// title kInstallTitle, the uninstall question with the saver's name: hosts
+// show their prompt with those titles.
 bool install(const std::filesystem::path& programPath, const std::filesystem::path& installDir,
              const InstallRequest& request, Prompt& prompt, SaverRegistry& registry);
 

@@ -6,7 +6,7 @@
 #include "Fakes.h"
 #include "package/PackageFormat.h"
 #include "template/Installer.h"
-#include "template/Prompt.h"
+#include "project/Prompt.h"
 #include "template/XScreensaverList.h"
 
 namespace qv::tmpl {
@@ -15,15 +15,16 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-class FakePrompt : public Prompt {
+// Answers every question with `answer`; keeps what was asked and shown.
+class FakePrompt : public RecordingPrompt {
 public:
     bool answer = true;
-    std::vector<std::string> asked, messages;
-    void message(const std::string& t) override { messages.push_back(t); }
-    bool askYesNo(const std::string& title, const std::string& text) override {
-        asked.push_back(title + "|" + text);
-        return answer;
+    std::vector<std::string>& asked = questions;
+    bool ask(const std::string& q) override {
+        defaultAnswer = answer;
+        return RecordingPrompt::ask(q);
     }
+    std::vector<std::string> shown() const { return texts(); }
 };
 
 class FakeRegistry : public SaverRegistry {
@@ -80,7 +81,7 @@ TEST(Install, CopyDiffersOnlyInInstallKind) {
     EXPECT_EQ(steps, (std::vector<std::uint64_t>{kCopyChunk, kCopyChunk * 2, a.size()}));
     EXPECT_TRUE((fs::status(target).permissions() & fs::perms::owner_exec) != fs::perms::none);
 
-    EXPECT_EQ(prompt.messages, std::vector<std::string>{kInstallCompleted});
+    EXPECT_EQ(prompt.shown(), std::vector<std::string>{kInstallCompleted});
     // "/I" selects the saver even though the dialog's box is not involved.
     EXPECT_EQ(registry.log, (std::vector<std::string>{"register Sunset Show Screen Saver Sunset Show.scr",
                                                       "select Sunset Show.scr"}));
@@ -98,7 +99,7 @@ TEST(Install, OverwriteQuestionAndResetSettings) {
     FakeRegistry registry;
     prompt.answer = false;
     EXPECT_FALSE(install(src, savers, {"", true, {}}, prompt, registry));
-    EXPECT_EQ(prompt.asked, std::vector<std::string>{std::string(kInstallTitle) + "|" + kOverwriteQuestion});
+    EXPECT_EQ(prompt.asked, std::vector<std::string>{kOverwriteQuestion});
     EXPECT_EQ(readFile(savers / "show.scr"), "old");
 
     prompt.answer = true;
@@ -110,7 +111,7 @@ TEST(Install, OverwriteQuestionAndResetSettings) {
     FakePrompt silent;
     ASSERT_TRUE(install(src, savers, {"O", false, {}}, silent, registry));
     EXPECT_TRUE(silent.asked.empty());
-    EXPECT_TRUE(silent.messages.empty());
+    EXPECT_TRUE(silent.shown().empty());
     EXPECT_EQ(registry.log.back(), "select show.scr");
 }
 
@@ -142,13 +143,13 @@ TEST(Uninstall, AsksThenRemovesRegistrationSettingsAndProgram) {
     prompt.answer = false;
     EXPECT_FALSE(uninstall(program, prompt, registry));
     EXPECT_TRUE(fs::exists(program));
-    EXPECT_EQ(prompt.asked, std::vector<std::string>{std::string("show|") + kUninstallQuestion});
+    EXPECT_EQ(prompt.asked, std::vector<std::string>{kUninstallQuestion});
 
     prompt.answer = true;
     EXPECT_TRUE(uninstall(program, prompt, registry));
     EXPECT_TRUE(dir.files().empty());
     EXPECT_EQ(registry.log, std::vector<std::string>{"unregister show Screen Saver"});
-    EXPECT_EQ(prompt.messages, std::vector<std::string>{kUninstalled});
+    EXPECT_EQ(prompt.shown(), std::vector<std::string>{kUninstalled});
 }
 
 const char* kDaemonFile =

@@ -16,7 +16,7 @@
 #include "engine/qt/TrPicWidget.h"
 #include "project/IniFile.h"
 #include "template/PackageAccess.h"
-#include "template/Prompt.h"
+#include "project/Prompt.h"
 
 namespace qv::tmpl::qt {
 
@@ -142,7 +142,7 @@ bool TConfigFrm::formShow() {
         std::filesystem::remove(*iniPath, ec);
     }
     if (!ini) {
-        prompt_.message("Extract config file error!");
+        prompt_.message(MessageKind::Information, "Extract config file error!");
         reject();
         return false;
     }

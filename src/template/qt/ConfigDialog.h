@@ -15,9 +15,11 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
+namespace qv {
+class Prompt;
+}
 namespace qv::tmpl {
 class PackageAccess;
-class Prompt;
 }
 
 namespace qv::tmpl::qt {

@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "template/Installer.h"
-#include "template/Prompt.h"
+#include "project/Prompt.h"
 
 namespace qv::tmpl::qt {
 
@@ -68,7 +68,7 @@ void TInstallFrm::btnInstallClick() {
         accept();
         return;
     }
-    prompt_.message(kInstallFailed);
+    prompt_.message(MessageKind::Information, kInstallFailed);
     btnInstall->setEnabled(true);
     btnExit->setEnabled(true);
 }

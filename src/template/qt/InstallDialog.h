@@ -9,8 +9,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace qv::tmpl {
+namespace qv {
 class Prompt;
+}
+namespace qv::tmpl {
 class SaverRegistry;
 }
 

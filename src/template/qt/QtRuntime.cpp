@@ -21,14 +21,16 @@ namespace qv::tmpl::qt {
 
 namespace fs = std::filesystem;
 
-void QtPrompt::message(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok);
+void QtPrompt::message(MessageKind kind, const std::string& text) {
+    const auto icon = kind == MessageKind::Error     ? QMessageBox::Critical
+                      : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                     : QMessageBox::NoIcon;
+    QMessageBox box(icon, QApplication::applicationDisplayName(), QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
 }
 
-bool QtPrompt::askYesNo(const std::string& title, const std::string& text) {
-    return QMessageBox::question(nullptr, QString::fromStdString(title), QString::fromStdString(text),
+bool QtPrompt::ask(const std::string& question) {
+    return QMessageBox::question(nullptr, QApplication::applicationDisplayName(), QString::fromStdString(question),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

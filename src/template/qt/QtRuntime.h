@@ -8,16 +8,17 @@
 #include <string>
 
 #include "gfx/Bitmap.h"
-#include "template/Prompt.h"
+#include "project/Prompt.h"
 
 class QSocketNotifier;
 
 namespace qv::tmpl::qt {
 
+// Message boxes titled with the application's display name.
 class QtPrompt : public Prompt {
 public:
-    void message(const std::string& text) override;
-    bool askYesNo(const std::string& title, const std::string& text) override;
+    void message(MessageKind kind, const std::string& text) override;
+    bool ask(const std::string& question) override;
 };
 
 // One instance per title and user: an exclusive lock on a file that the

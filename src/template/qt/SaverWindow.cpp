@@ -191,7 +191,7 @@ void SaverWindow::restoreCursor() {
 void SaverWindow::closeForm() { close(); }
 
 void SaverWindow::showMessage(const std::string& text) {
-    QMessageBox::information(nullptr, QStringLiteral("Template"), QString::fromStdString(text));
+    QtPrompt().message(MessageKind::Information, text);
 }
 
 void SaverWindow::closeEvent(QCloseEvent* e) {

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         const auto action = installerAction(req.modeString, package.installKind());
         if (action == InstallerAction::None) return 0;
         XScreensaverRegistry registry(xscreensaverSettingsFile());
+        QApplication::setApplicationDisplayName(QString::fromLatin1(kInstallTitle));
         if (action == InstallerAction::ShowDialog) {
             TInstallFrm dialog(program, saverInstallDir(), prompt, registry);
             dialog.show();
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     }
     case RuntimeMode::Uninstall: {
         XScreensaverRegistry registry(xscreensaverSettingsFile());
+        QApplication::setApplicationDisplayName(QString::fromStdString(program.stem().string()));
         uninstall(program, prompt, registry);
         return 0;
     }
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
         changeSaverPassword(req.handleArg, nullptr);
         return 0;
     case RuntimeMode::Config: {
+        QApplication::setApplicationDisplayName(QStringLiteral("Screen Saver Config"));
         TConfigFrm dialog(package, localConfigPath(program), prompt);
         if (!dialog.formShow()) return 0;
         dialog.show();

@@ -1,0 +1,68 @@
+#include "template/TrPicSlideControl.h"
+
+namespace qv::tmpl {
+
+namespace {
+// An empty bitmap empties the control's picture.
+engine::TPicture pictureOf(const gfx::Bitmap& b) {
+    return b.empty() ? nullptr : engine::makePicture(b);
+}
+}  // namespace
+
+void TrPicSlideControl::setBgBgpFix(bool horizontal, bool vertical) {
+    trp_.SetBgBgpFixHor(horizontal);
+    trp_.SetBgBgpFixVer(vertical);
+}
+
+void TrPicSlideControl::setBgGradient(TColor from, TColor to, engine::TDirection direction) {
+    trp_.SetBgGradientFromColor(from);
+    trp_.SetBgGradientToColor(to);
+    trp_.SetBgGradientDirection(direction);
+}
+
+void TrPicSlideControl::setBgPicture(const gfx::Bitmap& picture) { trp_.SetBgPicture(pictureOf(picture)); }
+
+void TrPicSlideControl::setCaption(const std::vector<std::string>& lines, const gfx::Font& font,
+                                   engine::TCapPos pos, float posHor, float posVer) {
+    trp_.SetCapFont(font);
+    trp_.SetCapPos(pos);
+    trp_.SetCapPosHor(posHor);
+    trp_.SetCapPosVer(posVer);
+    trp_.SetCaption(lines);
+}
+
+void TrPicSlideControl::setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize size, float sizeHor,
+                                  float sizeVer, engine::TPicPos pos, float posHor, float posVer) {
+    trp_.SetPicSizeRef(sizeRef);
+    trp_.SetPicSize(size);
+    trp_.SetPicSizeHor(sizeHor);
+    trp_.SetPicSizeVer(sizeVer);
+    trp_.SetPicPos(pos);
+    trp_.SetPicPosHor(posHor);
+    trp_.SetPicPosVer(posVer);
+}
+
+void TrPicSlideControl::setPicture(const gfx::Bitmap& picture) { trp_.SetPicture(pictureOf(picture)); }
+
+void TrPicSlideControl::setPicMaskedPicture(const gfx::Bitmap& mask) {
+    trp_.SetPicMaskedPicture(pictureOf(mask));
+}
+
+void TrPicSlideControl::setPicShapedPicture(const gfx::Bitmap& shape) {
+    trp_.SetPicShapedPicture(pictureOf(shape));
+}
+
+void TrPicSlideControl::setTransition(int showInStyle, int showOutStyle, int showSpeed, int floatSpeed) {
+    trp_.SetShowInStyle(showInStyle);
+    trp_.SetShowOutStyle(showOutStyle);
+    trp_.SetShowSpeed(showSpeed);
+    trp_.SetFloatSpeed(floatSpeed);
+}
+
+bool TrPicSlideControl::loadMedia(const std::string& fileName, const std::string& shapeFile) {
+    // The layout set for this item decides the movie's size and place.
+    return trp_.LoadMedia(fileName, trp_.PicSize(), trp_.PicSizeHor(), trp_.PicSizeVer(), trp_.PicSizeRef(),
+                          trp_.PicPos(), trp_.PicPosHor(), trp_.PicPosVer(), shapeFile);
+}
+
+}  // namespace qv::tmpl
