@@ -201,41 +201,54 @@ void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> 
 
 void Region::setRects(std::span<const Rect> rects) {
     clear();
-    thread_local std::vector<Rect> sorted;
+    thread_local std::vector<Rect> byLeft;      // the rectangles, ordered by left edge
+    thread_local std::vector<int> byTop, byBottom;  // indices into byLeft
     thread_local std::vector<int> ys;
-    thread_local std::vector<const Rect*> active;
-    sorted.clear();
+    thread_local std::vector<std::uint64_t> active;  // bit i: byLeft[i] covers the interval
+    byLeft.clear();
     ys.clear();
     for (const Rect& r : rects) {
         if (r.isEmpty()) continue;
-        sorted.push_back(r);
+        byLeft.push_back(r);
         ys.push_back(r.top);
         ys.push_back(r.bottom);
     }
-    if (sorted.empty()) return;
-    std::sort(sorted.begin(), sorted.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
+    if (byLeft.empty()) return;
+    std::sort(byLeft.begin(), byLeft.end(), [](const Rect& a, const Rect& b) { return a.left < b.left; });
+    const int n = static_cast<int>(byLeft.size());
+    byTop.resize(static_cast<std::size_t>(n));
+    byBottom.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) byTop[static_cast<std::size_t>(i)] = byBottom[static_cast<std::size_t>(i)] = i;
+    std::sort(byTop.begin(), byTop.end(), [](int a, int b) { return byLeft[static_cast<std::size_t>(a)].top < byLeft[static_cast<std::size_t>(b)].top; });
+    std::sort(byBottom.begin(), byBottom.end(), [](int a, int b) { return byLeft[static_cast<std::size_t>(a)].bottom < byLeft[static_cast<std::size_t>(b)].bottom; });
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    active.clear();
-    std::size_t next = 0;
+    active.assign(static_cast<std::size_t>((n + 63) / 64), 0);
+    // Sweep down the distinct edges. The active set is a bit set over the
+    // left-ordered rectangles, so each interval's spans come out sorted
+    // without any insertion.
+    std::size_t nextTop = 0, nextBottom = 0;
     for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
         const int top = ys[k], bottom = ys[k + 1];
-        std::erase_if(active, [&](const Rect* r) { return r->bottom <= top; });
-        // Keep the active rectangles ordered by their left edge so that each
-        // interval's spans come out sorted.
-        while (next < sorted.size() && sorted[next].top <= top) {
-            const Rect* r = &sorted[next++];
-            auto pos = std::upper_bound(active.begin(), active.end(), r,
-                                        [](const Rect* a, const Rect* b) { return a->left < b->left; });
-            active.insert(pos, r);
+        for (; nextBottom < byBottom.size() && byLeft[static_cast<std::size_t>(byBottom[nextBottom])].bottom <= top; ++nextBottom) {
+            const int i = byBottom[nextBottom];
+            active[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63));
+        }
+        for (; nextTop < byTop.size() && byLeft[static_cast<std::size_t>(byTop[nextTop])].top <= top; ++nextTop) {
+            const int i = byTop[nextTop];
+            if (byLeft[static_cast<std::size_t>(i)].bottom > top)
+                active[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63);
         }
         const int first = static_cast<int>(xs_.size());
-        for (const Rect* r : active) {
-            if (xs_.size() > static_cast<std::size_t>(first) && r->left <= xs_.back()) {
-                xs_.back() = std::max(xs_.back(), r->right);
-            } else {
-                xs_.push_back(r->left);
-                xs_.push_back(r->right);
+        for (std::size_t w = 0; w < active.size(); ++w) {
+            for (std::uint64_t bits = active[w]; bits != 0; bits &= bits - 1) {
+                const Rect& r = byLeft[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))];
+                if (xs_.size() > static_cast<std::size_t>(first) && r.left <= xs_.back()) {
+                    xs_.back() = std::max(xs_.back(), r.right);
+                } else {
+                    xs_.push_back(r.left);
+                    xs_.push_back(r.right);
+                }
             }
         }
         closeBand(top, bottom, first);
