@@ -66,7 +66,9 @@ void TransitionRenderer::CopyRow(Bitmap& surface, const Bitmap& media, Point at,
 
 namespace {
 
-// StretchBlt with nearest pixels: the source rectangle (cut to the source)
+// StretchBlt as a window canvas does it by default (no smoothing): each
+// destination pixel takes the nearest source pixel, so the band shows the
+// picture's own pixels, mirrored. The source rectangle (cut to the source)
 // onto dst from origin (dx, dy) with extent dw x dh. A negative extent runs
 // from the origin toward smaller coordinates and mirrors: the pixels covered
 // are [dx + dw + 1, dx + 1), the first source column landing on dx.
