@@ -43,10 +43,7 @@ int runExtract(Context& ctx) {
         {
             std::ofstream out(target, std::ios::binary | std::ios::trunc);
             if (out) {
-                auto st = reader->inflateBlock(item.ref, [&](std::span<const std::uint8_t> piece) {
-                    return static_cast<bool>(out.write(reinterpret_cast<const char*>(piece.data()),
-                                                       static_cast<std::streamsize>(piece.size())));
-                });
+                auto st = reader->inflateBlockToStream(item.ref, out);
                 out.close();
                 ok = st.ok() && !out.fail();
                 why = st.ok() ? "cannot write the file" : st.error();

@@ -3,7 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #ifdef QV_HAVE_LIBDEFLATE
 #include <libdeflate.h>
@@ -105,11 +109,12 @@ Result<std::uint32_t> PackageReader::blockLength(BlockRef ref) {
     return n;
 }
 
-Status PackageReader::inflateBlock(BlockRef ref, const Sink& sink) {
+Status PackageReader::inflateBlockBuffers(BlockRef ref, std::size_t bufferSize, const BufferSink& sink) {
     auto length = blockLength(ref);
     if (!length) return Error{length.error()};
     const std::uint64_t n = *length;
     std::uint64_t streamLeft = static_cast<std::uint64_t>(ref.FileSize) - kBlockHeaderSize;
+    bufferSize = std::max<std::size_t>(1, std::min<std::size_t>(bufferSize, static_cast<std::size_t>(n) + 1));
 
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) return Error{"out of memory"};
@@ -119,12 +124,11 @@ Status PackageReader::inflateBlock(BlockRef ref, const Sink& sink) {
     } end{&zs};
 
     std::vector<std::uint8_t> inBuf(static_cast<std::size_t>(std::min<std::uint64_t>(streamLeft, kChunk)));
-    std::vector<std::uint8_t> outBuf(static_cast<std::size_t>(std::min<std::uint64_t>(n, kChunk) + 1));
+    std::vector<std::uint8_t> buffer(bufferSize);
+    std::size_t used = 0;
     std::uint64_t produced = 0;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        if (zs.avail_in == 0) {
-            if (streamLeft == 0) return Error{"block stream ends early"};
+    for (;;) {
+        if (zs.avail_in == 0 && streamLeft > 0) {
             const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(streamLeft, inBuf.size()));
             if (!in_->read(reinterpret_cast<char*>(inBuf.data()), static_cast<std::streamsize>(piece)))
                 return Error{"short read in block"};
@@ -132,16 +136,87 @@ Status PackageReader::inflateBlock(BlockRef ref, const Sink& sink) {
             zs.next_in = inBuf.data();
             zs.avail_in = static_cast<uInt>(piece);
         }
-        zs.next_out = outBuf.data();
-        zs.avail_out = static_cast<uInt>(outBuf.size());
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) return Error{"corrupt block stream"};
-        const std::size_t got = outBuf.size() - zs.avail_out;
+        const std::size_t room = std::min<std::size_t>(bufferSize - used, 1u << 30);
+        zs.next_out = buffer.data() + used;
+        zs.avail_out = static_cast<uInt>(room);
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        // No progress is possible only for want of input: the stream is cut.
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0 && streamLeft == 0) return Error{"block stream ends early"};
+        if (rc != Z_OK && rc != Z_STREAM_END && (rc != Z_BUF_ERROR || zs.avail_in != 0))
+            return Error{"corrupt block stream"};
+        const std::size_t got = room - zs.avail_out;
         if (produced + got > n) return Error{"block stream inflates to more bytes than its length says"};
         produced += got;
-        if (got && !sink({outBuf.data(), got})) return Error{"cannot store the block's bytes"};
+        used += got;
+        if (rc == Z_STREAM_END) break;
+        if (used == bufferSize) {
+            if (!sink(buffer, used)) return Error{"cannot store the block's bytes"};
+            if (buffer.size() < bufferSize) buffer.resize(bufferSize);
+            used = 0;
+        }
     }
     if (produced != n) return Error{"block stream inflates to fewer bytes than its length says"};
+    if (used && !sink(buffer, used)) return Error{"cannot store the block's bytes"};
+    return Status::success();
+}
+
+Status PackageReader::inflateBlock(BlockRef ref, const Sink& sink) {
+    return inflateBlockBuffers(ref, kChunk, [&](std::vector<std::uint8_t>& buffer, std::size_t used) {
+        return sink({buffer.data(), used});
+    });
+}
+
+Status PackageReader::inflateBlockToStream(BlockRef ref, std::ostream& out) {
+    auto length = blockLength(ref);
+    if (!length) return Error{length.error()};
+    auto write = [&out](const std::uint8_t* p, std::size_t n) {
+        return static_cast<bool>(out.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n)));
+    };
+    if (*length <= 4 * kChunk) {
+        return inflateBlock(ref, [&](std::span<const std::uint8_t> piece) { return write(piece.data(), piece.size()); });
+    }
+
+    // Large blocks: a second thread writes while the next piece inflates.
+    // Three buffers go round: one being filled, one being written, one spare.
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::pair<std::vector<std::uint8_t>, std::size_t>> full;
+    std::vector<std::vector<std::uint8_t>> spare(2, std::vector<std::uint8_t>(kChunk));
+    bool done = false, failed = false;
+    std::thread writer([&] {
+        std::unique_lock lock(m);
+        for (;;) {
+            cv.wait(lock, [&] { return done || !full.empty(); });
+            if (full.empty()) return;
+            auto [buffer, used] = std::move(full.front());
+            full.pop_front();
+            lock.unlock();
+            const bool ok = write(buffer.data(), used);
+            lock.lock();
+            if (!ok) failed = true;
+            spare.push_back(std::move(buffer));
+            cv.notify_all();
+        }
+    });
+    Status st = inflateBlockBuffers(ref, kChunk, [&](std::vector<std::uint8_t>& buffer, std::size_t used) {
+        std::unique_lock lock(m);
+        if (failed) return false;
+        full.emplace_back(std::move(buffer), used);
+        cv.notify_all();
+        cv.wait(lock, [&] { return failed || !spare.empty(); });
+        if (failed) return false;
+        buffer = std::move(spare.back());
+        spare.pop_back();
+        return true;
+    });
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    writer.join();
+    if (!st) return st;
+    if (failed) return Error{"cannot store the block's bytes"};
     return Status::success();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <span>
 #include <vector>
@@ -54,6 +55,17 @@ public:
     // through the sink.
     using Sink = std::function<bool(std::span<const std::uint8_t>)>;
     Status inflateBlock(BlockRef ref, const Sink& sink);
+
+    // The same in whole buffers of bufferSize bytes (the last one shorter):
+    // the sink gets the buffer and the number of bytes in it, and may swap
+    // in another vector of at least bufferSize bytes to be filled next.
+    using BufferSink = std::function<bool(std::vector<std::uint8_t>& buffer, std::size_t used)>;
+    Status inflateBlockBuffers(BlockRef ref, std::size_t bufferSize, const BufferSink& sink);
+
+    // Inflates the block into out; large blocks are written by a second
+    // thread while the next piece inflates. Memory stays a few megabytes
+    // whatever the block's size. On failure out holds a partial result.
+    Status inflateBlockToStream(BlockRef ref, std::ostream& out);
 
 private:
     std::unique_ptr<std::ifstream> in_;

@@ -147,10 +147,7 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             if (out) {
-                auto st = reader->inflateBlock(ref, [&](std::span<const std::uint8_t> piece) {
-                    return static_cast<bool>(
-                        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size())));
-                });
+                auto st = reader->inflateBlockToStream(ref, out);
                 out.close();
                 written = st.ok() && !out.fail();
             }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sstream>
+
 #include "TestUtil.h"
 #include "package/BlockCodec.h"
 #include "package/PackageFormat.h"
@@ -93,6 +95,28 @@ TEST(PackageReader, ReadsBlocksAtTheirPositions) {
     EXPECT_TRUE(again->readBlock(re).value().empty());
 }
 
+// Large blocks go through several buffers (and a writer thread when
+// streamed); runs of zeros leave output pending after the last input byte.
+TEST(PackageReader, LargeBlocksInflateWhole) {
+    HandPackage pkg;
+    const Bytes zeros(9 << 20, 0);
+    const Bytes noise = sampleBytes(6 << 20, 7);
+    const Bytes text = sampleBytes((5 << 20) + 123, 8, false);
+    std::vector<std::pair<BlockRef, const Bytes*>> blocks;
+    for (const Bytes* data : {&zeros, &noise, &text}) {
+        blocks.emplace_back(pkg.add(compressBlock(*data)), data);
+        blocks.emplace_back(pkg.add(compressBlockZlib(*data)), data);
+    }
+    auto reader = PackageReader::open(pkg.path);
+    for (const auto& [ref, data] : blocks) {
+        EXPECT_TRUE(reader->readBlock(ref).value() == *data);
+        std::ostringstream out;
+        ASSERT_TRUE(reader->inflateBlockToStream(ref, out).ok());
+        const std::string s = out.str();
+        EXPECT_TRUE(Bytes(s.begin(), s.end()) == *data);
+    }
+}
+
 TEST(PackageReader, RejectsHostileReferencesAndStreams) {
     HandPackage pkg;
     const Bytes data = sampleBytes(20000, 5, false);
@@ -132,6 +156,8 @@ TEST(PackageReader, RejectsHostileReferencesAndStreams) {
             return true;
         }).ok()) << what;
         EXPECT_LE(seen, data.size()) << what;
+        std::ostringstream out;
+        EXPECT_FALSE(reader->inflateBlockToStream(ref, out).ok()) << what;
     }
     // The reader still works after all of that.
     EXPECT_EQ(reader->readBlock(good).value(), data);
