@@ -110,29 +110,17 @@ TSSConfig newProjectConfig(std::string_view programDir) {
 }
 
 TSSConfig missingKeyConfig(std::string_view programDir, std::string_view projectFile) {
-    TSSConfig c;
+    // The values that differ from a new project's.
+    TSSConfig c = newProjectConfig(programDir);
     c.ProjectFile = projectFile;
-    c.Author = kDefaultAuthor;
-    c.BgStyle = engine::bsGradient;
-    c.BgSolidColor = 0x00000000;
+    c.AppDsp.clear();
     c.BgGradientFromColor = 0x00FF0000;
     c.BgGradientToColor = 0x00FFFF00;
-    c.BgGradientDirection = engine::bdUp;
-    c.BgPatternString = kDefaultPatternString;
-    c.BgUserPatternString = kDefaultPatternString;
-    c.BgPictureMode = engine::bmCentered;
     c.BgBgpStyle = engine::bpNone;
-    c.IsUseGeneral = true;
     c.IsUseBanner = false;
-    c.IsUsePreview = true;
-    c.IsUseSplash = true;
-    c.YourURL = kMakerUrl;
-    c.BannerTips = kDefaultBannerTips;
-    c.BannerURL = kMakerUrl;
+    c.SettingsReadmeFile.clear();
     c.DesktopPreviewFile = programFile(programDir, {"res", "default", "dftPreview.jpg"});
     c.SplashFile = programFile(programDir, {"res", "default", "dftSplash.jpg"});
-    c.IsSndPlayAll = true;
-    c.IsSndLoopOne = true;
     return c;
 }
 
