@@ -45,23 +45,24 @@ void BlendWeightsRow(Pixel* pic, const std::uint8_t* weights, const Pixel* targe
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i one = _mm_set1_epi16(1);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= n; i += 4) {
-        std::int32_t four;
-        std::memcpy(&four, weights + i, 4);
-        // a0 a1 a2 a3 -> each weight on the four 16-bit lanes of its pixel
-        __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);  // a0..a3 as 16-bit
-        a = _mm_unpacklo_epi16(a, a);                                    // a0 a0 a1 a1 a2 a2 a3 a3
-        const __m128i aLo = _mm_unpacklo_epi32(a, a);
-        const __m128i aHi = _mm_unpackhi_epi32(a, a);
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pic + i));
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+    auto blend4 = [&](Pixel* out, const Pixel* tgt, __m128i aLo, __m128i aHi) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tgt));
         __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), aLo),
                                    _mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_sub_epi16(c255, aLo)));
         __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), aHi),
                                    _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_sub_epi16(c255, aHi)));
         lo = _mm_add_epi16(_mm_srli_epi16(lo, 8), one);
         hi = _mm_add_epi16(_mm_srli_epi16(hi, 8), one);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pic + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    };
+    for (; i + 8 <= n; i += 8) {
+        // a0..a7 -> each weight on the four 16-bit lanes of its pixel
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i)), zero);
+        const __m128i a03 = _mm_unpacklo_epi16(a, a);
+        const __m128i a47 = _mm_unpackhi_epi16(a, a);
+        blend4(pic + i, target + i, _mm_unpacklo_epi32(a03, a03), _mm_unpackhi_epi32(a03, a03));
+        blend4(pic + i + 4, target + i + 4, _mm_unpacklo_epi32(a47, a47), _mm_unpackhi_epi32(a47, a47));
     }
 #endif
     for (; i < n; ++i) pic[i] = blendPixel(pic[i], target[i], weights[i]);
