@@ -236,13 +236,9 @@ void QtMediaPlayer::rescaleFrame() {
     if (!lastImage_ || lastImage_->isNull()) return;
     const int w = displayRect_.width();
     const int h = displayRect_.height();
-    if (w <= 0 || h <= 0) {
-        frame_ = bitmapFromImage(*lastImage_);
-        return;
-    }
-    frame_ = bitmapFromImage(lastImage_->size() == QSize(w, h)
-                                 ? *lastImage_
-                                 : lastImage_->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // The frame bitmap keeps its memory from frame to frame.
+    if (w <= 0 || h <= 0 || lastImage_->size() == QSize(w, h)) copyImageToBitmap(*lastImage_, frame_);
+    else copyImageToBitmap(lastImage_->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), frame_);
 }
 
 void QtMediaPlayer::onFrame(const QVideoFrame& frame) {

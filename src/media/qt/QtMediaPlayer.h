@@ -16,6 +16,7 @@ class QAudioOutput;
 class QVideoSink;
 class QVideoFrame;
 class QTimer;
+class QImage;
 
 namespace qv::media::qt {
 

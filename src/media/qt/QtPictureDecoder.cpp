@@ -79,26 +79,34 @@ Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes
 
 }  // namespace
 
-gfx::Bitmap bitmapFromImage(const QImage& source) {
+void copyImageToBitmap(const QImage& source, gfx::Bitmap& out) {
     // Transparent parts show white, as on a fresh canvas.
     const bool alpha = source.hasAlphaChannel();
-    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
-                                                      : QImage::Format_RGB32);
-    gfx::Bitmap bmp(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y) {
+    const QImage::Format want = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage image = source.format() == want ? source : source.convertToFormat(want);
+    // QImage's accessors are not inline: read them once, not per pixel.
+    const int w = image.width(), h = image.height();
+    out.resize(w, h);
+    for (int y = 0; y < h; ++y) {
         const auto* s = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        Pixel* d = bmp.row(y);
+        Pixel* d = out.row(y);
         if (!alpha) {
-            for (int x = 0; x < image.width(); ++x) d[x] = s[x] | kOpaque;
+            std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
+            for (int x = 0; x < w; ++x) d[x] |= kOpaque;
             continue;
         }
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const std::uint32_t p = s[x];
             const std::uint32_t white = 255 - (p >> 24);  // premultiplied: add white * (1 - a)
             auto ch = [&](int shift) { return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) + white); };
             d[x] = kOpaque | (ch(16) << 16) | (ch(8) << 8) | ch(0);
         }
     }
+}
+
+gfx::Bitmap bitmapFromImage(const QImage& source) {
+    gfx::Bitmap bmp;
+    copyImageToBitmap(source, bmp);
     return bmp;
 }
 

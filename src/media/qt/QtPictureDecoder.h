@@ -21,6 +21,8 @@ Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const
 
 // Converts any QImage to an opaque 32-bit bitmap.
 gfx::Bitmap bitmapFromImage(const QImage& image);
+// The same into an existing bitmap, reusing its memory (video frames).
+void copyImageToBitmap(const QImage& image, gfx::Bitmap& out);
 // A QImage sharing the bitmap's pixels (valid while the bitmap is not resized).
 QImage imageOnBitmap(gfx::Bitmap& bitmap);
 
