@@ -186,6 +186,9 @@ std::unique_ptr<QGuiApplication> ensureGuiApp() {
 QImage contactSheet(gfx::Size size, const gfx::Bitmap& picture, int style) {
     constexpr int kGap = 6, kLabel = 22;
     Scene scene(size, rgb(24, 24, 32), picture, style);
+    // Ragged edges draw their jitter from the generator (which a new control
+    // seeds from the clock): fixed per style, so that galleries compare.
+    globalRandom().seed(static_cast<std::uint32_t>(1000 + style));
     const int steps = scene.pic.CurrentStepCount();
     QImage sheet(5 * size.width + 6 * kGap, size.height + kLabel + kGap, QImage::Format_RGB32);
     sheet.fill(QColor(40, 40, 48));
@@ -257,9 +260,6 @@ int runGallery(Context& ctx) {
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
-    // Jagged edges draw their jitter from the generator: fixed, so that a
-    // gallery can be compared with an earlier one.
-    globalRandom().seed(1);
     std::vector<QImage> sheets(engine::kMaxTransitionStyle + 1);
     for (int style = 0; style <= engine::kMaxTransitionStyle; ++style) {
         sheets[static_cast<std::size_t>(style)] = contactSheet(*size, pic, style);

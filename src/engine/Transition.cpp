@@ -144,113 +144,80 @@ void TransitionRenderer::Triangles(Region& out, std::span<const Point> points) {
     out.setPolyPolygon(points, counts_, gfx::PolyFillMode::Winding);
 }
 
+// The horizontal and vertical parts of the blinds and ragged edges are the
+// same shape turned by a quarter: `grow` is the side the edge moves across
+// (W for the horizontal part), `along` the side its bands are stacked along.
+// add(a0, a1, b0, b1) takes [a0, a1) across and [b0, b1) along.
+void TransitionRenderer::StripePart(int grow, int along, int p, int k, int snap, bool turned) {
+    auto add = [&](int a0, int a1, int b0, int b1) {
+        rects_.push_back(turned ? Rect{b0, a0, b1, a1} : Rect{a0, b0, a1, b1});
+    };
+    if (p <= grow) {
+        if (p + snap > grow) p = grow;
+        for (int i = 0; i < along + 5; i += 10) {
+            switch (k) {
+            case 1: case 5: add(grow - p, grow, i, i + 5); break;
+            case 2: case 4: add(0, p, i, i + 5); break;
+            case 3:
+                add(grow - p, grow, i, i + 5);
+                add(0, p, i + 5, i + 10);
+                break;
+            default: break;
+            }
+        }
+    } else {
+        for (int i = 5; i < along + 5; i += 10) {
+            add(0, grow, i - 5, i);
+            if (k == 1 || k == 4) add(2 * grow - p, grow, i, i + 5);
+            else if (k == 2 || k == 5) add(0, p - grow, i, i + 5);
+        }
+    }
+}
+
 void TransitionRenderer::Stripe(Region& out, int W, int H, int px, int py, int kH, int kV, int snap) {
     rects_.clear();
-    if (kH != 0) {
-        if (px <= W) {
-            if (px + snap > W) px = W;
-            for (int i = 0; i < H + 5; i += 10) {
-                switch (kH) {
-                case 1: case 5: rects_.push_back({W - px, i, W, i + 5}); break;
-                case 2: case 4: rects_.push_back({0, i, px, i + 5}); break;
-                case 3:
-                    rects_.push_back({W - px, i, W, i + 5});
-                    rects_.push_back({0, i + 5, px, i + 10});
-                    break;
-                default: break;
-                }
-            }
-        } else {
-            for (int i = 5; i < H + 5; i += 10) {
-                rects_.push_back({0, i - 5, W, i});
-                if (kH == 1 || kH == 4) rects_.push_back({2 * W - px, i, W, i + 5});
-                else if (kH == 2 || kH == 5) rects_.push_back({0, i, px - W, i + 5});
-            }
-        }
-    }
-    if (kV != 0) {
-        if (py <= H) {
-            if (py + snap > H) py = H;
-            for (int j = 0; j < W + 5; j += 10) {
-                switch (kV) {
-                case 1: case 5: rects_.push_back({j, H - py, j + 5, H}); break;
-                case 2: case 4: rects_.push_back({j, 0, j + 5, py}); break;
-                case 3:
-                    rects_.push_back({j, H - py, j + 5, H});
-                    rects_.push_back({j + 5, 0, j + 10, py});
-                    break;
-                default: break;
-                }
-            }
-        } else {
-            for (int j = 5; j < W + 5; j += 10) {
-                rects_.push_back({j - 5, 0, j, H});
-                if (kV == 1 || kV == 4) rects_.push_back({j, 2 * H - py, j + 5, H});
-                else if (kV == 2 || kV == 5) rects_.push_back({j, 0, j + 5, py - H});
-            }
-        }
-    }
+    if (kH != 0) StripePart(W, H, px, kH, snap, false);
+    if (kV != 0) StripePart(H, W, py, kV, snap, true);
     out.setRects(rects_);
+}
+
+void TransitionRenderer::JaggedPart(int grow, int along, int p, int k, bool turned) {
+    auto add = [&](int a0, int a1, int b0, int b1) {
+        rects_.push_back(turned ? Rect{b0, a0, b1, a1} : Rect{a0, b0, a1, b1});
+    };
+    const int J = p < grow ? grow / 7 : 0;
+    const int over = along % 5;
+    auto e = [&] {
+        const int a = rng_->next(J);
+        return p + a - rng_->next(J);
+    };
+    // Strips overlap by `along mod 5` so that the last one reaches the end.
+    for (int i = 0; i < along; i += 5) {
+        const int b0 = i, b1 = i + 5 + over;
+        switch (k) {
+        case 1: add(grow - e(), grow, b0, b1); break;
+        case 2: add(0, e(), b0, b1); break;
+        case 3: {
+            const int e1 = e(), e2 = e();
+            add((grow - e1) / 2, grow / 2, b0, b1);
+            add(grow / 2, (grow + e2) / 2, b0, b1);
+            break;
+        }
+        case 4: {
+            const int e1 = e(), e2 = e();
+            add(grow - e1 / 2, grow, b0, b1);
+            add(0, e2 / 2, b0, b1);
+            break;
+        }
+        default: break;
+        }
+    }
 }
 
 void TransitionRenderer::Jagged(Region& out, int W, int H, int px, int py, int kH, int kV) {
     rects_.clear();
-    if (kH != 0) {
-        const int J = px < W ? W / 7 : 0;
-        const int over = H % 5;
-        for (int i = 0; i < H; i += 5) {
-            const int t = i, b = i + 5 + over;
-            auto e = [&] {
-                const int a = rng_->next(J);
-                return px + a - rng_->next(J);
-            };
-            switch (kH) {
-            case 1: rects_.push_back({W - e(), t, W, b}); break;
-            case 2: rects_.push_back({0, t, e(), b}); break;
-            case 3: {
-                const int e1 = e(), e2 = e();
-                rects_.push_back({(W - e1) / 2, t, W / 2, b});
-                rects_.push_back({W / 2, t, (W + e2) / 2, b});
-                break;
-            }
-            case 4: {
-                const int e1 = e(), e2 = e();
-                rects_.push_back({W - e1 / 2, t, W, b});
-                rects_.push_back({0, t, e2 / 2, b});
-                break;
-            }
-            default: break;
-            }
-        }
-    }
-    if (kV != 0) {
-        const int J = py < H ? H / 7 : 0;
-        const int over = W % 5;
-        for (int j = 0; j < W; j += 5) {
-            const int l = j, r = j + 5 + over;
-            auto e = [&] {
-                const int a = rng_->next(J);
-                return py + a - rng_->next(J);
-            };
-            switch (kV) {
-            case 1: rects_.push_back({l, H - e(), r, H}); break;
-            case 2: rects_.push_back({l, 0, r, e()}); break;
-            case 3: {
-                const int e1 = e(), e2 = e();
-                rects_.push_back({l, (H - e1) / 2, r, H / 2});
-                rects_.push_back({l, H / 2, r, (H + e2) / 2});
-                break;
-            }
-            case 4: {
-                const int e1 = e(), e2 = e();
-                rects_.push_back({l, H - e1 / 2, r, H});
-                rects_.push_back({l, 0, r, e2 / 2});
-                break;
-            }
-            default: break;
-            }
-        }
-    }
+    if (kH != 0) JaggedPart(W, H, px, kH, false);
+    if (kV != 0) JaggedPart(H, W, py, kV, true);
     out.setRects(rects_);
 }
 

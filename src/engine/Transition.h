@@ -67,6 +67,8 @@ private:
                   const TransitionProgress& p);
     void Touch(const gfx::Rect& r, const gfx::Bitmap& surface);
     void Triangles(gfx::Region& out, std::span<const gfx::Point> points);
+    void StripePart(int grow, int along, int p, int k, int snap, bool turned);
+    void JaggedPart(int grow, int along, int p, int k, bool turned);
 
     Random* rng_;
     gfx::Rect dirty_;
