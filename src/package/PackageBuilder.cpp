@@ -72,7 +72,7 @@ public:
         sources.push_back(BlockSource{true, p, {}});
         kinds.push_back(kind);
         const auto index = static_cast<std::ptrdiff_t>(sources.size() - 1);
-        shared_.emplace(name, index);
+        if (share) shared_.emplace(name, index);
         return index;
     }
     std::ptrdiff_t picture(const gfx::Bitmap& bmp) {
