@@ -57,26 +57,6 @@ TEST(PackageFormat, BlockHoldsLengthAndOneLevel6ZlibStream) {
     }
 }
 
-// A package file: some program bytes, then blocks written by hand.
-struct HandPackage {
-    ScratchDir dir;
-    fs::path path = dir / "saver.scr";
-    Bytes file = sampleBytes(3000, 9);
-
-    BlockRef add(const Bytes& block) {
-        BlockRef r{static_cast<std::int32_t>(file.size()), static_cast<std::int32_t>(block.size())};
-        file.insert(file.end(), block.begin(), block.end());
-        writeAll(path, file);
-        return r;
-    }
-    // A block whose length field says claimed, around a stream of real.
-    BlockRef addClaiming(std::uint32_t claimed, const Bytes& real) {
-        Bytes block = compressBlock(real);
-        putLe32(block.data(), claimed);
-        return add(block);
-    }
-};
-
 TEST(PackageReader, ReadsBlocksAtTheirPositions) {
     HandPackage pkg;
     const Bytes a = sampleBytes(5000, 3), b = sampleBytes(300000, 4, false);

@@ -13,16 +13,12 @@ namespace {
 using namespace test;
 
 struct ExtractFixture : ::testing::Test {
-    ScratchDir pkgDir, tempDir;
-    fs::path saver = pkgDir / "saver.scr";
-    Bytes file = sampleBytes(4096, 11);
+    HandPackage pkg;
+    ScratchDir tempDir;
+    const fs::path& saver = pkg.path;
+    const fs::path& pkgDir = pkg.dir.path();
 
-    BlockRef add(const Bytes& block) {
-        BlockRef r{static_cast<std::int32_t>(file.size()), static_cast<std::int32_t>(block.size())};
-        file.insert(file.end(), block.begin(), block.end());
-        writeAll(saver, file);
-        return r;
-    }
+    BlockRef add(const Bytes& block) { return pkg.add(block); }
     BlockExtractor extractor(PictureFileLoader loader = {}) { return BlockExtractor(saver, tempDir.path(), loader); }
 };
 

@@ -11,6 +11,9 @@
 
 #include <unistd.h>
 
+#include "package/BlockCodec.h"
+#include "package/PackageFormat.h"
+
 namespace qv::package::test {
 
 namespace fs = std::filesystem;
@@ -62,5 +65,25 @@ inline Bytes sampleBytes(std::size_t n, unsigned seed, bool noise = true) {
         b[i] = noise ? static_cast<std::uint8_t>(rng()) : static_cast<std::uint8_t>("quorvel "[i % 8] + seed % 3);
     return b;
 }
+
+// A package file: some program bytes, then blocks written by hand.
+struct HandPackage {
+    ScratchDir dir;
+    fs::path path = dir / "saver.scr";
+    Bytes file = sampleBytes(3000, 9);
+
+    BlockRef add(const Bytes& block) {
+        BlockRef r{static_cast<std::int32_t>(file.size()), static_cast<std::int32_t>(block.size())};
+        file.insert(file.end(), block.begin(), block.end());
+        writeAll(path, file);
+        return r;
+    }
+    // A block whose length field says claimed, around a stream of real.
+    BlockRef addClaiming(std::uint32_t claimed, const Bytes& real) {
+        Bytes block = compressBlock(real);
+        putLe32(block.data(), claimed);
+        return add(block);
+    }
+};
 
 }  // namespace qv::package::test
