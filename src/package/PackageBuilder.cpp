@@ -106,6 +106,7 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     };
     BuildSummary summary;
     summary.outputPath = outputPathForKind(rq.outputPath, rq.kind);
+    summary.kind = rq.kind;
     const fs::path& output = summary.outputPath;
 
     std::error_code ec;

@@ -46,6 +46,7 @@ struct BuildRequest {
 
 struct BuildSummary {
     std::filesystem::path outputPath;
+    InstallKind kind = InstallKind::Standard;
     int mediaBlocks = 0;
     int soundBlocks = 0;
     int supportBlocks = 0;
