@@ -1,5 +1,7 @@
 #include "package/PackageBuilder.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -153,7 +155,8 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     const bool usePreview = ini.readBool("Settings", "IsUsePreview", true);
     const bool useSplash = ini.readBool("Settings", "IsUseSplash", true);
 
-    int maximum = std::max(0, picCount) + std::max(0, sndCount) + std::max(0, mskCount) + std::max(0, shpCount);
+    std::int64_t maximum = std::int64_t{std::max(0, picCount)} + std::max(0, sndCount) + std::max(0, mskCount) +
+                           std::max(0, shpCount);
     if (includeFlash) ++maximum;
     if (useBanner && !ini.readString("Settings", "BannerFile", "").empty()) ++maximum;
     if (usePreview && !ini.readString("Settings", "DesktopPreviewFile", "").empty()) ++maximum;
@@ -219,12 +222,13 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     }
 
     // Append the blocks in plan order, reporting progress as they land.
-    int position = 0;
+    std::int64_t position = 0;
     std::size_t nextTick = 0;
     auto report = [&](std::size_t blocksDone) {
         while (nextTick < plan.ticks.size() && plan.ticks[nextTick].first <= blocksDone)
             position += plan.ticks[nextTick++].second;
-        if (cb.progress) cb.progress(maximum, position);
+        const auto clamp = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, INT32_MAX)); };
+        if (cb.progress) cb.progress(clamp(maximum), clamp(position));
     };
     report(0);
     auto refs = appendBlocks(out, templateSize, plan.sources, rq.threads,
