@@ -490,6 +490,9 @@ protected:
     std::vector<std::shared_ptr<TWorkerThread>> RetiredThreads;
     bool StoppingShow = false;
     bool StoppingFloat = false;
+    // Counts StopShow calls, so that an end report learns that a handler of
+    // one of its events stopped the show.
+    std::uint32_t StopShowCount = 0;
 
     // mouse editing
     bool MediaEditMode_ = false;

@@ -133,28 +133,40 @@ void StartAndWaitRunning(TWorkerThread& t) {
 }
 }  // namespace
 
+// The thread whose end report runs now on this (the GUI) thread: a StopShow
+// called from an event fired by that report must not wait for it to end.
+thread_local const TWorkerThread* g_reporting = nullptr;
+
 void TCustomTrPic::AnimationDone(TAnimateThread& thread) {
+    const TWorkerThread* outer = g_reporting;
+    g_reporting = &thread;
+    struct Restore {
+        const TWorkerThread* value;
+        ~Restore() { g_reporting = value; }
+    } restore{outer};
     try {
+        const std::uint32_t stops = StopShowCount;
+        auto aborted = [&] { return AbortShow || StopShowCount != stops; };
         if (&thread == ShowInThread.get()) {
+            if (ShowOutThread && !ShowOutThread->Started()) FireShowEvent(OnShowOutBegin);
+            // The event's handler may have stopped the show, dropping the
+            // queued thread.
             if (ShowOutThread && !ShowOutThread->Started()) {
-                FireShowEvent(OnShowOutBegin);
                 ShowMode = 2;
                 Showing_ = true;
                 PrepareTransition(2);
                 StartAndWaitRunning(*ShowOutThread);
             } else {
-                if (FloatThread && !FloatThread->Started()) {
-                    StartAndWaitRunning(*FloatThread);
-                }
+                if (FloatThread && !FloatThread->Started()) StartAndWaitRunning(*FloatThread);
                 ShowMode = 0;
                 Showing_ = false;
             }
             RetireThread(std::move(ShowInThread));
-            if (!AbortShow) FireShowEvent(OnShowInComplete);
+            if (!aborted()) FireShowEvent(OnShowInComplete);
         } else if (&thread == ShowOutThread.get()) {
             MediaShown = false;
+            if (ShowInThread && !ShowInThread->Started()) FireShowEvent(OnShowInBegin);
             if (ShowInThread && !ShowInThread->Started()) {
-                FireShowEvent(OnShowInBegin);
                 ShowMode = 1;
                 Showing_ = true;
                 PrepareTransition(1);
@@ -166,7 +178,7 @@ void TCustomTrPic::AnimationDone(TAnimateThread& thread) {
                 Showing_ = false;
             }
             RetireThread(std::move(ShowOutThread));
-            if (!AbortShow) FireShowEvent(OnShowOutComplete);
+            if (!aborted()) FireShowEvent(OnShowOutComplete);
         }
     } catch (...) {
         // The end report of a transition never fails the worker; a failed
@@ -185,17 +197,23 @@ void TCustomTrPic::StopShow() {
             o.StoppingShow = false;
         }
     } reset{*this};
+    ++StopShowCount;
     Dispatcher& d = ShowDispatcher();
     if (ShowInThread) {
         if (ShowInThread->Started()) {
             ShowInThread->Terminate();
-            d.WaitUntil([this] { return !ShowInThread || !ShowInThread->Started(); });
+            d.WaitUntil([this] {
+                return !ShowInThread || !ShowInThread->Started() || ShowInThread.get() == g_reporting;
+            });
         } else {
             // A show-in queued behind a running show-out never starts.
             RetireThread(std::move(ShowInThread));
         }
     }
-    d.WaitUntil([this] { return !ShowOutThread; });
+    // A show-out still queued (its starter is an end report on the stack,
+    // in whose event this call runs) never starts.
+    if (ShowOutThread && !ShowOutThread->Started()) RetireThread(std::move(ShowOutThread));
+    d.WaitUntil([this] { return !ShowOutThread || ShowOutThread.get() == g_reporting; });
     JoinRetiredThreads(false);
 }
 

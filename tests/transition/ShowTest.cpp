@@ -7,6 +7,7 @@
 
 #include "engine/Dispatcher.h"
 #include "engine/TrPic.h"
+#include "engine/Transition.h"
 #include "gfx/MathUtil.h"
 
 using namespace qv;
@@ -295,4 +296,56 @@ TEST_F(ShowTest, DestroyingDuringAShowFiresNoMoreEventsAndDoesNotHang) {
         ASSERT_TRUE(PumpUntil([&] { return dispatcher.posted > 10; }));
     }
     EXPECT_EQ(log, (Events{"InBegin"}));
+}
+
+TEST_F(ShowTest, RandomStyleIsDrawnAfreshForEveryTransitionAndSetsItsStepCount) {
+    pic.SetShowInStyle(-7);
+    EXPECT_EQ(pic.ShowInStyle(), -1);
+    std::set<int> styles;
+    for (int i = 0; i < 40; ++i) {
+        pic.PrepareTransition(1);
+        const int s = pic.CurrentTransitionStyle();
+        ASSERT_GE(s, 1);
+        ASSERT_LE(s, kMaxTransitionStyle);
+        EXPECT_EQ(pic.CurrentStepCount(), TransitionStepCount(s, 30, 20));
+        styles.insert(s);
+    }
+    EXPECT_GT(styles.size(), 1u);
+    // Numbers past the last style have no effect: one step, the whole picture.
+    pic.SetShowInStyle(200);
+    pic.PrepareTransition(1);
+    EXPECT_EQ(pic.CurrentTransitionStyle(), 0);
+    EXPECT_EQ(pic.CurrentStepCount(), 1);
+}
+
+TEST_F(ShowTest, ShowOutRevealsTheBackgroundInTheEffectsOrder) {
+    pic.Show(1);
+    ASSERT_TRUE(PumpIdle());
+    pic.SetShowOutStyle(1);  // from the left
+    dispatcher.posted = 0;
+    pic.Show(2);
+    // Stop serving after about ten frames: the worker waits in its hand-off.
+    ASSERT_TRUE(PumpUntil([&] { return dispatcher.posted >= 11; }));
+    const Rect at = pic.MediaRectRef();
+    const Bitmap& picture = *pic.Picture();
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(pic.Surface().at(at.left + x, at.top + y), background.at(at.left + x, at.top + y));
+        for (int x = 12; x < 30; ++x) EXPECT_EQ(pic.Surface().at(at.left + x, at.top + y), picture.at(x, y));
+    }
+    ASSERT_TRUE(PumpIdle());
+    EXPECT_EQ(pic.Surface(), background);
+}
+
+TEST_F(ShowTest, StopShowFromAnEventOfTheEndingTransitionDoesNotWaitForItself) {
+    pic.SetShowInStyle(1);
+    pic.OnShowOutBegin = [&](TSender) {
+        events.push_back("OutBegin");
+        pic.StopShow();
+    };
+    pic.Show(1);
+    pic.Show(2);
+    ASSERT_TRUE(PumpIdle());
+    EXPECT_EQ(events, (Events{"InBegin", "OutBegin"}));
+    EXPECT_FALSE(pic.Showing());
 }
