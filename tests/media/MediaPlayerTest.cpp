@@ -51,6 +51,12 @@ TEST_F(MediaPlayerTest, VideoPlaysToItsEndWithNotificationAndFrames) {
     EXPECT_EQ(p.Position(), p.Length());
     ASSERT_TRUE(p.Rewind().ok());
     EXPECT_EQ(p.Position(), 0);
+    notices.clear();
+    p.SetNotify(true);
+    ASSERT_TRUE(p.Play().ok());
+    ASSERT_TRUE(waitFor([&] { return !notices.empty(); }, 8000));
+    EXPECT_EQ(notices, std::vector<TMPNotifyValues>{TMPNotifyValues::nvSuccessful});
+    EXPECT_EQ(p.Position(), p.Length());
     ASSERT_TRUE(p.Close().ok());
     EXPECT_FALSE(p.Close().ok());  // closing a closed player fails
 }
