@@ -355,6 +355,9 @@ protected:
     // The handle and body regions of media edit mode, from MediaRect.
     void RebuildHandleRegions();
 
+    // The size rules of PicSize for a natural size pw x ph.
+    gfx::Size SizeByRule(TPicSize picSize, float picSizeHor, float picSizeVer, TPicSizeRef picSizeRef,
+                         int pw, int ph, bool screenModel) const;
     // Lays MediaBitmap out anew: the position step of the layout.
     void PositionMedia();
     // Sizes ComposeBuffer to the client and fills it from Background.
@@ -515,6 +518,9 @@ protected:
     int MediaKind_ = 0;
     void MediaProgressTick();
     void ComposeHostPanel();
+    // The movie child window under (x, y) of the host window; outside is set
+    // where a shape cuts the host window away.
+    TSender MovieChildAt(int x, int y, bool& outside) const;
 };
 
 // The published form; all behaviour is in TCustomTrPic.

@@ -69,9 +69,14 @@ bool placeFixed(TPicPos pos, int cw, int ch, int w, int h, int& x, int& y) {
 }  // namespace
 
 gfx::Size TCustomTrPic::ComputeMediaSize(int pw, int ph, bool screenModel) const {
+    return SizeByRule(PicSize_, PicSizeHor_, PicSizeVer_, PicSizeRef_, pw, ph, screenModel);
+}
+
+gfx::Size TCustomTrPic::SizeByRule(TPicSize picSize, float picSizeHor, float picSizeVer,
+                                   TPicSizeRef picSizeRef, int pw, int ph, bool screenModel) const {
     const int cw = Width_, ch = Height_;
     std::int64_t w = 0, h = 0;
-    switch (PicSize_) {
+    switch (picSize) {
         case psOriginal:
             if (screenModel) {
                 w = div32(mul32(cw, pw), SW);
@@ -88,14 +93,14 @@ gfx::Size TCustomTrPic::ComputeMediaSize(int pw, int ph, bool screenModel) const
             }
             break;
         case psUser: {
-            const int rw = PicSizeRef_ == psrScreen ? SW : pw;
-            const int rh = PicSizeRef_ == psrScreen ? SH : ph;
+            const int rw = picSizeRef == psrScreen ? SW : pw;
+            const int rh = picSizeRef == psrScreen ? SH : ph;
             if (screenModel) {
-                w = div32(truncProduct(mul32(rw, cw), PicSizeHor_), static_cast<std::int64_t>(SW) * 100);
-                h = div32(truncProduct(mul32(rh, ch), PicSizeVer_), static_cast<std::int64_t>(SH) * 100);
+                w = div32(truncProduct(mul32(rw, cw), picSizeHor), static_cast<std::int64_t>(SW) * 100);
+                h = div32(truncProduct(mul32(rh, ch), picSizeVer), static_cast<std::int64_t>(SH) * 100);
             } else {
-                w = div32(truncProduct(rw, PicSizeHor_), 100);
-                h = div32(truncProduct(rh, PicSizeVer_), 100);
+                w = div32(truncProduct(rw, picSizeHor), 100);
+                h = div32(truncProduct(rh, picSizeVer), 100);
             }
             break;
         }
@@ -158,28 +163,10 @@ void TCustomTrPic::Adjust(bool doCaption, bool rebuildCaption, bool reposition, 
 gfx::Rect TCustomTrPic::ComputeMovieRect(int mw, int mh, TPicSize picSize, float picSizeHor,
                                          float picSizeVer, TPicSizeRef picSizeRef, TPicPos picPos,
                                          float picPosHor, float picPosVer) const {
+    // Movies always use the screen model.
     const int cw = Width_, ch = Height_;
-    std::int64_t w = 0, h = 0;
-    switch (picSize) {
-        case psOriginal:
-            w = div32(mul32(cw, mw), SW);
-            h = div32(mul32(ch, mh), SH);
-            break;
-        case psFullWindow:
-            if (mw > 0 && mh > 0) {
-                w = cw;
-                h = ch;
-            }
-            break;
-        case psUser: {
-            const int rw = picSizeRef == psrScreen ? SW : mw;
-            const int rh = picSizeRef == psrScreen ? SH : mh;
-            w = div32(truncProduct(mul32(rw, cw), picSizeHor), static_cast<std::int64_t>(SW) * 100);
-            h = div32(truncProduct(mul32(rh, ch), picSizeVer), static_cast<std::int64_t>(SH) * 100);
-            break;
-        }
-    }
-    const int iw = clampSide(w), ih = clampSide(h);
+    const gfx::Size size = SizeByRule(picSize, picSizeHor, picSizeVer, picSizeRef, mw, mh, true);
+    const int iw = size.width, ih = size.height;
     int x = 0, y = 0;
     if (!placeFixed(picPos, cw, ch, iw, ih, x, y)) {
         if (picPos == poUser) {
