@@ -1,11 +1,10 @@
 // Mouse editing: in media edit mode the picture shows a dotted frame with
 // eight handles and is moved or resized by dragging; in caption edit mode the
 // caption window is dragged. On release the new rectangle becomes the
-// control's own size and position properties. Mouse input from the child
-// windows is passed on with the child as Sender.
+// control's own size and position properties. Mouse input from the caption
+// window is passed on with the caption window as Sender.
 #include <algorithm>
 
-#include "engine/MediaService.h"
 #include "engine/TrPic.h"
 #include "gfx/Region.h"
 #include "gfx/Resample.h"
@@ -217,43 +216,6 @@ void TCustomTrPic::CaptionMouseUp(TMouseButton button, TShiftState shift, int x,
     CapDragging = false;
     Repaint();
     if (OnAdjustPicComplete) OnAdjustPicComplete(this, 9);
-}
-
-// ---- the movie windows ---------------------------------------------------------
-
-void TCustomTrPic::MovieMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    const TSender flash = FlashSender();
-    if (MediaKind_ == 1 && flash) {
-        // Left clicks belong to the movie unless the host previews; the other
-        // buttons never reach it (so its own menu never opens).
-        if (button == TMouseButton::mbLeft && !static_cast<const TFlashMovie*>(flash)->PreviewMsg) return;
-        if (OnMouseDown) OnMouseDown(flash, button, shift, x, y);
-        return;
-    }
-    const TSender video = VideoPanelSender();
-    if (OnMouseDown) OnMouseDown(video ? video : ShapeImageSender(), button, shift, x, y);
-}
-
-void TCustomTrPic::MovieMouseMove(TShiftState shift, int x, int y) {
-    const TSender flash = FlashSender();
-    const TSender sender = MediaKind_ == 1 && flash ? flash : (VideoPanelSender() ? VideoPanelSender() : ShapeImageSender());
-    if (OnMouseMove) OnMouseMove(sender, MediaKind_ == 1 && flash ? TShiftState{0} : shift, x, y);
-}
-
-void TCustomTrPic::MovieMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    const TSender flash = FlashSender();
-    if (MediaKind_ == 1 && flash) {
-        if (button == TMouseButton::mbLeft && !static_cast<const TFlashMovie*>(flash)->PreviewMsg) return;
-        if (OnMouseUp) OnMouseUp(flash, button, shift, x, y);
-        return;
-    }
-    const TSender video = VideoPanelSender();
-    if (OnMouseUp) OnMouseUp(video ? video : ShapeImageSender(), button, shift, x, y);
-}
-
-void TCustomTrPic::MovieDblClick(TMouseButton button, int, int) {
-    const TSender flash = FlashSender();
-    if (MediaKind_ == 1 && flash && button == TMouseButton::mbLeft && OnDblClick) OnDblClick(flash);
 }
 
 }  // namespace qv::engine

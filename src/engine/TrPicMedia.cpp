@@ -407,4 +407,54 @@ void TCustomTrPic::GetFlashSize(const std::string& fileName, int& width, int& he
     height = s.height;
 }
 
+// ---- mouse input on the movie windows -------------------------------------------
+
+TSender TCustomTrPic::MovieChildAt(int x, int y, bool& outside) const {
+    outside = false;
+    if (!Media_) return nullptr;
+    const TMediaState& m = *Media_;
+    const bool shaped = MediaKind_ == 1 ? m.FlashShaped : m.VideoShaped;
+    if (shaped && !m.HostRegion.contains(x, y)) {
+        outside = true;  // cut away: the control itself is under the mouse
+        return nullptr;
+    }
+    if (shaped && !m.MovieRegion.contains(x, y)) return ShapeImageSender();
+    if (MediaKind_ == 1) return FlashSender();
+    return VideoPanelSender() ? VideoPanelSender() : ShapeImageSender();
+}
+
+void TCustomTrPic::MovieMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    bool outside = false;
+    const TSender child = MovieChildAt(x, y, outside);
+    if (outside) return MouseDown(button, shift, x + HostPanel_.Bounds.left, y + HostPanel_.Bounds.top);
+    if (child && child == FlashSender()) {
+        // Left clicks belong to the movie unless the host previews; the other
+        // buttons never reach it (so its own menu never opens).
+        if (button == TMouseButton::mbLeft && !Media_->Flash->PreviewMsg) return;
+    }
+    if (OnMouseDown) OnMouseDown(child, button, shift, x, y);
+}
+
+void TCustomTrPic::MovieMouseMove(TShiftState shift, int x, int y) {
+    bool outside = false;
+    const TSender child = MovieChildAt(x, y, outside);
+    if (outside) return MouseMove(shift, x + HostPanel_.Bounds.left, y + HostPanel_.Bounds.top);
+    // The Flash object reports moves without shift keys.
+    if (OnMouseMove) OnMouseMove(child, child && child == FlashSender() ? TShiftState{0} : shift, x, y);
+}
+
+void TCustomTrPic::MovieMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    bool outside = false;
+    const TSender child = MovieChildAt(x, y, outside);
+    if (outside) return MouseUp(button, shift, x + HostPanel_.Bounds.left, y + HostPanel_.Bounds.top);
+    if (child && child == FlashSender() && button == TMouseButton::mbLeft && !Media_->Flash->PreviewMsg) return;
+    if (OnMouseUp) OnMouseUp(child, button, shift, x, y);
+}
+
+void TCustomTrPic::MovieDblClick(TMouseButton button, int x, int y) {
+    bool outside = false;
+    const TSender child = MovieChildAt(x, y, outside);
+    if (child && child == FlashSender() && button == TMouseButton::mbLeft && OnDblClick) OnDblClick(child);
+}
+
 }  // namespace qv::engine

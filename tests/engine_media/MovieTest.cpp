@@ -263,3 +263,22 @@ TEST_F(MovieTest, FlashSizeOfAMissingFileLeavesTheValues) {
     EXPECT_EQ(w, 7);
     EXPECT_EQ(h, 9);
 }
+
+TEST_F(MovieTest, ClicksOnAShapedMovieGoToTheChildUnderTheMouse) {
+    pic.SetPicShapedPicture(makePicture(frameShape(80, 60)));
+    ASSERT_TRUE(pic.PrepareMedia(0, false));
+    ASSERT_TRUE(pic.LoadMedia("clip.mp4", psOriginal, 100, 100, psrScreen, poUser, 25, 0, "&"));
+    pic.PlayMedia(0);
+    ASSERT_EQ(pic.HostPanel().Bounds.topLeft(), (gfx::Point{100, 0}));
+    struct Down { TSender sender; int x, y; };
+    std::vector<Down> downs;
+    pic.OnMouseDown = [&](TSender s, TMouseButton, TShiftState, int x, int y) { downs.push_back({s, x, y}); };
+    pic.MovieMouseDown(TMouseButton::mbLeft, 0, 40, 40);  // white: the movie
+    pic.MovieMouseDown(TMouseButton::mbLeft, 0, 40, 15);  // grey band: the frame
+    pic.MovieMouseDown(TMouseButton::mbLeft, 0, 3, 4);    // black: cut away, the control is there
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].sender, pic.VideoPanelSender());
+    EXPECT_EQ(downs[1].sender, pic.ShapeImageSender());
+    EXPECT_EQ(downs[2].sender, static_cast<TSender>(&pic));
+    EXPECT_EQ((gfx::Point{downs[2].x, downs[2].y}), (gfx::Point{103, 4}));  // client coordinates
+}
