@@ -42,6 +42,11 @@ void SoundPlaylist::start() {
     device_.close();
     device_.open();
     device_.requestNotify();
+    play();
+}
+
+void SoundPlaylist::play() {
+    playStarted_ = host_.tickMs();
     device_.play();
 }
 
@@ -58,6 +63,14 @@ void SoundPlaylist::onNotify() {
     if (stopRequested && stopRequested()) {
         device_.close();
         deleteTempFiles();
+        return;
+    }
+    // A device that cannot really play (no audio output) ends every play at
+    // once; playing on would spin the event loop and starve the input.
+    instantEnds_ = host_.tickMs() - playStarted_ < kInstantPlayMs ? instantEnds_ + 1 : 0;
+    if (instantEnds_ >= kMaxInstantEnds) {
+        device_.close();
+        disabled_ = true;
         return;
     }
     inNotification_ = true;
@@ -77,10 +90,10 @@ void SoundPlaylist::onNotify() {
             device_.setFileName(sound.tempFile);
             device_.close();
             device_.open();
-            device_.play();
+            play();
         } else if (options_.loopOne) {
             device_.rewind();
-            device_.play();
+            play();
         } else {
             device_.close();
         }

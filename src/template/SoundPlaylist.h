@@ -2,6 +2,7 @@
 // The background sounds of a running saver: one invisible player, the list
 // of stored sounds, play all in order or at random, or one sound chosen at
 // random played once or looped; muting, and pausing for movies.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,8 +74,14 @@ public:
     int currentIndex() const { return current_; }
     const std::vector<TSndData>& sounds() const { return sounds_; }
 
+    // A play that ends this soon after it started counts as instant; after
+    // kMaxInstantEnds of them in a row the background stays silent.
+    static constexpr std::int64_t kInstantPlayMs = 100;
+    static constexpr int kMaxInstantEnds = 3;
+
 private:
     void extract(TSndData& sound);
+    void play();
     void deleteTempFiles();
 
     SoundDevice& device_;
@@ -85,6 +92,8 @@ private:
     PlaylistOptions options_;
     OrderPool pool_;
     int current_ = -1;
+    std::int64_t playStarted_ = 0;
+    int instantEnds_ = 0;
     bool inNotification_ = false;
     bool extracting_ = false;
     bool disabled_ = false;

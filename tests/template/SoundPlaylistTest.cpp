@@ -34,8 +34,10 @@ struct PlaylistRig {
         in >> s;
         return s.empty() ? -1 : std::stoi(s.substr(5));
     }
-    // Lets the current sound reach its end and delivers the notification.
-    void finish() {
+    // Lets the current sound play for a while, reach its end and deliver
+    // the notification.
+    void finish(std::int64_t playedMs = 3000) {
+        host.now += playedMs;
         if (device.finish()) playlist.onNotify();
     }
 };
@@ -147,6 +149,24 @@ TEST(SoundPlaylist, AStopRequestedDuringTheWaitIsHonouredAfterIt) {
     rig.playlist.onNotify();
     EXPECT_EQ(rig.device.state, SoundMode::NotReady);
     EXPECT_TRUE(rig.dir.files().empty());
+}
+
+TEST(SoundPlaylist, PlaysThatEndAtOnceSilenceTheBackground) {
+    PlaylistRig rig(2, {});
+    rig.playlist.start();
+    rig.finish(10);
+    rig.finish(10);
+    EXPECT_FALSE(rig.playlist.disabled());
+    rig.finish(2000);  // a real play in between resets the count
+    rig.finish(10);
+    rig.finish(10);
+    EXPECT_EQ(rig.device.played.size(), 6u);
+    rig.finish(10);
+    EXPECT_TRUE(rig.playlist.disabled());
+    EXPECT_EQ(rig.device.state, SoundMode::NotReady);
+    EXPECT_EQ(rig.device.played.size(), 6u);
+    rig.playlist.onNotify();  // nothing more happens
+    EXPECT_EQ(rig.device.played.size(), 6u);
 }
 
 TEST(SoundPlaylist, ASoundThatFailsToExtractLeavesTheBackgroundSilent) {

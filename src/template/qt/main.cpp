@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
     const LaunchRequest req = parseLaunch(
         args, xscreensaverWindow ? std::optional<std::string_view>(xscreensaverWindow) : std::nullopt);
 
+    // Every mouse move must reach the exit rule in order: compressed moves
+    // would merge the anchor move with the next one while the GUI thread is
+    // busy with a frame or a file.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     SignalBridge signalBridge;
     RunTempDir tempDir;

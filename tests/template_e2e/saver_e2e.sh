@@ -1,0 +1,105 @@
+#!/bin/bash
+# End-to-end runs of a built screen saver under a virtual X display.
+# Usage: saver_e2e.sh CASE QUORVEL TEMPLATE SAMPLE_PROJECT
+# Run inside xvfb-run; every case builds its own saver in a fresh folder.
+set -u
+CASE=$1 QUORVEL=$2 TEMPLATE=$3 PROJECT=$4
+
+WORK=$(mktemp -d /tmp/qv-e2e-XXXXXX)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$WORK"' EXIT
+export TMPDIR=$WORK/tmp HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run XDG_DATA_HOME=
+mkdir -p "$TMPDIR" "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset XSCREENSAVER_WINDOW
+
+fail() { echo "FAIL: $*"; exit 1; }
+alive() { kill -0 "$1" 2>/dev/null; }
+# Waits up to $2 seconds for process $1 to end; its exit status in $RC.
+ended_within() {
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do
+        if ! alive "$1"; then wait "$1"; RC=$?; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+no_temp_left() { [ -z "$(ls -A "$TMPDIR")" ] || fail "temporary files left: $(find "$TMPDIR")"; }
+
+build() {  # build [extra builder args...] -> $SAVER
+    SAVER=$WORK/Sample.scr
+    [ "${1:-}" = "--self-installing" ] && SAVER=$WORK/Sample.exe
+    "$QUORVEL" build "$PROJECT" -o "$SAVER" --template "$TEMPLATE" --force "$@" >/dev/null || fail "build"
+    chmod +x "$SAVER"
+}
+
+start_saver() {  # start_saver ARGS... -> $PID, after the show has begun
+    "$SAVER" "$@" >"$WORK/log" 2>&1 &
+    PID=$!
+    # A first start in a fresh home folder takes seconds (font caches); moves
+    # made before the window is up never reach it.
+    timeout 30 xdotool search --sync --onlyvisible --name '^Template$' >/dev/null || fail "no saver window"
+    sleep 1
+    alive $PID || fail "the saver ended by itself: $(tail -3 "$WORK/log")"
+    xdotool mousemove 600 400; sleep 0.4  # the first move only sets the anchor
+}
+
+# The exit cases run muted so that they test the input rules alone; the
+# signal and instance cases play the sound, whose temporary file must go too.
+case $CASE in
+mouse)
+    build
+    printf '[AppConfig]\r\nIsSndMute=1\r\n' > "$WORK/Sample.ini"
+    start_saver /s
+    xdotool mousemove 602 402; sleep 0.8
+    alive $PID || fail "a 2-pixel move ended the saver"
+    xdotool mousemove 600 403; sleep 0.3
+    ended_within $PID 8 || fail "a 3-pixel move did not end the saver"
+    [ "$RC" = 0 ] || fail "exit status $RC"
+    no_temp_left ;;
+esc-only)
+    build
+    printf '[AppConfig]\r\nHowToExit=8\r\nIsSndMute=1\r\n' > "$WORK/Sample.ini"
+    start_saver /s
+    xdotool mousemove 900 700; sleep 0.3; xdotool click 1; sleep 0.3; xdotool key a; sleep 0.8
+    alive $PID || fail "mouse, click or a key ended a saver that only Esc ends"
+    xdotool key Escape
+    ended_within $PID 5 || fail "Esc did not end the saver"
+    no_temp_left ;;
+sigterm|sigint)
+    build; start_saver /s
+    kill -"${CASE#sig}" $PID
+    ended_within $PID 5 || fail "$CASE did not end the saver"
+    no_temp_left ;;
+single-instance)
+    build; start_saver /s
+    timeout 10 "$SAVER" /S >/dev/null 2>&1 || fail "the second saver failed"
+    alive $PID || fail "the first saver ended"
+    kill $PID; ended_within $PID 5 || fail "no end"
+    no_temp_left ;;
+no-argument)
+    build
+    timeout 10 "$SAVER" || fail "a standard saver without arguments failed"
+    [ -z "$(xdotool search --name 'Install Screen Saver' 2>/dev/null)" ] || fail "a window appeared"
+    no_temp_left ;;
+install)
+    build --self-installing
+    printf 'mode:\t\trandom\nselected:\t-1\nprograms:\t\\\n\t\tmaze -root\t\\n\n' > "$HOME/.xscreensaver"
+    timeout 20 "$SAVER" /O || fail "silent install failed"
+    TARGET=$HOME/.local/share/quorvel/savers/Sample.scr
+    [ -x "$TARGET" ] || fail "no installed copy"
+    [ "$(cmp -l "$SAVER" "$TARGET" | wc -l)" = 1 ] || fail "the copy differs in more than InstallKind"
+    grep -q "'$TARGET' -root" "$HOME/.xscreensaver" || fail "not registered with the daemon"
+    grep -q "selected:	0" "$HOME/.xscreensaver" || fail "not selected"
+    timeout 10 "$TARGET" || fail "the installed copy did something without arguments"
+    # Uninstall: answer the question with Enter (Yes is the default button).
+    "$TARGET" /U >"$WORK/log" 2>&1 &
+    PID=$!
+    sleep 2; xdotool key Return; sleep 1; xdotool key Return
+    ended_within $PID 10 || fail "uninstall did not end"
+    [ ! -e "$TARGET" ] || fail "the installed copy is still there"
+    grep -q "Sample.scr" "$HOME/.xscreensaver" && fail "still registered"
+    grep -q "maze -root" "$HOME/.xscreensaver" || fail "other programs were lost"
+    no_temp_left ;;
+*)
+    fail "unknown case $CASE" ;;
+esac
+echo "ok: $CASE"
