@@ -9,12 +9,14 @@
 namespace qv::engine::qt {
 namespace {
 
+// Made once and never destroyed: Qt's own objects must not outlive it
+// during the static destruction at exit.
 QApplication& app() {
     static int argc = 1;
     static char name[] = "qv_tests_engine_qt";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 TEST(TrPicWidget, WrapsTheSurfaceWithoutCopying) {
