@@ -2,6 +2,11 @@
 add_library(qv_options INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(qv_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+  # GCC 12 at -O3 reports impossible overlaps in inlined std::string
+  # concatenation (a known false positive of -Wrestrict); later GCCs do not.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(qv_options INTERFACE -Wno-restrict)
+  endif()
   if(QV_WERROR)
     target_compile_options(qv_options INTERFACE -Werror)
   endif()

@@ -8,6 +8,9 @@ status=0
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b" --benchmark_counters_tabular=true || status=1
+  case "$b" in
+    *_peak) "$b" || status=1 ;;  # plain programs that report their own peak memory
+    *) "$b" --benchmark_counters_tabular=true || status=1 ;;
+  esac
 done
 exit $status
