@@ -75,6 +75,24 @@ single-instance)
     alive $PID || fail "the first saver ended"
     kill $PID; ended_within $PID 5 || fail "no end"
     no_temp_left ;;
+preview)
+    # A preview in its own window, a second preview that ends at once, and a
+    # saver drawn into the preview's window as the X daemon asks with -root.
+    build
+    "$SAVER" /p >"$WORK/log" 2>&1 &
+    PREVIEW=$!
+    WIN=$(timeout 30 xdotool search --sync --onlyvisible --name '^Template$' | head -1)
+    [ -n "$WIN" ] || fail "no preview window"
+    timeout 10 "$SAVER" /p 1234x >/dev/null 2>&1 || fail "the second preview failed"
+    alive $PREVIEW || fail "the preview ended"
+    XSCREENSAVER_WINDOW=$WIN "$SAVER" -root >"$WORK/log2" 2>&1 &
+    PID=$!
+    sleep 4
+    alive $PID || fail "the embedded saver ended: $(tail -3 "$WORK/log2")"
+    kill $PID $PREVIEW
+    ended_within $PID 5 || fail "the embedded saver did not end"
+    ended_within $PREVIEW 5 || fail "the preview did not end"
+    no_temp_left ;;
 no-argument)
     build
     timeout 10 "$SAVER" || fail "a standard saver without arguments failed"

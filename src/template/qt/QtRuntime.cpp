@@ -90,7 +90,9 @@ SignalBridge::SignalBridge(QObject* parent) : QObject(parent) {
         [[maybe_unused]] auto n = ::read(signalPipe[0], &c, 1);
         // Close every window as the user would: the forms clean up on close.
         QApplication::closeAllWindows();
-        QCoreApplication::quit();
+        // exit, not quit: quit asks every window again, and a foreign window
+        // the saver is drawn into may refuse.
+        QCoreApplication::exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = onSignal;

@@ -160,6 +160,8 @@ void SaverWindow::start() {
         if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->geometry());
         showFullScreen();
     } else {
+        // Maximized by hand: there may be no window manager to do it.
+        if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
         showMaximized();
     }
     activateWindow();
@@ -196,6 +198,10 @@ void SaverWindow::showMessage(const std::string& text) {
 
 void SaverWindow::closeEvent(QCloseEvent* e) {
     qApp->removeEventFilter(this);
+    // Frames that the stopping animations still hand over are not drawn: the
+    // window is going, and painting into a window embedded in another
+    // program's window can wait on the display server.
+    setUpdatesEnabled(false);
     player_->formClose();
     e->accept();
 }
