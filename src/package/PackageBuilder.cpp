@@ -276,6 +276,10 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     }
     out.close();
     if (out.fail()) return Error{"cannot write the output file"};
+    // The saver is a program like its template: it keeps the template's
+    // permission bits (the temporary file was created private).
+    const auto perms = fs::status(rq.templatePath, ec).permissions();
+    if (!ec) fs::permissions(*partPath, perms, ec);
     fs::rename(*partPath, output, ec);
     if (ec) return Error{"cannot replace " + output.string() + ": " + ec.message()};
     part.release();
