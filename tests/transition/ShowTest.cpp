@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <chrono>
 #include <set>
 #include <string>
@@ -280,22 +282,28 @@ TEST_F(ShowTest, FloatStepDrawsThenErasesTheTrailingEdge) {
 
 TEST_F(ShowTest, DestroyingDuringAShowFiresNoMoreEventsAndDoesNotHang) {
     std::vector<std::string> log;
-    {
-        TestPic other{host};
-        other.SetDispatcher(&dispatcher);
-        other.SetAnimationClock(&clock);
-        other.SetBounds(60, 40);
-        other.SetPicture(pic.Picture());
-        other.SetShowInStyle(45);
-        other.OnShowInBegin = [&](TSender) { log.push_back("InBegin"); };
-        other.OnShowInComplete = [&](TSender) { log.push_back("InComplete"); };
-        other.OnShowOutBegin = [&](TSender) { log.push_back("OutBegin"); };
-        other.Show(1);
-        other.StartFloat();
-        other.Show(2);
-        ASSERT_TRUE(PumpUntil([&] { return dispatcher.posted > 10; }));
-    }
-    EXPECT_EQ(log, (Events{"InBegin"}));
+    auto other = std::make_unique<TestPic>(host);
+    other->SetDispatcher(&dispatcher);
+    other->SetAnimationClock(&clock);
+    other->SetBounds(60, 40);
+    other->SetPicture(pic.Picture());
+    other->SetShowInStyle(45);
+    other->OnShowInBegin = [&](TSender) { log.push_back("InBegin"); };
+    other->OnShowInComplete = [&](TSender) { log.push_back("InComplete"); };
+    other->OnShowOutBegin = [&](TSender) { log.push_back("OutBegin"); };
+    other->OnShowOutComplete = [&](TSender) { log.push_back("OutComplete"); };
+    other->Show(1);
+    other->StartFloat();
+    // Ending the float serves pending hand-offs while it waits, so on a busy
+    // machine the show-in may already be over here; what matters is that
+    // nothing fires once destruction has begun.
+    other->Show(2);
+    ASSERT_TRUE(PumpUntil([&] { return dispatcher.posted > 10; }));
+    const auto before = log;
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front(), "InBegin");
+    other.reset();
+    EXPECT_EQ(log, before);
 }
 
 TEST_F(ShowTest, RandomStyleIsDrawnAfreshForEveryTransitionAndSetsItsStepCount) {
