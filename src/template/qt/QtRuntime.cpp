@@ -8,8 +8,11 @@
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -139,6 +142,33 @@ gfx::Bitmap builtInSplashPicture() {
     p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Quorvel"));
     p.end();
     return engine::qt::fromQImage(img);
+}
+
+namespace {
+std::chrono::steady_clock::time_point& processStart() {
+    static std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    return start;
+}
+}  // namespace
+
+void markProcessStart() { processStart() = std::chrono::steady_clock::now(); }
+
+bool startupTraceEnabled() {
+    static const bool enabled = [] {
+        const char* v = std::getenv("QV_TRACE_STARTUP");
+        return v && std::string_view(v) == "1";
+    }();
+    return enabled;
+}
+
+void traceFirstFrame() {
+    static bool done = false;
+    if (done || !startupTraceEnabled()) return;
+    done = true;
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(steady_clock::now() - processStart()).count();
+    std::fprintf(stderr, "first-frame-ms %lld\n", static_cast<long long>(ms));
+    std::fflush(stderr);
 }
 
 }  // namespace qv::tmpl::qt

@@ -68,6 +68,13 @@ std::filesystem::path xscreensaverSettingsFile();
 // The program's own file.
 std::filesystem::path programPath();
 
+// Start-up trace (QV_TRACE_STARTUP=1): markProcessStart() takes the steady
+// clock at the top of main; traceFirstFrame() prints "first-frame-ms N" to
+// stderr once, the first time it is called, and only when the variable is set.
+void markProcessStart();
+bool startupTraceEnabled();
+void traceFirstFrame();
+
 // A 400 x 200 picture shown by a preview that has no pictures to show.
 gfx::Bitmap builtInSplashPicture();
 

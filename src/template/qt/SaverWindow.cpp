@@ -115,7 +115,10 @@ SaverWindow::SaverWindow(const SaverOptions& options)
                                                            nullptr, random_, localConfigPath(options_.program),
                                                            options_.modeString, builtInSplashPicture()});
 
-    trp.OnShowInBegin = [this](engine::TSender) { player_->trpScrViewShowInBegin(); };
+    trp.OnShowInBegin = [this](engine::TSender) {
+        firstPictureShown_ = true;
+        player_->trpScrViewShowInBegin();
+    };
     trp.OnShowInComplete = [this](engine::TSender) { player_->trpScrViewShowInComplete(); };
     trp.OnShowOutComplete = [this](engine::TSender) { player_->trpScrViewShowOutComplete(); };
     trp.OnPlayVideoProgress = [this](engine::TSender, int src, bool complete, int percent) {
@@ -221,6 +224,11 @@ int virtualKey(const QKeyEvent* e) {
 
 bool SaverWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
+    if (firstPictureShown_ && event->type() == QEvent::Paint && watched == view_) {
+        // The view's first paint once the first picture is showing; the
+        // backing store goes to the screen right after it.
+        traceFirstFrame();
+    }
     switch (event->type()) {
     case QEvent::MouseMove: {
         const auto* m = static_cast<QMouseEvent*>(event);

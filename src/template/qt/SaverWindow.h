@@ -108,6 +108,7 @@ private:
     Random random_;
     std::unique_ptr<SlideshowPlayer> player_;
     int cursorCount_ = 0;
+    bool firstPictureShown_ = false;  // for the start-up trace
     QTimer parentWatch_;
 };
 

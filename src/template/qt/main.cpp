@@ -35,6 +35,7 @@ int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
 }  // namespace
 
 int main(int argc, char** argv) {
+    markProcessStart();
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const char* xscreensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
     const LaunchRequest req = parseLaunch(
