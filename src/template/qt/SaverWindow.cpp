@@ -23,33 +23,48 @@ namespace qv::tmpl::qt {
 
 // ---- sound device -------------------------------------------------------------
 
-QtSoundDevice::QtSoundDevice(media::MediaPlayer& player) : player_(player) {
-    player_.OnNotify = [this](media::TMPNotifyValues value) {
-        // Only a play that reached its end counts; a play ended by another
-        // command is superseded.
-        if (value != media::TMPNotifyValues::nvSuccessful || !armed_) return;
-        armed_ = false;
-        if (onNotify) onNotify();
-    };
+QtSoundDevice::QtSoundDevice(PlayerFactory factory) : factory_(std::move(factory)) {}
+
+media::MediaPlayer& QtSoundDevice::player() {
+    if (!player_) {
+        player_ = factory_();
+        player_->SetEnabled(enabled_);
+        player_->OnNotify = [this](media::TMPNotifyValues value) {
+            // Only a play that reached its end counts; a play ended by another
+            // command is superseded.
+            if (value != media::TMPNotifyValues::nvSuccessful || !armed_) return;
+            armed_ = false;
+            if (onNotify) onNotify();
+        };
+    }
+    return *player_;
 }
 
-void QtSoundDevice::setFileName(const std::string& path) { player_.SetFileName(path); }
-bool QtSoundDevice::open() { return player_.Open().ok(); }
-bool QtSoundDevice::close() { return player_.Close().ok(); }
+void QtSoundDevice::setFileName(const std::string& path) { player().SetFileName(path); }
+bool QtSoundDevice::open() { return player().Open().ok(); }
+bool QtSoundDevice::close() { return !player_ || player_->Close().ok(); }
 
 bool QtSoundDevice::play() {
     // Every play reports its end; the playlist decides whether it listens.
-    player_.SetNotify(true);
-    return player_.Play().ok();
+    player().SetNotify(true);
+    return player().Play().ok();
 }
 
-void QtSoundDevice::pause() { (void)player_.Pause(); }
-void QtSoundDevice::rewind() { (void)player_.Rewind(); }
-void QtSoundDevice::setEnabled(bool enabled) { player_.SetEnabled(enabled); }
+void QtSoundDevice::pause() {
+    if (player_) (void)player_->Pause();
+}
+void QtSoundDevice::rewind() {
+    if (player_) (void)player_->Rewind();
+}
+void QtSoundDevice::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (player_) player_->SetEnabled(enabled);
+}
 
 SoundMode QtSoundDevice::mode() const {
     using M = media::TMPModes;
-    switch (player_.Mode()) {
+    if (!player_) return SoundMode::NotReady;
+    switch (player_->Mode()) {
     case M::mpNotReady: return SoundMode::NotReady;
     case M::mpStopped: return SoundMode::Stopped;
     case M::mpPlaying: return SoundMode::Playing;
@@ -105,8 +120,7 @@ SaverWindow::SaverWindow(const SaverOptions& options)
     trp.SetPicOpacity(255);
     control_ = std::make_unique<TrPicSlideControl>(trp);
 
-    sound_ = mediaService_->CreatePlayer();
-    soundDevice_ = std::make_unique<QtSoundDevice>(*sound_);
+    soundDevice_ = std::make_unique<QtSoundDevice>([this] { return mediaService_->CreatePlayer(); });
 
     package_ = std::make_unique<PackageFileAccess>(
         options_.program, options_.tempDir, [](const std::filesystem::path& p) { return media::loadPicture(p); });

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,10 +43,13 @@ public:
     bool enabled() const override { return timer.isActive(); }
 };
 
-// The background sound device over the media player.
+// The background sound device over the media player. The player is made on
+// first use: bringing up the multimedia backend costs most of a second, and a
+// saver without sounds should not wait for it before its first frame.
 class QtSoundDevice : public SoundDevice {
 public:
-    explicit QtSoundDevice(media::MediaPlayer& player);
+    using PlayerFactory = std::function<std::unique_ptr<media::MediaPlayer>()>;
+    explicit QtSoundDevice(PlayerFactory factory);
     void setFileName(const std::string& path) override;
     bool open() override;
     bool close() override;
@@ -59,7 +63,11 @@ public:
     std::function<void()> onNotify;
 
 private:
-    media::MediaPlayer& player_;
+    media::MediaPlayer& player();
+
+    PlayerFactory factory_;
+    std::unique_ptr<media::MediaPlayer> player_;  // mdaScr
+    bool enabled_ = true;
     bool armed_ = false;
 };
 
@@ -102,7 +110,6 @@ private:
     engine::qt::TTrPicWidget* view_ = nullptr;  // trpScrView
     std::unique_ptr<TrPicSlideControl> control_;
     QtSlideTimer timer_;                          // timScr
-    std::unique_ptr<media::MediaPlayer> sound_;  // mdaScr
     std::unique_ptr<QtSoundDevice> soundDevice_;
     std::unique_ptr<PackageFileAccess> package_;
     Random random_;
