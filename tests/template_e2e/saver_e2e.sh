@@ -53,7 +53,7 @@ mouse)
     alive $PID || fail "a 2-pixel move ended the saver"
     xdotool mousemove 600 403; sleep 0.3
     ended_within $PID 8 || fail "a 3-pixel move did not end the saver"
-    [ "$RC" = 0 ] || fail "exit status $RC"
+    [ "$RC" = 0 ] || { cat "$WORK/log" >&2; fail "exit status $RC"; }
     no_temp_left ;;
 esc-only)
     build
