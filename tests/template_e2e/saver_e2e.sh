@@ -89,6 +89,14 @@ preview)
     PID=$!
     sleep 4
     alive $PID || fail "the embedded saver ended: $(tail -3 "$WORK/log2")"
+    # As a child it fills the window it was given.
+    parent_size=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
+    child_size=""
+    for w in $(xdotool search --pid $PID 2>/dev/null); do
+        child_size=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')
+        [ "$child_size" = "$parent_size" ] && break
+    done
+    [ "$child_size" = "$parent_size" ] || fail "embedded saver is $child_size, its window $parent_size"
     kill $PID $PREVIEW
     ended_within $PID 5 || fail "the embedded saver did not end"
     ended_within $PREVIEW 5 || fail "the preview did not end"

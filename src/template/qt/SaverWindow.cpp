@@ -12,6 +12,12 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <chrono>
+#include <cstdlib>
+
+#if defined(QV_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "engine/qt/TrPicWidget.h"
 #include "media/PictureLoader.h"
@@ -153,6 +159,29 @@ SaverWindow::~SaverWindow() {
     view_->trPic().OnPlayVideoProgress = nullptr;
 }
 
+namespace {
+
+// The size of a window of another program, from the X server: a foreign
+// QWindow reports no geometry of its own.
+QSize foreignWindowSize(std::uint64_t window) {
+#if defined(QV_HAVE_XCB)
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* c = x11->connection();
+        const auto cookie = xcb_get_geometry(c, static_cast<xcb_drawable_t>(window));
+        if (xcb_get_geometry_reply_t* r = xcb_get_geometry_reply(c, cookie, nullptr)) {
+            const QSize size(r->width, r->height);
+            std::free(r);
+            return size;
+        }
+    }
+#else
+    (void)window;
+#endif
+    return {};
+}
+
+}  // namespace
+
 void SaverWindow::embedInto(std::uint64_t window) {
     QWindow* parent = QWindow::fromWinId(static_cast<WId>(window));
     if (!parent) return;
@@ -160,8 +189,11 @@ void SaverWindow::embedInto(std::uint64_t window) {
     windowHandle()->setParent(parent);
     // Being disabled, the embedded form takes no input of its own.
     setEnabled(false);
-    auto fit = [this, parent] {
-        const QSize s = parent->geometry().size();
+    // As a child the form fills the parent's client area, and follows it
+    // when the parent is resized.
+    auto fit = [this, parent, window] {
+        QSize s = foreignWindowSize(window);
+        if (s.isEmpty()) s = parent->geometry().size();
         if (!s.isEmpty() && s != size()) setGeometry(0, 0, s.width(), s.height());
     };
     fit();
