@@ -96,6 +96,11 @@ SignalBridge::SignalBridge(QObject* parent) : QObject(parent) {
         // exit, not quit: quit asks every window again, and a foreign window
         // the saver is drawn into may refuse.
         QCoreApplication::exit(0);
+        // A signal that arrives while the show is still loading finds no
+        // running event loop, and exit() alone would be forgotten when the
+        // main loop starts; a queued exit ends that loop as soon as it runs.
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     struct sigaction sa {};
     sa.sa_handler = onSignal;
