@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLinearGradient>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -13,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,32 +21,7 @@ namespace qv::tmpl::qt {
 
 namespace fs = std::filesystem;
 
-void QtPrompt::message(MessageKind kind, const std::string& text) {
-    const auto icon = kind == MessageKind::Error     ? QMessageBox::Critical
-                      : kind == MessageKind::Warning ? QMessageBox::Warning
-                                                     : QMessageBox::NoIcon;
-    QMessageBox box(icon, QApplication::applicationDisplayName(), QString::fromStdString(text), QMessageBox::Ok);
-    box.exec();
-}
-
-bool QtPrompt::ask(const std::string& question) {
-    return QMessageBox::question(nullptr, QApplication::applicationDisplayName(), QString::fromStdString(question),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-
 namespace {
-
-fs::path runtimeDir() {
-    if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d && fs::is_directory(d)) return d;
-    std::error_code ec;
-    return fs::temp_directory_path(ec);
-}
-
-std::string fileSafe(const std::string& s) {
-    std::string out;
-    for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-    return out;
-}
 
 int signalPipe[2] = {-1, -1};
 
@@ -59,19 +31,6 @@ void onSignal(int sig) {
 }
 
 }  // namespace
-
-InstanceLock::InstanceLock(const std::string& title) {
-    const fs::path file = runtimeDir() / ("quorvel-" + fileSafe(title) + "-" + std::to_string(::getuid()) + ".lock");
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
-}
 
 RunTempDir::RunTempDir() {
     std::error_code ec;
@@ -118,19 +77,6 @@ SignalBridge::~SignalBridge() {
         fd = -1;
     }
 }
-
-fs::path saverInstallDir() {
-    if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d) return fs::path(d) / "quorvel" / "savers";
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : ".") / ".local" / "share" / "quorvel" / "savers";
-}
-
-fs::path xscreensaverSettingsFile() {
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : ".") / ".xscreensaver";
-}
-
-fs::path programPath() { return QCoreApplication::applicationFilePath().toStdString(); }
 
 gfx::Bitmap builtInSplashPicture() {
     QImage img(400, 200, QImage::Format_RGB32);

@@ -1,7 +1,7 @@
 #pragma once
-// Services of the Qt runtime shared by its forms: message boxes, the
-// single-instance lock, the private temporary folder of a run, the signal
-// hand-off and the per-user folders.
+// Services of the Qt runtime shared by its forms: the private temporary
+// folder of a run, the signal hand-off, the start-up trace and the built-in
+// splash picture.
 #include <QObject>
 #include <filesystem>
 #include <memory>
@@ -9,32 +9,21 @@
 
 #include "gfx/Bitmap.h"
 #include "project/Prompt.h"
+#include "qtcommon/InstanceLock.h"
+#include "qtcommon/QtPrompt.h"
+#include "qtcommon/UserFolders.h"
 
 class QSocketNotifier;
 
 namespace qv::tmpl::qt {
 
-// Message boxes titled with the application's display name.
-class QtPrompt : public Prompt {
-public:
-    void message(MessageKind kind, const std::string& text) override;
-    bool ask(const std::string& question) override;
-};
-
-// One instance per title and user: an exclusive lock on a file that the
-// system releases when the process ends, however it ends.
-class InstanceLock {
-public:
-    explicit InstanceLock(const std::string& title);
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
-    // False when another process holds the lock.
-    bool acquired() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
+// The prompt, the single-instance lock and the per-user folders are shared
+// with the Designer.
+using qtcommon::InstanceLock;
+using qtcommon::QtPrompt;
+using qtcommon::programPath;
+using qtcommon::saverInstallDir;
+using qtcommon::xscreensaverSettingsFile;
 
 // A folder only this run uses for its temporary files; removed with
 // everything in it when the object goes.
@@ -60,13 +49,6 @@ public:
 private:
     QSocketNotifier* notifier_ = nullptr;
 };
-
-// The per-user folder installed savers go to.
-std::filesystem::path saverInstallDir();
-// The X screen-saver daemon's per-user settings file.
-std::filesystem::path xscreensaverSettingsFile();
-// The program's own file.
-std::filesystem::path programPath();
 
 // Start-up trace (QV_TRACE_STARTUP=1): markProcessStart() takes the steady
 // clock at the top of main; traceFirstFrame() prints "first-frame-ms N" to
