@@ -108,7 +108,7 @@ void BM_BuildScreenSaver(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        auto r = buildScreenSaver(rq, {{}, &prompt, {}});
+        auto r = buildScreenSaver(rq, {{}, &prompt});
         total += seconds(t0);
         if (!r) state.SkipWithError(r.error().c_str());
     }

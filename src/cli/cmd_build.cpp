@@ -18,20 +18,12 @@ public:
     BuildPrompt(Context& ctx, bool force) : ctx_(ctx), force_(force) {}
     void message(MessageKind kind, const std::string& text) override {
         (kind == MessageKind::Information ? ctx_.out : ctx_.err) << text << '\n';
-        if (kind == MessageKind::Error) errorShown_ = true;
     }
-    bool ask(const std::string&) override {
-        asked_ = true;
-        return force_;
-    }
-    bool refusedOverwrite() const { return asked_ && !force_; }
-    bool errorShown() const { return errorShown_; }
+    bool ask(const std::string&) override { return force_; }
 
 private:
     Context& ctx_;
     bool force_;
-    bool asked_ = false;
-    bool errorShown_ = false;
 };
 
 // The picture the settings page shows when no file was chosen: the shipped
@@ -87,16 +79,17 @@ int runBuild(Context& ctx) {
     BuildPrompt prompt(ctx, force);
     package::BuildCallbacks cb;
     cb.prompt = &prompt;
-    auto result = package::buildScreenSaver(rq, cb);
-    if (!result) {
-        if (prompt.refusedOverwrite())
+    const auto result = package::buildScreenSaver(rq, cb);
+    switch (result.failure) {
+        case package::BuildFailure::None: break;
+        case package::BuildFailure::Refused:
             ctx.err << "quorvel build: " << package::outputPathForKind(rq.outputPath, rq.kind).string()
                     << " exists (use --force to overwrite it)\n";
-        else if (!prompt.errorShown())
-            ctx.err << "quorvel build: " << result.error() << '\n';
-        return 1;
+            return 1;
+        case package::BuildFailure::TemplateMissing: ctx.err << result.error() << '\n'; return 1;
+        case package::BuildFailure::Failed: ctx.err << "quorvel build: " << result.error() << '\n'; return 1;
     }
-    ctx.out << result->text() << '\n';
+    ctx.out << package::kCreatedMessage << '\n' << result->text() << '\n';
     return 0;
 }
 

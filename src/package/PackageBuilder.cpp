@@ -24,6 +24,20 @@ std::string BuildSummary::text() const {
     return s.str();
 }
 
+std::optional<BuildTarget> buildTargetFromName(std::string_view name) {
+    if (name == "linux") return BuildTarget::Linux;
+    if (name == "windows") return BuildTarget::Windows;
+    return std::nullopt;
+}
+
+fs::path templateFileFor(const fs::path& resDir, BuildTarget target) {
+    return resDir / (target == BuildTarget::Windows ? "TemplateWin.res" : "Template.res");
+}
+
+std::string templateLostMessage(const fs::path& templatePath) {
+    return "The file ''" + templatePath.filename().string() + "'' had lost, please check it.";
+}
+
 fs::path outputPathForKind(const fs::path& output, InstallKind kind) {
     fs::path p = output;
     p.replace_extension(kind == InstallKind::SelfInstalling ? ".exe" : ".scr");
@@ -112,10 +126,6 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     const fs::path& output = summary.outputPath;
 
     std::error_code ec;
-    if (!fs::is_regular_file(rq.templatePath, ec)) {
-        say(MessageKind::Error, kTemplateLostMessage);
-        return Error{kTemplateLostMessage};
-    }
     if (fs::exists(output, ec)) {
         if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion)) return Error{"the output file exists and was kept"};
     }
@@ -288,16 +298,42 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
 
 }  // namespace
 
-Result<BuildSummary> buildScreenSaver(const BuildRequest& request, const BuildCallbacks& callbacks) {
-    Result<BuildSummary> result = Error{"build failed"};
-    try {
-        result = build(request, callbacks);
-    } catch (const std::exception& e) {
-        result = Error{std::string("build failed: ") + e.what()};
+BuildResult buildScreenSaver(const BuildRequest& request, const BuildCallbacks& callbacks) {
+    BuildResult result;
+    std::error_code ec;
+    if (!fs::is_regular_file(request.templatePath, ec)) {
+        result.failure = BuildFailure::TemplateMissing;
+        result.message = templateLostMessage(request.templatePath);
+        return result;
     }
-    if (!result) return result;
-    if (callbacks.prompt) callbacks.prompt->message(MessageKind::Information, kCreatedMessage);
-    if (result->packaged && callbacks.afterBuild) callbacks.afterBuild(*result);
+    // The only question of the build; remember its answer to tell a refusal
+    // apart from a failure.
+    struct AnswerWatch : Prompt {
+        Prompt* inner;
+        bool refused = false;
+        explicit AnswerWatch(Prompt* p) : inner(p) {}
+        void message(MessageKind kind, const std::string& text) override {
+            if (inner) inner->message(kind, text);
+        }
+        bool ask(const std::string& question) override {
+            const bool yes = inner && inner->ask(question);
+            refused = !yes;
+            return yes;
+        }
+    } watch(callbacks.prompt);
+    BuildCallbacks cb = callbacks;
+    cb.prompt = &watch;
+    try {
+        auto built = build(request, cb);
+        if (built) {
+            result.summary = std::move(*built);
+            return result;
+        }
+        result.message = built.error();
+    } catch (const std::exception& e) {
+        result.message = std::string("build failed: ") + e.what();
+    }
+    result.failure = watch.refused ? BuildFailure::Refused : BuildFailure::Failed;
     return result;
 }
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/Bitmap.h"
@@ -16,15 +18,13 @@
 
 namespace qv::package {
 
-// How the build talks to its host: progress, and the prompt for messages
-// and the overwrite question. Without a prompt nothing is shown and the
-// question is answered No.
+// How the build talks to its host: progress, and the prompt for the
+// overwrite question and the missing Flash control warning. Without a prompt
+// nothing is shown and the question is answered No. The build shows no
+// other message: the host tells the user the outcome (BuildResult).
 struct BuildCallbacks {
     std::function<void(int maximum, int position)> progress;
     Prompt* prompt = nullptr;
-    // Called after a successful build that appended a package (the platform
-    // installs the screen saver or test-runs the self-installing program).
-    std::function<void(const struct BuildSummary& summary)> afterBuild;
 };
 
 struct BuildRequest {
@@ -58,10 +58,40 @@ struct BuildSummary {
     std::string text() const;
 };
 
+// Why a build produced no screen saver, so that each host can answer in its
+// own way (the Designer's status line, the command line's exit message).
+enum class BuildFailure {
+    None,             // built
+    Refused,          // the user kept the existing output file
+    TemplateMissing,  // the runtime program is not where the request says
+    Failed,           // anything else; the message says what
+};
+
+struct BuildResult {
+    BuildFailure failure = BuildFailure::None;
+    std::string message;  // what went wrong (for TemplateMissing, the message to show)
+    BuildSummary summary;
+
+    bool ok() const { return failure == BuildFailure::None; }
+    explicit operator bool() const { return ok(); }
+    const BuildSummary* operator->() const { return &summary; }
+    const std::string& error() const { return message; }
+};
+
 inline constexpr const char* kTemplateLostMessage = "The file ''Template.res'' had lost, please check it.";
 inline constexpr const char* kOverwriteQuestion = "The destination has existed, overwrite it?";
 inline constexpr const char* kFlashLostMessage = "Lost Shockwave Flash Ocx file, please check it!";
 inline constexpr const char* kCreatedMessage = "The screen saver was created successfully!";
+
+// The platforms a screen saver can be built for, each from its own runtime
+// program in the res folder.
+enum class BuildTarget { Linux, Windows };
+std::optional<BuildTarget> buildTargetFromName(std::string_view name);  // "linux", "windows"
+// The runtime program of a target in a res folder ("Template.res" for Linux,
+// "TemplateWin.res" for Windows).
+std::filesystem::path templateFileFor(const std::filesystem::path& resDir, BuildTarget target);
+// The message for a missing runtime program, naming its file.
+std::string templateLostMessage(const std::filesystem::path& templatePath);
 
 // The output path with the extension of the kind (".scr" or ".exe").
 std::filesystem::path outputPathForKind(const std::filesystem::path& output, InstallKind kind);
@@ -71,6 +101,6 @@ std::filesystem::path outputPathForKind(const std::filesystem::path& output, Ins
 // refused build leaves an existing output untouched; the temporary INI copy
 // is removed on every path. A source file that cannot be read is stored as
 // absent (-1 / 0, extension kept) and the build goes on.
-Result<BuildSummary> buildScreenSaver(const BuildRequest& request, const BuildCallbacks& callbacks = {});
+BuildResult buildScreenSaver(const BuildRequest& request, const BuildCallbacks& callbacks = {});
 
 }  // namespace qv::package

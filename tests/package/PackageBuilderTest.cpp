@@ -24,7 +24,6 @@ struct BuilderFixture : ::testing::Test {
     Bytes templBytes = sampleBytes(6000, 1);
     RecordingPrompt prompt;
     std::vector<std::pair<int, int>> progress;
-    int afterBuildCalls = 0;
 
     BuilderFixture() { writeAll(templ, templBytes); }
 
@@ -53,11 +52,10 @@ struct BuilderFixture : ::testing::Test {
         rq.defaultSplash = gfx::Bitmap(2, 5, 0xFF708090u);
         return rq;
     }
-    Result<BuildSummary> build(const BuildRequest& rq) {
+    BuildResult build(const BuildRequest& rq) {
         BuildCallbacks cb;
         cb.prompt = &prompt;
         cb.progress = [&](int max, int pos) { progress.emplace_back(max, pos); };
-        cb.afterBuild = [&](const BuildSummary&) { ++afterBuildCalls; };
         return buildScreenSaver(rq, cb);
     }
     // Files other than the ones a test made: leftovers of a build.
@@ -205,8 +203,7 @@ TEST_F(BuilderFixture, FullProjectRoundTripsEveryFile) {
                                                "Pic1-mask.jpg", "Pic2.avi", "Pic2-shape.bmp", "Pic3.JPG", "Pic5.bmp",
                                                "Snd1.mp3", "Snd2.wav", "FlashOcx.ocx"}));
 
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kCreatedMessage});
-    EXPECT_EQ(afterBuildCalls, 1);
+    EXPECT_TRUE(prompt.texts().empty());  // the host shows the outcome
     ASSERT_FALSE(progress.empty());
     for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1].second, progress[i].second);
     EXPECT_EQ(readAll(project), projectBefore);
@@ -288,8 +285,6 @@ TEST_F(BuilderFixture, ProjectWithoutMediaYieldsTheBareProgram) {
     EXPECT_EQ(std::filesystem::status(dir / "out.scr").permissions(), std::filesystem::perms(0755));
     EXPECT_FALSE(res->packaged);
     EXPECT_EQ(res->text(), "Total size 0 KB.\n0 media, 0 sound, 0 support and 0 config files were added.");
-    EXPECT_EQ(afterBuildCalls, 0);
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kCreatedMessage});
     EXPECT_TRUE(leftoverTemps().empty());
 }
 
@@ -300,7 +295,7 @@ TEST_F(BuilderFixture, MissingFlashControlIsReportedAndTheBuildGoesOn) {
     rq.flashControlCandidates = {dir / "res/swflash.res", dir / "system/swflash.ocx"};
     auto res = build(rq);
     ASSERT_TRUE(res.ok());
-    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{kFlashLostMessage, kCreatedMessage}));
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kFlashLostMessage});
     const IniFile ini = packageIni(dir / "out.scr");
     EXPECT_EQ(refOf(ini, "Settings", "FlashOcxFilePos", "FlashOcxFileSize"), kNoBlock);
     EXPECT_EQ(res->supportBlocks, 0);
@@ -314,21 +309,28 @@ TEST_F(BuilderFixture, FailedOrRefusedBuildKeepsTheOldOutputAndLeavesNothing) {
 
     // Refused overwrite.
     prompt.defaultAnswer = false;
-    EXPECT_FALSE(build(request()).ok());
+    EXPECT_EQ(build(request()).failure, BuildFailure::Refused);
     EXPECT_EQ(prompt.questions, std::vector<std::string>{kOverwriteQuestion});
-    // Template missing: its message, nothing written.
+    // Template missing: told apart, nothing asked or written.
     auto rq = request();
     rq.templatePath = dir / "res/Template.res";
     prompt.defaultAnswer = true;
-    EXPECT_FALSE(build(rq).ok());
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kTemplateLostMessage});
-    // Project file missing.
+    const auto missing = build(rq);
+    EXPECT_EQ(missing.failure, BuildFailure::TemplateMissing);
+    EXPECT_EQ(missing.error(), kTemplateLostMessage);
+    EXPECT_EQ(templateLostMessage(templateFileFor(dir.path(), BuildTarget::Windows)),
+              "The file ''TemplateWin.res'' had lost, please check it.");
+    EXPECT_EQ(prompt.questions.size(), 1u);
+    EXPECT_TRUE(prompt.texts().empty());
+    // Project file missing: a failure even though the overwrite was accepted.
     rq = request();
     rq.projectPath = dir / "gone.qvp";
-    EXPECT_FALSE(build(rq).ok());
+    const auto failed = build(rq);
+    EXPECT_EQ(failed.failure, BuildFailure::Failed);
+    EXPECT_NE(failed.error().find("gone.qvp"), std::string::npos);
     EXPECT_EQ(readAll(out), Bytes({'p', 'r', 'e', 'v', 'i', 'o', 'u', 's', ' ', 's', 'a', 'v', 'e', 'r'}));
     // Output folder missing.
-    EXPECT_FALSE(build(request("no/such/dir/x.scr")).ok());
+    EXPECT_EQ(build(request("no/such/dir/x.scr")).failure, BuildFailure::Failed);
     EXPECT_TRUE(leftoverTemps().empty());
 
     // Accepted overwrite replaces it.
