@@ -26,7 +26,7 @@ TEST_F(MediaPlayerTest, VideoPlaysToItsEndWithNotificationAndFrames) {
     qt::QtMediaPlayer p;
     p.SetFileName((clipDir() / "clip.mp4").string());
     ASSERT_TRUE(p.Open().ok());
-    EXPECT_EQ(p.Mode(), TMPModes::mpStopped);
+    EXPECT_EQ(p.Mode(), TMPModes::mpOpen);
     EXPECT_EQ(p.DisplayRect(), (gfx::Rect{0, 0, 160, 120}));  // natural size of a fresh clip
     p.SetTimeFormat(TMPTimeFormats::tfFrames);
     EXPECT_NEAR(static_cast<double>(p.Length()), 10.0, 1.0);

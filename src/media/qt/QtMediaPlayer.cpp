@@ -125,7 +125,9 @@ Status QtMediaPlayer::Open() {
     frameRate_ = rate > 0 ? rate : 25.0;
     displayRect_ = natural.isValid() ? gfx::Rect{0, 0, natural.width(), natural.height()} : gfx::Rect{};
     open_ = true;
-    mode_ = TMPModes::mpStopped;
+    // A freshly opened device says "open" until its first command, as the
+    // sound preview's play logic expects (open or paused: play).
+    mode_ = TMPModes::mpOpen;
     notifyNow();
     return {};
 }
