@@ -82,6 +82,29 @@ bool install(const fs::path& programPath, const fs::path& installDir, const Inst
     return true;
 }
 
+Result<bool> installAsDefault(const fs::path& saver, const fs::path& installDir, Prompt& prompt,
+                              SaverRegistry& registry) {
+    const InstallPaths paths = installPaths(saver, installDir);
+    const fs::path target = installDir / saver.filename();
+    std::error_code ec;
+    if (fs::exists(target, ec)) {
+        if (!prompt.ask(std::string(kDefaultSaverExistsQuestion) + target.string())) return false;
+    }
+    // Built straight into the saver folder, the saver already is the target:
+    // copying a file onto itself would empty it.
+    if (!fs::equivalent(saver, target, ec)) {
+        fs::create_directories(installDir, ec);
+        if (!fs::copy_file(saver, target, fs::copy_options::overwrite_existing, ec))
+            return Error{"cannot copy " + saver.string() + " to " + target.string() + ": " + ec.message()};
+    }
+    fs::path config = target;
+    config.replace_extension(".ini");
+    fs::remove(config, ec);  // the old settings of a saver of that name
+    if (auto st = registry.registerSaver(paths.name + " Screen Saver", target); !st) return Error{st.error()};
+    registry.selectSaver(target);
+    return true;
+}
+
 bool uninstall(const fs::path& programPath, Prompt& prompt, SaverRegistry& registry) {
     const InstallPaths paths = installPaths(programPath, programPath.parent_path());
     if (!prompt.ask(kUninstallQuestion)) return false;

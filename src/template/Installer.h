@@ -62,6 +62,23 @@ struct InstallRequest {
 bool install(const std::filesystem::path& programPath, const std::filesystem::path& installDir,
              const InstallRequest& request, Prompt& prompt, SaverRegistry& registry);
 
+// The question asked when a saver of the same name is already installed
+// while a freshly built saver is made the default; target path appended.
+inline constexpr const char* kDefaultSaverExistsQuestion =
+    "When application try to set this screen saver as your \n"
+    "default screen saver, it must copy the screen saver to \n"
+    "windows system directory, but a similar name file has \n"
+    "existed in the directory, overwrite it?\n"
+    "The file is ";
+
+// Makes a built standard saver the user's screen saver: copies it byte for
+// byte into installDir under its own file name (asking first when a file of
+// that name is there), removes the old configuration file of that name, and
+// registers and selects it. True when installed, false when the user kept
+// the existing file; an error when the copy or the registration failed.
+Result<bool> installAsDefault(const std::filesystem::path& saver, const std::filesystem::path& installDir,
+                              Prompt& prompt, SaverRegistry& registry);
+
 // Asks, then removes the registration, the configuration file and the
 // program file itself (a running program's file can be unlinked here).
 // Returns false when the user declined.

@@ -132,6 +132,44 @@ TEST(Install, FailuresReturnFalse) {
     EXPECT_EQ(fs::file_size(self), kCopyChunk * 2 + 123 + 16);
 }
 
+TEST(InstallAsDefault, ByteCopyOldSettingsGoneQuestionAndSelfTarget) {
+    TempDir dir;
+    const auto saver = makeSelfInstaller(dir.path(), "Sea.scr");
+    const fs::path folder = dir.path() / "savers";
+    FakePrompt prompt;
+    FakeRegistry registry;
+
+    // First time: no question, a byte-identical copy, registered and selected.
+    ASSERT_EQ(installAsDefault(saver, folder, prompt, registry).value(), true);
+    EXPECT_EQ(readFile(folder / "Sea.scr"), readFile(saver));
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_EQ(registry.log, (std::vector<std::string>{"register Sea Screen Saver Sea.scr", "select Sea.scr"}));
+
+    // A copy is there: the question names it; No keeps it and its settings.
+    std::ofstream(folder / "Sea.scr", std::ios::binary) << "older saver";
+    std::ofstream(folder / "Sea.ini") << "[AppConfig]\nHowToExit=1\n";
+    prompt.answer = false;
+    ASSERT_EQ(installAsDefault(saver, folder, prompt, registry).value(), false);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0], std::string(kDefaultSaverExistsQuestion) + (folder / "Sea.scr").string());
+    EXPECT_EQ(readFile(folder / "Sea.scr"), "older saver");
+    EXPECT_TRUE(fs::exists(folder / "Sea.ini"));
+    // Yes replaces it and drops the old settings.
+    prompt.answer = true;
+    ASSERT_TRUE(installAsDefault(saver, folder, prompt, registry).value());
+    EXPECT_EQ(readFile(folder / "Sea.scr"), readFile(saver));
+    EXPECT_FALSE(fs::exists(folder / "Sea.ini"));
+
+    // Built straight into the folder: asked (it is the target), never emptied.
+    const std::string before = readFile(folder / "Sea.scr");
+    ASSERT_TRUE(installAsDefault(folder / "Sea.scr", folder, prompt, registry).value());
+    EXPECT_EQ(readFile(folder / "Sea.scr"), before);
+
+    // A registration that fails is an error.
+    registry.fail = true;
+    EXPECT_FALSE(installAsDefault(saver, folder, prompt, registry).ok());
+}
+
 TEST(Uninstall, AsksThenRemovesRegistrationSettingsAndProgram) {
     TempDir dir;
     const auto program = dir.path() / "show.scr";

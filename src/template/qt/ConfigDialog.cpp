@@ -20,12 +20,9 @@
 
 namespace qv::tmpl::qt {
 
-namespace {
-// Stored texts end their lines with CR LF.
 QString plainText(const std::string& text) {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
-}  // namespace
 
 TReadmeFrm::TReadmeFrm(const QString& text, QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Screen Saver Readme"));
@@ -46,13 +43,9 @@ TReadmeFrm::TReadmeFrm(const QString& text, QWidget* parent) : QMainWindow(paren
     resize(480, 360);
 }
 
-TConfigFrm::TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
-                       QWidget* parent)
+TConfigFrmLayout::TConfigFrmLayout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      package_(package),
-      configFile_(std::move(configFile)),
-      prompt_(prompt) {
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Screen Saver Config"));
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(12);
@@ -134,6 +127,10 @@ TConfigFrm::TConfigFrm(PackageAccess& package, std::filesystem::path configFile,
     connect(btnReadme, &QPushButton::clicked, this, [this] { btnReadmeClick(); });
 }
 
+TConfigFrm::TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
+                       QWidget* parent)
+    : TConfigFrmLayout(parent), package_(package), configFile_(std::move(configFile)), prompt_(prompt) {}
+
 bool TConfigFrm::formShow() {
     auto iniPath = package_.extractIni();
     auto ini = iniPath ? project::IniFile::load(*iniPath) : Result<project::IniFile>(Error{""});
@@ -188,14 +185,14 @@ void TConfigFrm::btnReadmeClick() {
     readme->show();
 }
 
-void TConfigFrm::openAddress(const std::string& address) {
+void TConfigFrmLayout::openAddress(const std::string& address) {
     if (isSafeWebAddress(address)) QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }
 
-bool TConfigFrm::eventFilter(QObject* watched, QEvent* event) {
+bool TConfigFrmLayout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == imgBanner) openAddress(info_.bannerUrl);   // imgBannerClick
-        if (watched == labWebsite) openAddress(info_.yourUrl);    // labWebsiteClick
+        if (watched == imgBanner) imgBannerClick();
+        if (watched == labWebsite) labWebsiteClick();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -30,20 +30,22 @@ public:
     QPlainTextEdit* memReadme = nullptr;
 };
 
-class TConfigFrm : public QDialog {
+// The settings dialog's layout, captions and fonts, and nothing of where its
+// values come from or go to: TConfigFrm fills it from the saver's package
+// and stores the user's choices; the Designer's preview fills it from the
+// open project and stores nothing. The click handlers are the filler's.
+class TConfigFrmLayout : public QDialog {
 public:
-    TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
-               QWidget* parent = nullptr);
+    explicit TConfigFrmLayout(QWidget* parent = nullptr);
 
-    // FormShow: fills the dialog. False when the package INI cannot be read
-    // (the message was shown and the dialog is closed).
-    bool formShow();
     // Opens an address through the desktop, when it is a web or mail address.
     static void openAddress(const std::string& address);
 
-    void btnOKClick();
-    void btnCancelClick() { reject(); }
-    void btnReadmeClick();
+    virtual void btnOKClick() = 0;
+    virtual void btnCancelClick() { reject(); }
+    virtual void btnReadmeClick() = 0;
+    virtual void imgBannerClick() = 0;
+    virtual void labWebsiteClick() = 0;
 
     // Controls, named as the form names them.
     QWidget* panBanner = nullptr;
@@ -62,10 +64,28 @@ public:
     QPlainTextEdit* memDescription = nullptr;
     QPushButton* btnReadme = nullptr;
 
-    const ConfigInfo& info() const { return info_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Stored texts end their lines with CR LF; the dialog's boxes take LF.
+QString plainText(const std::string& text);
+
+class TConfigFrm : public TConfigFrmLayout {
+public:
+    TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
+               QWidget* parent = nullptr);
+
+    // FormShow: fills the dialog. False when the package INI cannot be read
+    // (the message was shown and the dialog is closed).
+    bool formShow();
+
+    void btnOKClick() override;
+    void btnReadmeClick() override;
+    void imgBannerClick() override { openAddress(info_.bannerUrl); }
+    void labWebsiteClick() override { openAddress(info_.yourUrl); }
+
+    const ConfigInfo& info() const { return info_; }
 
 private:
     PackageAccess& package_;
