@@ -23,6 +23,7 @@ struct FileDialogRequest {
     std::string filter;    // "Description|*.ext|Description|*.ext|"
     int filterIndex = 1;   // 1-based, as the platform counts
     bool mustExist = false;
+    bool multiSelect = false;  // Open: several files at once (chooseFiles)
 };
 
 class Prompt {
@@ -35,6 +36,12 @@ public:
     // A file dialog; nullopt when the user cancels. Hosts without dialogs
     // keep the default.
     virtual std::optional<std::string> chooseFile(const FileDialogRequest&) { return std::nullopt; }
+    // An open dialog that takes several files; empty when the user cancels.
+    // Hosts whose dialogs take one file answer with that one.
+    virtual std::vector<std::string> chooseFiles(const FileDialogRequest& request) {
+        auto one = chooseFile(request);
+        return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
+    }
 };
 
 // Writes messages to a stream and answers every question with a fixed reply.
