@@ -1,0 +1,378 @@
+#include "designer/SettingsPage.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "designer/DefaultPictures.h"
+#include "designer/PreviewBoxFrm.h"
+#include "engine/qt/TrPicWidget.h"
+#include "media/PictureLoader.h"
+#include "template/qt/ConfigDialog.h"
+
+namespace qv::designer {
+
+namespace {
+
+constexpr const char* kPictureFilter =
+    "Supported picture files (*.gif;*.png;*.psp;*.pcd;*.pic;*.pdd;*.psd;*.sgi;*.pcx;*.eps;*.tif;*.tiff;*.icb;*.tga;"
+    "*.dib;*.rle;*.jpeg;*.jpe;*.jpg;*.jfif;*.emf;*.wmf;*.ico;*.bmp;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.gif;*.png;"
+    "*.psp;*.pcd;*.pic;*.pdd;*.psd;*.sgi;*.pcx;*.eps;*.tif;*.tiff;*.icb;*.tga;*.dib;*.rle;*.jpeg;*.jpe;*.jpg;*.jfif;"
+    "*.emf;*.wmf;*.ico;*.bmp;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf";
+constexpr const char* kReadmeFilter = "All (*.txt)|*.txt|TXT Files (*.txt)|*.txt|";
+
+QLabel* pictureBox(int w, int h, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setFixedSize(w, h);
+    l->setScaledContents(true);
+    return l;
+}
+
+// Stored multi-line texts end their lines with CR LF.
+std::string crlfText(const QString& text) {
+    return QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+}
+
+QImage toImage(const gfx::Bitmap& b) { return engine::qt::wrapBitmap(b).copy(); }
+
+}  // namespace
+
+TSettingsPage::TSettingsPage(DesignerContext& ctx, QWidget* parent) : TWizardPage(ctx, QStringLiteral("pgeSettings"), parent) {
+    const DefaultPictures defaults = loadDefaultPictures(ctx.paths.resDir);
+    bak_ = {toImage(defaults.banner), toImage(defaults.preview), toImage(defaults.splash)};
+
+    auto* root = new QHBoxLayout(this);
+    tabSettings = new QTabWidget(this);
+    tabSettings->setObjectName(QStringLiteral("tabSettings"));
+    root->addWidget(tabSettings, 1);
+
+    // General option.
+    pgeSettingsGeneral = new QWidget;
+    pgeSettingsGeneral->setObjectName(QStringLiteral("pgeSettingsGeneral"));
+    {
+        auto* l = new QGridLayout(pgeSettingsGeneral);
+        l->addWidget(new QLabel(QStringLiteral("Your Website URL:")), 0, 0);
+        edtYourURL = new QLineEdit;
+        btnTestURL = new QPushButton(QStringLiteral("&Test"));
+        l->addWidget(edtYourURL, 1, 0);
+        l->addWidget(btnTestURL, 1, 1);
+        l->addWidget(new QLabel(QStringLiteral("Readme File:")), 2, 0);
+        btnImportReadmeFile = new QPushButton(QStringLiteral("&Import..."));
+        l->addWidget(btnImportReadmeFile, 2, 1);
+        memReadmeFile = new QPlainTextEdit;
+        memReadmeFile->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memReadmeFile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memReadmeFile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        l->addWidget(memReadmeFile, 3, 0, 1, 2);
+    }
+    // Internet banner.
+    pgeSettingsBanner = new QWidget;
+    pgeSettingsBanner->setObjectName(QStringLiteral("pgeSettingsBanner"));
+    {
+        auto* l = new QGridLayout(pgeSettingsBanner);
+        l->addWidget(new QLabel(QStringLiteral("Banner picture, the best size of the picture is 400*50 pixels.")), 0, 0, 1, 2);
+        edtBannerFile = new QLineEdit;
+        btnSelectBannerFile = new QPushButton(QStringLiteral("&Select"));
+        l->addWidget(edtBannerFile, 1, 0);
+        l->addWidget(btnSelectBannerFile, 1, 1);
+        imgBannerFile = pictureBox(400, 50, pgeSettingsBanner);
+        l->addWidget(imgBannerFile, 2, 0, 1, 2, Qt::AlignLeft);
+        l->addWidget(new QLabel(QStringLiteral("Banner Tips Text:")), 3, 0);
+        edtBannerTips = new QLineEdit;
+        l->addWidget(edtBannerTips, 4, 0, 1, 2);
+        l->addWidget(new QLabel(QStringLiteral("The banner link to website URL:")), 5, 0);
+        edtBannerURL = new QLineEdit;
+        btnTestBannerURL = new QPushButton(QStringLiteral("&Test"));
+        l->addWidget(edtBannerURL, 6, 0);
+        l->addWidget(btnTestBannerURL, 6, 1);
+        l->setRowStretch(7, 1);
+    }
+    // Desktop preview and splash screen: a picture in a monitor, a box and Select.
+    auto pictureSheet = [&](QWidget*& sheet, const char* name, const char* label, QLabel*& img, QLineEdit*& box,
+                            QPushButton*& select) {
+        sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        auto* l = new QGridLayout(sheet);
+        auto* monitor = new QFrame;
+        monitor->setFixedSize(185 + 24, 133 + 24);
+        monitor->setStyleSheet(QStringLiteral("QFrame { background: #3a3a3a; border-radius: 6px; }"));
+        img = pictureBox(185, 133, monitor);
+        img->move(12, 12);
+        l->addWidget(monitor, 0, 0, 1, 2, Qt::AlignHCenter);
+        l->addWidget(new QLabel(QString::fromLatin1(label)), 1, 0, 1, 2);
+        box = new QLineEdit;
+        select = new QPushButton(QStringLiteral("&Select"));
+        l->addWidget(box, 2, 0);
+        l->addWidget(select, 2, 1);
+        l->setRowStretch(3, 1);
+    };
+    pictureSheet(pgeSettingsPreview, "pgeSettingsPreview", "Select a static desktop preview picture:",
+                 imgDesktopPreviewFile, edtDesktopPreviewFile, btnSelectDesktopPreviewFile);
+    pictureSheet(pgeSettingsSplash, "pgeSettingsSplash", "Select a splash screen picture:", imgSplashFile,
+                 edtSplashFile, btnSelectSplashFile);
+
+    tabSettings->addTab(pgeSettingsGeneral, QStringLiteral("General Option"));
+    tabSettings->addTab(pgeSettingsBanner, QStringLiteral("Internet Banner"));
+    tabSettings->addTab(pgeSettingsPreview, QStringLiteral("Desktop Preview"));
+    tabSettings->addTab(pgeSettingsSplash, QStringLiteral("Splash Screen"));
+
+    // The right-hand column: a use switch and a tab button per option.
+    auto* column = new QGridLayout;
+    root->addLayout(column);
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    struct Row {
+        QCheckBox*& check;
+        const char* checkName;
+        QToolButton*& button;
+        const char* buttonName;
+        const char* caption;
+        bool project::TSSConfig::*field;
+    };
+    const Row rows[] = {
+        {chkSettingsGeneral, "chkSettingsGeneral", btnSettingsGeneral, "btnSettingsGeneral", "General Option",
+         &project::TSSConfig::IsUseGeneral},
+        {chkSettingsBanner, "chkSettingsBanner", btnSettingsBanner, "btnSettingsBanner", "Internet Banner",
+         &project::TSSConfig::IsUseBanner},
+        {chkSettingsPreview, "chkSettingsPreview", btnSettingsPreview, "btnSettingsPreview", "Desktop Preview",
+         &project::TSSConfig::IsUsePreview},
+        {chkSettingsSplash, "chkSettingsSplash", btnSettingsSplash, "btnSettingsSplash", "Splash Screen",
+         &project::TSSConfig::IsUseSplash},
+    };
+    int r = 0;
+    for (const Row& row : rows) {
+        row.check = new QCheckBox;
+        row.check->setObjectName(QString::fromLatin1(row.checkName));
+        row.button = new QToolButton;
+        row.button->setObjectName(QString::fromLatin1(row.buttonName));
+        row.button->setText(QString::fromLatin1(row.caption));
+        row.button->setCheckable(true);
+        row.button->setAutoRaise(true);
+        row.button->setMinimumWidth(140);
+        group->addButton(row.button);
+        column->addWidget(row.check, r, 0);
+        column->addWidget(row.button, r, 1);
+        ++r;
+        auto field = row.field;
+        QCheckBox* check = row.check;
+        connect(check, &QCheckBox::clicked, this, [this, check, field] {
+            ctx_.doc.Config.*field = check->isChecked();
+            setModified();
+        });
+        QToolButton* button = row.button;
+        connect(button, &QToolButton::clicked, this, [this, button] { settingsButtonClick(button); });
+    }
+    TransparentButton1 = new QPushButton(QStringLiteral("Preview Settings Dialog Box"));
+    TransparentButton1->setObjectName(QStringLiteral("TransparentButton1"));
+    column->addWidget(TransparentButton1, r, 0, 1, 2);
+    column->setRowStretch(r + 1, 1);
+
+    edtYourURL->setObjectName(QStringLiteral("edtYourURL"));
+    btnTestURL->setObjectName(QStringLiteral("btnTestURL"));
+    btnImportReadmeFile->setObjectName(QStringLiteral("btnImportReadmeFile"));
+    memReadmeFile->setObjectName(QStringLiteral("memReadmeFile"));
+    edtBannerFile->setObjectName(QStringLiteral("edtBannerFile"));
+    btnSelectBannerFile->setObjectName(QStringLiteral("btnSelectBannerFile"));
+    imgBannerFile->setObjectName(QStringLiteral("imgBannerFile"));
+    edtBannerTips->setObjectName(QStringLiteral("edtBannerTips"));
+    edtBannerURL->setObjectName(QStringLiteral("edtBannerURL"));
+    btnTestBannerURL->setObjectName(QStringLiteral("btnTestBannerURL"));
+    imgDesktopPreviewFile->setObjectName(QStringLiteral("imgDesktopPreviewFile"));
+    edtDesktopPreviewFile->setObjectName(QStringLiteral("edtDesktopPreviewFile"));
+    btnSelectDesktopPreviewFile->setObjectName(QStringLiteral("btnSelectDesktopPreviewFile"));
+    imgSplashFile->setObjectName(QStringLiteral("imgSplashFile"));
+    edtSplashFile->setObjectName(QStringLiteral("edtSplashFile"));
+    btnSelectSplashFile->setObjectName(QStringLiteral("btnSelectSplashFile"));
+
+    // Texts: every change goes to the record, a user's edit sets Modified.
+    auto bindText = [this](QLineEdit* edit, std::string project::TSSConfig::*field) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, field](const QString& t) { ctx_.doc.Config.*field = t.toStdString(); });
+        connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
+    };
+    bindText(edtYourURL, &project::TSSConfig::YourURL);
+    bindText(edtBannerTips, &project::TSSConfig::BannerTips);
+    bindText(edtBannerURL, &project::TSSConfig::BannerURL);
+    connect(memReadmeFile, &QPlainTextEdit::textChanged, this, [this] {
+        ctx_.doc.Config.SettingsReadmeFile = crlfText(memReadmeFile->toPlainText());
+        if (!filling_) setModified();
+    });
+
+    for (QLineEdit* box : {edtBannerFile, edtDesktopPreviewFile, edtSplashFile}) {
+        box->setReadOnly(true);
+        box->installEventFilter(this);
+    }
+    connect(btnTestURL, &QPushButton::clicked, this,
+            [this] { tmpl::qt::TConfigFrmLayout::openAddress(edtYourURL->text().toStdString()); });
+    connect(btnTestBannerURL, &QPushButton::clicked, this,
+            [this] { tmpl::qt::TConfigFrmLayout::openAddress(edtBannerURL->text().toStdString()); });
+    connect(btnImportReadmeFile, &QPushButton::clicked, this, [this] { btnImportReadmeFileClick(); });
+    connect(btnSelectBannerFile, &QPushButton::clicked, this, [this] { btnSelectBannerFileClick(); });
+    connect(btnSelectDesktopPreviewFile, &QPushButton::clicked, this, [this] { btnSelectDesktopPreviewFileClick(); });
+    connect(btnSelectSplashFile, &QPushButton::clicked, this, [this] { btnSelectSplashFileClick(); });
+    connect(TransparentButton1, &QPushButton::clicked, this, [this] { TransparentButton1Click(); });
+
+    loadFromProject();
+}
+
+std::array<TSettingsPage::PictureOption, 3> TSettingsPage::pictureOptions() const {
+    return {PictureOption{edtBannerFile, imgBannerFile, &project::TSSConfig::BannerFile, 0},
+            PictureOption{edtDesktopPreviewFile, imgDesktopPreviewFile, &project::TSSConfig::DesktopPreviewFile, 1},
+            PictureOption{edtSplashFile, imgSplashFile, &project::TSSConfig::SplashFile, 2}};
+}
+
+void TSettingsPage::settingsButtonClick(QToolButton* button) {
+    const std::pair<QToolButton*, QWidget*> pairs[] = {{btnSettingsGeneral, pgeSettingsGeneral},
+                                                       {btnSettingsBanner, pgeSettingsBanner},
+                                                       {btnSettingsPreview, pgeSettingsPreview},
+                                                       {btnSettingsSplash, pgeSettingsSplash}};
+    for (auto [b, sheet] : pairs) {
+        const bool down = b == button;
+        b->setChecked(down);
+        const int index = tabSettings->indexOf(sheet);
+        tabSettings->setTabVisible(index, down);
+        if (down) tabSettings->setCurrentIndex(index);
+    }
+}
+
+void TSettingsPage::showPicture(const PictureOption& o, const QImage& picture) {
+    o.preview->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TSettingsPage::showPictureFile(const PictureOption& o) {
+    const std::string& file = ctx_.doc.Config.*o.field;
+    if (!file.empty()) {
+        if (auto pic = media::loadPicture(file)) {
+            showPicture(o, toImage(*pic));
+            return;
+        }
+    }
+    showPicture(o, bak_[static_cast<std::size_t>(o.bak)]);
+}
+
+void TSettingsPage::loadFromProject() {
+    filling_ = true;
+    const project::TSSConfig c = ctx_.doc.Config;  // the controls' handlers write back
+    chkSettingsGeneral->setChecked(c.IsUseGeneral);
+    chkSettingsBanner->setChecked(c.IsUseBanner);
+    chkSettingsPreview->setChecked(c.IsUsePreview);
+    chkSettingsSplash->setChecked(c.IsUseSplash);
+    edtYourURL->setText(QString::fromStdString(c.YourURL));
+    memReadmeFile->setPlainText(tmpl::qt::plainText(c.SettingsReadmeFile));
+    edtBannerTips->setText(QString::fromStdString(c.BannerTips));
+    edtBannerURL->setText(QString::fromStdString(c.BannerURL));
+    for (const auto& o : pictureOptions()) {
+        o.box->setText(QString::fromStdString(c.*o.field));
+        showPictureFile(o);
+    }
+    ctx_.doc.Config.SettingsReadmeFile = c.SettingsReadmeFile;  // kept as stored, CR LF and all
+    settingsButtonClick(btnSettingsGeneral);
+    filling_ = false;
+}
+
+std::string TSettingsPage::choosePicture() {
+    if (!ctx_.prompt) return {};
+    FileDialogRequest rq;
+    rq.mode = FileDialogRequest::Mode::Open;
+    rq.filter = kPictureFilter;
+    rq.mustExist = true;
+    auto chosen = ctx_.prompt->chooseFile(rq);
+    return chosen ? *chosen : std::string();
+}
+
+void TSettingsPage::btnImportReadmeFileClick() {
+    if (!ctx_.prompt) return;
+    FileDialogRequest rq;
+    rq.mode = FileDialogRequest::Mode::Open;
+    rq.filter = kReadmeFilter;
+    rq.mustExist = true;
+    auto chosen = ctx_.prompt->chooseFile(rq);
+    if (!chosen) return;
+    QFile f(QString::fromStdString(*chosen));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ctx_.prompt->message(MessageKind::Error, "Cannot open file \"" + *chosen + "\". " +
+                                                     f.errorString().toStdString());
+        return;
+    }
+    QString text = QString::fromLocal8Bit(f.readAll());
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // the memo's lines, not an extra empty one
+    memReadmeFile->setPlainText(text);
+    ctx_.doc.Config.SettingsReadmeFile = crlfText(memReadmeFile->toPlainText());
+    setModified();
+}
+
+void TSettingsPage::btnSelectBannerFileClick() {
+    const std::string file = choosePicture();
+    if (file.empty()) return;
+    auto pic = media::loadPicture(file);
+    if (!pic) {
+        // The former banner stays.
+        ctx_.prompt->message(MessageKind::Error, pic.error());
+        return;
+    }
+    const auto o = pictureOptions()[0];
+    showPicture(o, toImage(*pic));
+    o.box->setText(QString::fromStdString(file));
+    ctx_.doc.Config.BannerFile = file;
+    setModified();
+}
+
+void TSettingsPage::selectPictureWithDefault(const PictureOption& o, const char* defaultFile) {
+    std::string file = choosePicture();
+    if (file.empty()) return;
+    auto pic = media::loadPicture(file);
+    if (pic) {
+        showPicture(o, toImage(*pic));
+    } else {
+        file = (ctx_.paths.resDir / "default" / defaultFile).string();
+        auto dft = media::loadPicture(file);
+        showPicture(o, dft ? toImage(*dft) : bak_[static_cast<std::size_t>(o.bak)]);
+    }
+    o.box->setText(QString::fromStdString(file));
+    ctx_.doc.Config.*o.field = file;
+    setModified();
+}
+
+void TSettingsPage::btnSelectDesktopPreviewFileClick() { selectPictureWithDefault(pictureOptions()[1], "dftPreview.jpg"); }
+void TSettingsPage::btnSelectSplashFileClick() { selectPictureWithDefault(pictureOptions()[2], "dftSplash.jpg"); }
+
+void TSettingsPage::clearPicture(const PictureOption& o) {
+    o.box->clear();
+    ctx_.doc.Config.*o.field = std::string();
+    showPicture(o, bak_[static_cast<std::size_t>(o.bak)]);
+    setModified();
+}
+
+bool TSettingsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        for (const auto& o : pictureOptions()) {
+            if (watched != o.box) continue;
+            if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Space) {
+                clearPicture(o);
+                return true;
+            }
+        }
+    }
+    return TWizardPage::eventFilter(watched, event);
+}
+
+void TSettingsPage::TransparentButton1Click() {
+    auto* preview = new TPreviewBoxFrm(ctx_.doc.Config, bak_[0], window());
+    preview->show();
+}
+
+}  // namespace qv::designer

@@ -1,0 +1,379 @@
+#include "designer/SoundPage.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "media/qt/QtMediaPlayer.h"
+
+namespace qv::designer {
+
+namespace {
+constexpr const char* kSoundFilter =
+    "All (*.mp3;*.wav;*.mid;*.midi;*.rmi)|*.mp3;*.wav;*.mid;*.midi;*.rmi|MP3 files (*.mp3)|*.mp3|Wave files "
+    "(*.wav)|*.wav|MIDI files (*.mid;*.midi;*.rmi)|*.mid;*.midi;*.rmi|";
+constexpr const char* kBadSoundMessage = "Unknown file type or corrupted file.";
+constexpr int kPlayWaitMs = 1000;
+
+using media::TMPModes;
+}  // namespace
+
+TSoundPage::TSoundPage(DesignerContext& ctx, std::unique_ptr<media::MediaPlayer> player, QWidget* parent)
+    : TWizardPage(ctx, QStringLiteral("pgeSound"), parent),
+      mdaPlay(player ? std::move(player) : std::make_unique<media::qt::QtMediaPlayer>()) {
+    auto* root = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    auto tool = [&](QToolButton*& b, const char* name, const char* hint, QStyle::StandardPixmap icon) {
+        b = new QToolButton;
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromLatin1(hint));
+        b->setIcon(style()->standardIcon(icon));
+        b->setAutoRaise(true);
+        tools->addWidget(b);
+    };
+    tool(btnOpenSnd, "btnOpenSnd", "Add sound files", QStyle::SP_DialogOpenButton);
+    tool(btnDeleteAllSnd, "btnDeleteAllSnd", "Delete all sound files", QStyle::SP_DialogDiscardButton);
+    tool(btnDeleteSnd, "btnDeleteSnd", "Delete a sound file", QStyle::SP_TrashIcon);
+    tool(btnMoveSndUp, "btnMoveSndUp", "Move a sound file up", QStyle::SP_ArrowUp);
+    tool(btnMoveSndDown, "btnMoveSndDown", "Move a sound file down", QStyle::SP_ArrowDown);
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::VLine);
+    tools->addWidget(separator);
+    tool(btnPlaySnd, "btnPlaySnd", "Play sound files", QStyle::SP_MediaPlay);
+    trkPlaySoundProgress = new QSlider(Qt::Horizontal);
+    trkPlaySoundProgress->setObjectName(QStringLiteral("trkPlaySoundProgress"));
+    trkPlaySoundProgress->setRange(0, 100);
+    trkPlaySoundProgress->setPageStep(10);
+    tools->addWidget(trkPlaySoundProgress, 1);
+    root->addLayout(tools);
+
+    lstSound = new QTreeWidget;
+    lstSound->setObjectName(QStringLiteral("lstSound"));
+    lstSound->setColumnCount(2);
+    lstSound->setHeaderLabels({QStringLiteral("FileName"), QStringLiteral("FilePath")});
+    lstSound->setRootIsDecorated(false);
+    lstSound->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstSound->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstSound->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstSound->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    root->addWidget(lstSound, 1);
+
+    auto* settings = new QGroupBox(QStringLiteral("Sound settings"));
+    auto* s = new QVBoxLayout(settings);
+    rbnSndPlayAll = new QRadioButton(QStringLiteral("Play all sound files and order by..."));
+    rbnSndPlayAll->setObjectName(QStringLiteral("rbnSndPlayAll"));
+    s->addWidget(rbnSndPlayAll);
+    // The order choice is a group of its own below "play all".
+    auto* orderPanel = new QWidget;
+    auto* order = new QHBoxLayout(orderPanel);
+    order->setContentsMargins(24, 0, 0, 0);
+    rbnSndSequential = new QRadioButton(QStringLiteral("Sequential"));
+    rbnSndSequential->setObjectName(QStringLiteral("rbnSndSequential"));
+    rbnSndRandomly = new QRadioButton(QStringLiteral("Randomly"));
+    rbnSndRandomly->setObjectName(QStringLiteral("rbnSndRandomly"));
+    order->addWidget(rbnSndSequential);
+    order->addWidget(rbnSndRandomly);
+    order->addStretch();
+    s->addWidget(orderPanel);
+    rbnSndPlayOne = new QRadioButton(QStringLiteral("Randomly select one file to play."));
+    rbnSndPlayOne->setObjectName(QStringLiteral("rbnSndPlayOne"));
+    s->addWidget(rbnSndPlayOne);
+    chkSndLoopOne = new QCheckBox(QStringLiteral("Play it until the screen saver exit "));
+    chkSndLoopOne->setObjectName(QStringLiteral("chkSndLoopOne"));
+    auto* loopRow = new QHBoxLayout;
+    loopRow->setContentsMargins(24, 0, 0, 0);
+    loopRow->addWidget(chkSndLoopOne);
+    s->addLayout(loopRow);
+    chkSndMute = new QCheckBox(QStringLiteral("Mute sounds."));
+    chkSndMute->setObjectName(QStringLiteral("chkSndMute"));
+    s->addWidget(chkSndMute);
+    root->addWidget(settings);
+
+    timPlaySnd = new QTimer(this);
+    timPlaySnd->setObjectName(QStringLiteral("timPlaySnd"));
+    timPlaySnd->setInterval(100);
+
+    connect(btnOpenSnd, &QToolButton::clicked, this, [this] { btnOpenSndClick(); });
+    connect(btnDeleteAllSnd, &QToolButton::clicked, this, [this] { btnDeleteAllSndClick(); });
+    connect(btnDeleteSnd, &QToolButton::clicked, this, [this] { btnDeleteSndClick(); });
+    connect(btnMoveSndUp, &QToolButton::clicked, this, [this] { btnMoveSndUpClick(); });
+    connect(btnMoveSndDown, &QToolButton::clicked, this, [this] { btnMoveSndDownClick(); });
+    connect(btnPlaySnd, &QToolButton::clicked, this, [this] { btnPlaySndClick(); });
+    connect(lstSound, &QTreeWidget::itemSelectionChanged, this, [this] { lstSoundSelectItem(); });
+    connect(timPlaySnd, &QTimer::timeout, this, [this] { timPlaySndTimer(); });
+    connect(trkPlaySoundProgress, &QSlider::sliderPressed, this, [this] { trkPlaySoundProgressPressed(); });
+    connect(trkPlaySoundProgress, &QSlider::sliderReleased, this, [this] { trkPlaySoundProgressReleased(); });
+    connect(rbnSndPlayAll, &QRadioButton::clicked, this, [this] { rbnSndPlayAllClick(); });
+    connect(rbnSndPlayOne, &QRadioButton::clicked, this, [this] { rbnSndPlayOneClick(); });
+    connect(rbnSndSequential, &QRadioButton::clicked, this, [this] {
+        ctx_.doc.Config.IsSndRamOrder = false;
+        setModified();
+    });
+    connect(rbnSndRandomly, &QRadioButton::clicked, this, [this] {
+        ctx_.doc.Config.IsSndRamOrder = true;
+        setModified();
+    });
+    connect(chkSndLoopOne, &QCheckBox::clicked, this, [this](bool on) {
+        ctx_.doc.Config.IsSndLoopOne = on;
+        setModified();
+    });
+    connect(chkSndMute, &QCheckBox::clicked, this, [this](bool on) {
+        ctx_.doc.Config.IsSndMute = on;
+        setModified();
+    });
+    loadFromProject();
+}
+
+TSoundPage::~TSoundPage() {
+    timPlaySnd->stop();
+    closePlayer();
+}
+
+void TSoundPage::showGlyph(bool pause) {
+    pauseGlyph_ = pause;
+    btnPlaySnd->setIcon(style()->standardIcon(pause ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+}
+
+void TSoundPage::closePlayer() {
+    if (mdaPlay->Mode() != TMPModes::mpNotReady) (void)mdaPlay->Close();
+}
+
+void TSoundPage::resetPlayer() {
+    timPlaySnd->stop();
+    closePlayer();
+    mdaPlay->SetFileName({});
+    btnPlaySnd->setEnabled(false);
+    showGlyph(false);
+    trkPlaySoundProgress->setEnabled(false);
+    trkPlaySoundProgress->setValue(0);
+}
+
+void TSoundPage::fillList() {
+    const QSignalBlocker quiet(lstSound);
+    lstSound->clear();
+    for (const auto& s : ctx_.doc.Sounds)
+        lstSound->addTopLevelItem(
+            new QTreeWidgetItem({QString::fromStdString(s.Name), QString::fromStdString(s.Folder)}));
+}
+
+void TSoundPage::loadFromProject() {
+    resetPlayer();
+    const project::TSSConfig& c = ctx_.doc.Config;
+    // Choosing a radio button runs its handler, so the enabling follows;
+    // Modified is the loader's business.
+    const bool modified = ctx_.doc.Modified;
+    if (c.IsSndPlayAll) {
+        rbnSndPlayAll->setChecked(true);
+        rbnSndPlayAllClick();
+    } else {
+        rbnSndPlayOne->setChecked(true);
+        rbnSndPlayOneClick();
+    }
+    (c.IsSndRamOrder ? rbnSndRandomly : rbnSndSequential)->setChecked(true);
+    chkSndLoopOne->setChecked(c.IsSndLoopOne);
+    chkSndMute->setChecked(c.IsSndMute);
+    ctx_.doc.Modified = modified;
+    fillList();
+}
+
+void TSoundPage::leavePage() {
+    timPlaySnd->stop();
+    closePlayer();
+    trkPlaySoundProgress->setEnabled(false);
+    btnPlaySnd->setEnabled(false);
+    showGlyph(false);
+    lstSound->clearSelection();
+}
+
+void TSoundPage::rbnSndPlayAllClick() {
+    ctx_.doc.Config.IsSndPlayAll = true;
+    chkSndLoopOne->setEnabled(false);
+    rbnSndSequential->setEnabled(true);
+    rbnSndRandomly->setEnabled(true);
+    setModified();
+}
+
+void TSoundPage::rbnSndPlayOneClick() {
+    ctx_.doc.Config.IsSndPlayAll = false;
+    rbnSndSequential->setEnabled(false);
+    rbnSndRandomly->setEnabled(false);
+    chkSndLoopOne->setEnabled(true);
+    setModified();
+}
+
+int TSoundPage::selectedRow() const {
+    const auto items = lstSound->selectedItems();
+    return items.isEmpty() ? -1 : lstSound->indexOfTopLevelItem(items.front());
+}
+
+void TSoundPage::selectRow(int row) {
+    lstSound->setCurrentItem(lstSound->topLevelItem(row));
+    lstSound->topLevelItem(row)->setSelected(true);
+}
+
+std::string TSoundPage::selectedPath() const {
+    const int row = selectedRow();
+    return row < 0 ? std::string() : ctx_.doc.Sounds[static_cast<std::size_t>(row)].path();
+}
+
+void TSoundPage::btnOpenSndClick() {
+    if (!ctx_.prompt) return;
+    FileDialogRequest rq;
+    rq.mode = FileDialogRequest::Mode::Open;
+    rq.filter = kSoundFilter;
+    rq.mustExist = true;
+    rq.multiSelect = true;
+    const auto files = ctx_.prompt->chooseFiles(rq);
+    if (files.empty()) return;
+    for (const auto& f : files) ctx_.doc.addSound(f);
+    const int selected = selectedRow();
+    fillList();
+    if (selected >= 0) {
+        const QSignalBlocker quiet(lstSound);
+        selectRow(selected);
+    }
+    setModified();
+}
+
+void TSoundPage::btnDeleteAllSndClick() {
+    if (ctx_.doc.Sounds.empty() || !ctx_.prompt) return;
+    if (!ctx_.prompt->ask("Are you sure you want to delete all sounds?")) return;
+    resetPlayer();
+    ctx_.doc.Sounds.clear();
+    fillList();
+    setModified();
+}
+
+void TSoundPage::btnDeleteSndClick() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    resetPlayer();
+    ctx_.doc.Sounds.erase(ctx_.doc.Sounds.begin() + row);
+    fillList();
+    setModified();
+}
+
+void TSoundPage::moveSelected(int delta) {
+    if (ctx_.doc.Sounds.empty()) return;
+    const int row = selectedRow();
+    if (row < 0) {
+        if (ctx_.prompt) ctx_.prompt->message(MessageKind::Information, "You must select a sound file.");
+        return;
+    }
+    const int other = row + delta;
+    if (other < 0 || other >= static_cast<int>(ctx_.doc.Sounds.size())) return;
+    std::swap(ctx_.doc.Sounds[static_cast<std::size_t>(row)], ctx_.doc.Sounds[static_cast<std::size_t>(other)]);
+    {
+        const QSignalBlocker quiet(lstSound);
+        fillList();
+    }
+    selectRow(other);  // the selection handler opens the moved sound
+    setModified();
+}
+
+void TSoundPage::btnMoveSndUpClick() { moveSelected(-1); }
+void TSoundPage::btnMoveSndDownClick() { moveSelected(+1); }
+
+void TSoundPage::lstSoundSelectItem() {
+    timPlaySnd->stop();
+    if (selectedRow() < 0) return;
+    lstSound->viewport()->update();
+    showGlyph(false);
+    btnPlaySnd->setEnabled(false);
+    trkPlaySoundProgress->setEnabled(false);
+    trkPlaySoundProgress->setValue(0);
+    closePlayer();
+    mdaPlay->SetFileName(selectedPath());
+    if (mdaPlay->Open()) {
+        btnPlaySnd->setEnabled(true);
+    } else if (ctx_.prompt) {
+        ctx_.prompt->message(MessageKind::Error, kBadSoundMessage);
+    }
+}
+
+void TSoundPage::btnPlaySndClick() {
+    if (selectedRow() < 0) return;
+    progressDragging_ = false;
+    switch (mdaPlay->Mode()) {
+        case TMPModes::mpOpen:
+        case TMPModes::mpPaused: {
+            (void)(mdaPlay->Mode() == TMPModes::mpPaused ? mdaPlay->Pause() : mdaPlay->Play());
+            QElapsedTimer waited;
+            waited.start();
+            while (mdaPlay->Mode() != TMPModes::mpPlaying && waited.elapsed() < kPlayWaitMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            showGlyph(true);
+            trkPlaySoundProgress->setEnabled(true);
+            timPlaySnd->start();
+            return;
+        }
+        case TMPModes::mpPlaying:
+            (void)mdaPlay->Pause();
+            showGlyph(false);
+            timPlaySnd->stop();
+            trkPlaySoundProgress->setEnabled(false);
+            return;
+        default: break;
+    }
+    closePlayer();
+    mdaPlay->SetFileName(selectedPath());
+    if (mdaPlay->Open() && mdaPlay->Play()) {
+        showGlyph(true);
+        btnPlaySnd->setEnabled(true);
+        trkPlaySoundProgress->setEnabled(true);
+        timPlaySnd->start();
+        return;
+    }
+    showGlyph(false);
+    btnPlaySnd->setEnabled(false);
+    timPlaySnd->stop();
+    trkPlaySoundProgress->setEnabled(false);
+    {
+        const QSignalBlocker quiet(lstSound);
+        lstSound->clearSelection();
+    }
+    if (ctx_.prompt) ctx_.prompt->message(MessageKind::Error, kBadSoundMessage);
+}
+
+void TSoundPage::timPlaySndTimer() {
+    if (mdaPlay->Mode() == TMPModes::mpNotReady) return;
+    const auto length = mdaPlay->Length();
+    const auto position = mdaPlay->Position();
+    // Some files report their length only once they play: a length of 0 is
+    // not yet known, not the end. A player that stopped by itself has ended.
+    const bool ended = (length > 0 && position == length) || mdaPlay->Mode() == TMPModes::mpStopped;
+    if (ended) {
+        closePlayer();
+        timPlaySnd->stop();
+        showGlyph(false);
+        trkPlaySoundProgress->setEnabled(false);
+        trkPlaySoundProgress->setValue(0);
+    } else if (!progressDragging_ && mdaPlay->Mode() == TMPModes::mpPlaying && length > 0) {
+        trkPlaySoundProgress->setValue(static_cast<int>(position * 100 / length));
+    }
+}
+
+void TSoundPage::trkPlaySoundProgressPressed() { progressDragging_ = true; }
+
+void TSoundPage::trkPlaySoundProgressReleased() {
+    if (mdaPlay->Mode() == TMPModes::mpPlaying) {
+        (void)mdaPlay->Stop();
+        mdaPlay->SetPosition(mdaPlay->Length() * trkPlaySoundProgress->value() / 100);
+        (void)mdaPlay->Play();
+    }
+    progressDragging_ = false;
+}
+
+}  // namespace qv::designer

@@ -1,0 +1,109 @@
+#pragma once
+// Shared by the page tests: one QApplication, waiting on the event loop, a
+// scratch folder, a Designer context around it, and a prompt that scripts
+// several-file choices.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "designer/WizardPage.h"
+#include "project/ProjectFile.h"
+
+namespace qvtest {
+
+namespace fs = std::filesystem;
+
+inline void ensureApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "qv_tests_designer_pages";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+inline bool waitFor(const std::function<bool()>& pred, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+inline void pressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+inline std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+struct Scratch {
+    fs::path dir;
+    Scratch() {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("qv_pages_" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path operator/(const std::string& name) const { return dir / name; }
+};
+
+class ScriptPrompt : public qv::RecordingPrompt {
+public:
+    std::deque<std::vector<std::string>> multiFiles;
+    std::vector<std::string> chooseFiles(const qv::FileDialogRequest& r) override {
+        fileRequests.push_back(r);
+        if (multiFiles.empty()) return {};
+        auto f = std::move(multiFiles.front());
+        multiFiles.pop_front();
+        return f;
+    }
+};
+
+// A Designer context over a scratch folder: the program's res/ is the one the
+// build made (the runtime program beside the command-line tool).
+struct Designer {
+    Scratch scratch;
+    ScriptPrompt prompt;
+    qv::designer::DesignerContext ctx;
+    Designer() {
+        ensureApp();
+        ctx.prompt = &prompt;
+        ctx.paths.programDir = scratch.dir;
+        ctx.paths.resDir = fs::path(QV_BINARY_DIR) / "bin" / "res";
+        ctx.paths.settingsFile = scratch / "designer.ini";
+        ctx.paths.projectsDir = scratch.dir;
+        ctx.doc.reset(scratch.dir.string() + "/");
+        ctx.doc.Config.ProjectFile = (scratch / "p.qvp").string();
+        ctx.doc.Modified = false;
+    }
+    qv::project::IniFile save() {
+        qv::project::ProjectEnv env;
+        env.programDir = scratch.dir.string() + "/";
+        env.settingsFile = ctx.paths.settingsFile;
+        qv::RecordingPrompt quiet;
+        auto saved = qv::project::saveProject(ctx.doc, ctx.doc.Config.ProjectFile, env, quiet);
+        EXPECT_TRUE(saved.ok());
+        return qv::project::IniFile::load(ctx.doc.Config.ProjectFile).value();
+    }
+};
+
+}  // namespace qvtest
