@@ -21,7 +21,7 @@
 #include "designer/DefaultPictures.h"
 #include "template/Installer.h"
 #include "template/XScreensaverList.h"
-#include "template/qt/QtRuntime.h"
+#include "qtcommon/UserFolders.h"
 
 namespace qv::designer {
 
@@ -60,8 +60,8 @@ QString qpath(const fs::path& p) { return QString::fromStdString(p.string()); }
 }  // namespace
 
 TOutputPage::TOutputPage(DesignerContext& ctx, QWidget* parent) : TWizardPage(ctx, QStringLiteral("pgeOutput"), parent) {
-    saverFolder = [] { return tmpl::qt::saverInstallDir(); };
-    daemonSettingsFile = [] { return tmpl::qt::xscreensaverSettingsFile(); };
+    saverFolder = [] { return qtcommon::saverInstallDir(); };
+    daemonSettingsFile = [] { return qtcommon::xscreensaverSettingsFile(); };
     startProgram = [](const fs::path& program) { return QProcess::startDetached(qpath(program), {}); };
 
     auto* root = new QVBoxLayout(this);
