@@ -39,6 +39,15 @@ struct SampleDesigner : Designer {
         setenv("HOME", home.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
     }
+    // The programs the page starts, instead of starting them.
+    std::vector<fs::path> started;
+    const std::vector<fs::path>& recordStarts(TOutputPage& page) {
+        page.startProgram = [this](const fs::path& p) {
+            started.push_back(p);
+            return true;
+        };
+        return started;
+    }
 };
 
 TEST(OutputPage, EnteringAndKindSwitch) {
@@ -73,11 +82,7 @@ TEST(OutputPage, BuildSummaryInstallAsDefaultAndTestRun) {
     writeFile(d.home / ".xscreensaver", daemonFile);
     TOutputPage page(d.ctx);
     page.enterPage();
-    std::vector<fs::path> started;
-    page.startProgram = [&](const fs::path& p) {
-        started.push_back(p);
-        return true;
-    };
+    const auto& started = d.recordStarts(page);
 
     page.btnCreateClick();
     EXPECT_EQ(page.labAllFiles->text(), "Created...");
@@ -127,11 +132,7 @@ TEST(OutputPage, MissingTemplateRefusedOverwriteAndNoMedia) {
     SampleDesigner d;
     TOutputPage page(d.ctx);
     page.enterPage();
-    std::vector<fs::path> started;
-    page.startProgram = [&](const fs::path& p) {
-        started.push_back(p);
-        return true;
-    };
+    const auto& started = d.recordStarts(page);
     const fs::path saver = d.scratch / "sample" / "sample.scr";
 
     // Windows template absent from this res folder: named in the message.
