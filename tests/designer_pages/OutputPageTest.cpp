@@ -96,6 +96,9 @@ TEST(OutputPage, BuildSummaryInstallAsDefaultAndTestRun) {
     const std::string cli = quorvel({"build", QString::fromStdString(d.project.string()), "-o",
                                      QString::fromStdString((d.scratch / "cli.scr").string())});
     EXPECT_EQ(cli, "The screen saver was created successfully!\n" + page.labAddedFilesInfo->text().toStdString() + "\n");
+    // Byte for byte the saver the command line builds, which the runtime's
+    // end-to-end tests play under Xvfb.
+    EXPECT_EQ(readFile(saver), readFile(d.scratch / "cli.scr"));
     EXPECT_NE(quorvel({"info", QString::fromStdString(saver.string())}).find("InstallKind=0"), std::string::npos);
 
     // Installed as the default: a byte-identical copy, selected in the daemon's list.
