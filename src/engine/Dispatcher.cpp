@@ -82,9 +82,14 @@ Dispatcher& DefaultDispatcher() {
 
 void SetDefaultDispatcher(Dispatcher* dispatcher) { g_default.store(dispatcher); }
 
-std::uint32_t AnimationClock::TickCount() {
+std::uint64_t AnimationClock::Microseconds() {
     using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::uint32_t AnimationClock::TickCount() {
+    const std::uint64_t ticks = Microseconds() / kTickMicroseconds;
+    return static_cast<std::uint32_t>(ticks * kTickMicroseconds / 1000);
 }
 
 void AnimationClock::Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -76,15 +76,28 @@ private:
 Dispatcher& DefaultDispatcher();
 void SetDefaultDispatcher(Dispatcher* dispatcher);
 
-// The millisecond tick counter and the sleep that pace transitions and
-// floating; replaced in tests by a clock that does not really sleep.
+// The clock that paces transitions and floating; tests replace its time
+// source with one that does not really sleep.
+//
+// Pauses are counted on a millisecond tick counter that moves in whole ticks
+// of 1/64 s (15.625 ms), as the system tick counter the effects were tuned on
+// does: a pause of "more than N ms" lasts at least one tick, so a transition
+// at the fastest speeds takes about (steps + 2) ticks and plays at the pace
+// its author saw, whatever the resolution of the host's own clock. Every host
+// paces through this class, so they all step alike.
 class AnimationClock {
 public:
+    static constexpr std::uint64_t kTickMicroseconds = 15625;
+
     virtual ~AnimationClock() = default;
-    // A monotonic millisecond count (wraps around as GetTickCount does).
-    virtual std::uint32_t TickCount();
+    // Monotonic time in microseconds: the source the tick counter reads.
+    virtual std::uint64_t Microseconds();
     // Sleeps about ms milliseconds.
     virtual void Sleep(int ms);
+
+    // The millisecond count at the last tick (wraps around as a 32-bit count
+    // does).
+    std::uint32_t TickCount();
 };
 AnimationClock& DefaultAnimationClock();
 

@@ -19,17 +19,20 @@ using namespace qv::gfx;
 namespace {
 
 // Virtual time: a sleep advances the clock at once, so paced loops run as
-// fast as the hand-offs are served.
+// fast as the hand-offs are served. The tick counter steps as the real one.
 class FakeClock : public AnimationClock {
 public:
-    std::uint32_t TickCount() override { return now_.load(); }
+    std::uint64_t Microseconds() override { return now_.load(); }
     void Sleep(int ms) override {
-        now_ += static_cast<std::uint32_t>(ms);
+        now_ += static_cast<std::uint64_t>(ms) * 1000;
         std::this_thread::yield();
     }
+    // Moves on to the start of the next tick.
+    void AlignToTick() { now_ = (now_ / kTickMicroseconds + 1) * kTickMicroseconds; }
 
 private:
-    std::atomic<std::uint32_t> now_{0xFFFFFF00u};  // wraps around during the tests
+    // The tick count wraps around during the tests.
+    std::atomic<std::uint64_t> now_{std::uint64_t{0xFFFFFF00u} * 1000};
 };
 
 // Counts hand-offs: frames, float steps and end reports.
@@ -121,6 +124,31 @@ TEST_F(ShowTest, ShowInDrawsEveryStepPlusTheFinalFrameTwice) {
         EXPECT_TRUE(pic.IsMediaShown());
         EXPECT_EQ(pic.CurrentShowMode(), 0);
         EXPECT_EQ(pic.Surface(), Expected(true)) << "style " << c.style;
+    }
+}
+
+// Pauses are "more than ShowSpeed ms" on a counter that moves in ticks of
+// 15.625 ms, so at speed 1 every frame lasts one tick and a transition of n
+// steps (n + 2 frames) lasts n + 2 ticks, however fine the host's clock is.
+TEST_F(ShowTest, TransitionLastsWholeTicksOfTheTickCounter) {
+    struct Case {
+        int style, speed, ticksPerFrame;
+    } cases[] = {{1, 1, 1}, {3, 1, 1}, {45, 1, 1}, {45, 14, 1}, {45, 16, 2}, {1, 50, 4}};
+    for (const auto& c : cases) {
+        pic.Clear(true, false);
+        pic.SetShowInStyle(c.style);
+        pic.SetShowSpeed(c.speed);
+        std::uint64_t begin = 0, end = 0;
+        pic.OnShowInBegin = [&](TSender) { begin = clock.Microseconds(); };
+        pic.OnShowInComplete = [&](TSender) { end = clock.Microseconds(); };
+        clock.AlignToTick();
+        pic.Show(1);
+        ASSERT_TRUE(PumpIdle());
+        const int steps = pic.CurrentStepCount();
+        // The sleeps are whole milliseconds: each tick is reached up to 1 ms late.
+        const double ticks = static_cast<double>(end - begin) / AnimationClock::kTickMicroseconds;
+        EXPECT_NEAR(ticks, (steps + 2) * c.ticksPerFrame, 0.1)
+            << "style " << c.style << " speed " << c.speed << " steps " << steps;
     }
 }
 
