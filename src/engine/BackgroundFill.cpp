@@ -38,7 +38,8 @@ void DrawGradient(gfx::Bitmap& canvas, TColor from, TColor to, TDirection direct
             const int y0 = std::max(0, mulDiv(k, h, kGradientBands));
             const int y1 = std::min(h, mulDiv(k + 1, h, kGradientBands));
             const Pixel c = bandColor(k);
-            for (int y = y0; y < y1; ++y) std::fill(canvas.row(y), canvas.row(y) + w, c);
+            // Rows follow each other without padding: a band is one run.
+            if (y1 > y0) gfx::fillPixels(canvas.row(y0), static_cast<std::size_t>(y1 - y0) * w, c);
         }
         return;
     }

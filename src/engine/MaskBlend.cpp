@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace qv::engine {
 
@@ -25,7 +28,54 @@ inline Pixel blendPixel(Pixel p, Pixel t, std::uint32_t a) {
     return 0xFF000000u | (((rb >> 8) & 0x00FF00FFu) + 0x00010001u) | (((g >> 8) & 0x0000FF00u) + 0x00000100u);
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QV_MASK_BLEND_AVX2 1
+// Eight pixels at a time with AVX2, the same arithmetic as the SSE2 loop
+// below; chosen at run time, since the program is built for plain x86-64.
+// Returns how many pixels it blended (a multiple of 8).
+__attribute__((target("avx2"))) int BlendWeightsAvx2(Pixel* pic, const std::uint8_t* weights,
+                                                     const Pixel* target, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Unpacking works within 128-bit halves: the low unpack holds pixels 0, 1
+    // and 4, 5, the high one 2, 3 and 6, 7. Each weight byte goes to the four
+    // 16-bit lanes of its pixel (-1 selects a zero byte).
+    const __m256i toLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1,
+                                          4, -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i toHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1,
+                                          6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w8;
+        std::memcpy(&w8, weights + i, sizeof w8);
+        const __m256i w = _mm256_set1_epi64x(static_cast<long long>(w8));
+        const __m256i aLo = _mm256_shuffle_epi8(w, toLo);
+        const __m256i aHi = _mm256_shuffle_epi8(w, toHi);
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pic + i));
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), aLo),
+                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), _mm256_sub_epi16(c255, aLo)));
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), aHi),
+                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), _mm256_sub_epi16(c255, aHi)));
+        lo = _mm256_add_epi16(_mm256_srli_epi16(lo, 8), one);
+        hi = _mm256_add_epi16(_mm256_srli_epi16(hi, 8), one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pic + i),
+                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
+
+bool g_maskBlendSimd = true;
 
 void MaskWeights::build(const gfx::Bitmap& mask, int opacity) {
     width = mask.width();
@@ -38,6 +88,13 @@ void MaskWeights::build(const gfx::Bitmap& mask, int opacity) {
 
 void BlendWeightsRow(Pixel* pic, const std::uint8_t* weights, const Pixel* target, int n) {
     int i = 0;
+    if (!g_maskBlendSimd) {
+        for (; i < n; ++i) pic[i] = blendPixel(pic[i], target[i], weights[i]);
+        return;
+    }
+#if defined(QV_MASK_BLEND_AVX2)
+    if (HasAvx2()) i = BlendWeightsAvx2(pic, weights, target, n);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time on 16-bit lanes: P * a + T * (255 - a) never
     // exceeds 255 * 255.

@@ -21,6 +21,10 @@ struct MaskWeights {
     void build(const gfx::Bitmap& mask, int opacity);
 };
 
+// Whether the row blends may use the processor's vector units (true by
+// default); cleared, they run the portable loop. Tests compare the two.
+extern bool g_maskBlendSimd;
+
 // Blends n pixels of pic in place over target with the weights a.
 void BlendWeightsRow(Pixel* pic, const std::uint8_t* a, const Pixel* target, int n);
 // The same from mask pixels and an opacity.

@@ -39,6 +39,7 @@ void TCustomTrPic::SetBounds(int width, int height) {
     if (width == Width_ && height == Height_) return;
     Width_ = width;
     Height_ = height;
+    SurfaceKept_ = false;
     Surface_.resize(width, height);
     WMSize();
 }
@@ -93,6 +94,7 @@ void TCustomTrPic::Paint() {
         for (int y = 0; y < h; ++y)
             if ((y / 4) % 2 == 0) PaintBuffer.at(0, y) = PaintBuffer.at(w - 1, y) = c;
     }
+    SurfaceKept_ = false;
     Surface_.resize(Width_, Height_);
     Surface_.blit(PaintBuffer, 0, 0);
     PresentSurface();
@@ -285,6 +287,7 @@ void TCustomTrPic::Clear(bool clearMedia, bool clearOutline) {
 }
 
 void TCustomTrPic::RestretchMedia(bool masked) {
+    SurfaceKept_ = false;
     MediaBitmap.resize(MediaRect.width(), MediaRect.height());
     if (MediaBitmap.empty()) return;
     if (hasGraphic(Picture_))

@@ -395,6 +395,10 @@ protected:
     bool Destroying = false;
     bool PaintGuard = false;
     gfx::Bitmap Surface_;
+    // Whether Surface_ and MediaBitmap are as the last transition frame left
+    // them; whatever else draws into either clears it, so that the next frame
+    // is drawn in full.
+    bool SurfaceKept_ = false;
 
     // published property values
     bool AutoSize_ = false;

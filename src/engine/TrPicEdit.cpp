@@ -100,6 +100,7 @@ void TCustomTrPic::MouseMove(TShiftState shift, int x, int y) {
     if (!MediaEditMode_) return;
     if (Dragging) {
         const gfx::Rect before = EditRect;
+        SurfaceKept_ = false;
         xorFrame(Surface_, EditRect);
         const int dx = x - LastMouse.x, dy = y - LastMouse.y;
         gfx::Rect& e = EditRect;

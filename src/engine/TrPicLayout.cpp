@@ -147,6 +147,7 @@ void TCustomTrPic::PositionMedia() {
 void TCustomTrPic::Adjust(bool doCaption, bool rebuildCaption, bool reposition, bool resize) {
     if (doCaption) RenderCaption(rebuildCaption);
     if (!hasGraphic(Picture_)) return;
+    SurfaceKept_ = false;
     if (resize) {
         const gfx::Size s = ComputeMediaSize(Picture_->width(), Picture_->height(), AsScreen_);
         MediaBitmap.resize(s.width, s.height);

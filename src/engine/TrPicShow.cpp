@@ -54,6 +54,7 @@ void TCustomTrPic::JoinRetiredThreads(bool all) {
 // ---- transitions -------------------------------------------------------------
 
 void TCustomTrPic::PrepareTransition(int mode) {
+    SurfaceKept_ = false;
     Adjust(false, false, true, true);
     int style = mode == 1 ? ShowInStyle_ : ShowOutStyle_;
     if (mode == 2) {
@@ -68,7 +69,9 @@ void TCustomTrPic::PrepareTransition(int mode) {
 
 void TCustomTrPic::DrawTransitionFrame() {
     if (!Renderer_) Renderer_ = std::make_shared<TransitionRenderer>();
-    Renderer_->DrawFrame(Surface_, MediaBitmap, MediaRect.topLeft(), CurrentStyle, StepCount, CurrentStep);
+    Renderer_->DrawFrame(Surface_, MediaBitmap, MediaRect.topLeft(), CurrentStyle, StepCount, CurrentStep,
+                         SurfaceKept_);
+    SurfaceKept_ = true;
     if (!Renderer_->Dirty().isEmpty()) PresentSurface(Renderer_->Dirty());
     FrameDone = true;
 }
@@ -290,6 +293,7 @@ void TCustomTrPic::FloatStep() {
         a = d;
     }
 
+    SurfaceKept_ = false;
     Surface_.blit(MediaBitmap, x, y);
     FloatDirection = a;
     // Erase the line of pixels the move uncovers with the background at the

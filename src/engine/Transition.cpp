@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace qv::engine {
 
@@ -89,11 +90,38 @@ Rect StretchMirrored(Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& 
         const int ix = dw > 0 ? x - dx : dx - x;  // distance from the origin
         columns[static_cast<std::size_t>(x - vis.left)] = s.left + static_cast<int>(static_cast<long long>(ix) * sw / aw);
     }
+    // A band as wide as its source is copied row by row.
+    const bool straight = std::adjacent_find(columns.begin(), columns.end(),
+                                             [](int a, int b) { return b != a + 1; }) == columns.end();
+    // The source row of each destination row, iy * sh / ah, stepped without
+    // a division per row: iy moves by one row per row, up or down.
+    const int step = dh > 0 ? 1 : -1;
+    const long long first = static_cast<long long>(dh > 0 ? vis.top - dy : dy - vis.top) * sh;
+    int q = static_cast<int>(first / ah), r = static_cast<int>(first % ah);
+    const int dq = sh / ah, dr = sh % ah;
     for (int y = vis.top; y < vis.bottom; ++y) {
-        const int iy = dh > 0 ? y - dy : dy - y;
-        const Pixel* srow = src.row(s.top + static_cast<int>(static_cast<long long>(iy) * sh / ah));
+        const Pixel* srow = src.row(s.top + q);
         Pixel* drow = dst.row(y) + vis.left;
-        for (std::size_t i = 0; i < columns.size(); ++i) drow[i] = srow[columns[i]];
+        if (straight) {
+            std::memcpy(drow, srow + columns.front(), columns.size() * sizeof(Pixel));
+        } else {
+            for (std::size_t i = 0; i < columns.size(); ++i) drow[i] = srow[columns[i]];
+        }
+        if (step > 0) {
+            q += dq;
+            r += dr;
+            if (r >= ah) {
+                r -= ah;
+                ++q;
+            }
+        } else {
+            q -= dq;
+            r -= dr;
+            if (r < 0) {
+                r += ah;
+                --q;
+            }
+        }
     }
     return vis;
 }
@@ -335,9 +363,17 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
     return R;
 }
 
+bool TransitionRenderer::Continues(const RegionFrame& f) const {
+    return f.media == last_.media && f.w == last_.w && f.h == last_.h && f.at == last_.at &&
+           f.style == last_.style && f.stepCount == last_.stepCount && f.step > last_.step;
+}
+
 void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point at, int style,
-                                   int stepCount, int step) {
+                                   int stepCount, int step, bool surfaceKept) {
     dirty_ = {};
+    // Only a region frame right after one of the same transition continues it.
+    const bool kept = surfaceKept && lastValid_;
+    lastValid_ = false;
     if (style < 0 || style > kMaxTransitionStyle) style = 0;
     if (media.empty()) return;
     const int W = media.width(), H = media.height();
@@ -411,12 +447,26 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
     default:
         break;
     }
+    const RegionFrame frame{media.data(), W, H, at, style, stepCount, step};
+    const bool continues = kept && Continues(frame);
+    lastValid_ = true;
+    last_ = frame;
     // Region styles draw nothing at step 0.
-    if (step <= 0) return;
+    if (step <= 0) {
+        drawn_.clear();
+        return;
+    }
     BuildRegion(style, W, H, p);
     Region& R = region_;
     R.offset(at.x, at.y);
-    gfx::blitThroughRegion(surface, media, at.x, at.y, R);
+    if (continues) {
+        Region::combine(fresh_, R, drawn_, RegionOp::Diff);
+        gfx::blitThroughRegion(surface, media, at.x, at.y, fresh_);
+        Region::combine(drawn_, drawn_, R, RegionOp::Or);
+    } else {
+        gfx::blitThroughRegion(surface, media, at.x, at.y, R);
+        drawn_ = R;
+    }
     const Rect b = R.bounds().intersected(Rect::fromSize(at.x, at.y, W, H));
     Touch(b, surface);
 }

@@ -45,8 +45,14 @@ public:
     // 0..78; anything else counts as 0) with `stepCount` steps: media placed
     // with its top-left corner at `at` of surface. Steps at or past stepCount
     // copy the whole media.
+    //
+    // surfaceKept is the caller's word that neither the surface nor the media
+    // has changed since this renderer's previous DrawFrame. A region frame
+    // that carries on the same transition then copies only what no earlier
+    // frame copied: the rest already shows the media, so the picture is the
+    // same as a full frame's for a fraction of the work.
     void DrawFrame(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style,
-                   int stepCount, int step);
+                   int stepCount, int step, bool surfaceKept = false);
 
     // The part of the surface the last DrawFrame may have changed (surface
     // coordinates, clipped to the surface; empty when nothing was drawn).
@@ -70,8 +76,22 @@ private:
     void StripePart(int grow, int along, int p, int k, int snap, bool turned);
     void JaggedPart(int grow, int along, int p, int k, bool turned);
 
+    // The transition the last region frame belonged to, and what the frames
+    // of that transition have copied so far (surface coordinates).
+    struct RegionFrame {
+        const Pixel* media = nullptr;
+        int w = 0, h = 0;
+        gfx::Point at;
+        int style = 0, stepCount = 0, step = 0;
+    };
+    bool Continues(const RegionFrame& f) const;
+
     Random* rng_;
     gfx::Rect dirty_;
+    RegionFrame last_;
+    bool lastValid_ = false;
+    gfx::Region drawn_;
+    gfx::Region fresh_;
     gfx::Region region_;
     gfx::Region partA_;
     gfx::Region partB_;

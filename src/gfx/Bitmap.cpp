@@ -28,12 +28,26 @@ void Bitmap::release() {
     std::vector<Pixel>().swap(pixels_);
 }
 
-void Bitmap::fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+void fillPixels(Pixel* p, std::size_t n, Pixel v) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    if (n >= 256) {
+        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(v) : "memory");
+        return;
+    }
+#endif
+    std::fill(p, p + n, v);
+}
+
+void Bitmap::fill(Pixel p) { fillPixels(pixels_.data(), pixels_.size(), p); }
 
 void Bitmap::fillRect(const Rect& r, Pixel p) {
     const Rect c = r.intersected(rect());
     if (c.isEmpty()) return;
-    for (int y = c.top; y < c.bottom; ++y) std::fill(row(y) + c.left, row(y) + c.right, p);
+    if (c.left == 0 && c.right == width_) {
+        fillPixels(row(c.top), static_cast<std::size_t>(c.width()) * c.height(), p);
+        return;
+    }
+    for (int y = c.top; y < c.bottom; ++y) fillPixels(row(y) + c.left, static_cast<std::size_t>(c.width()), p);
 }
 
 void Bitmap::blit(const Bitmap& src, const Rect& srcRect, int dx, int dy) {

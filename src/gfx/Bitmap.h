@@ -11,6 +11,11 @@
 
 namespace qv::gfx {
 
+// Sets n pixels to v. Large fills use the processor's string store where
+// there is one: on the machines measured it writes without first reading
+// the lines it fills, as memset does, which a plain store loop cannot.
+void fillPixels(Pixel* p, std::size_t n, Pixel v);
+
 class Bitmap {
 public:
     Bitmap() = default;

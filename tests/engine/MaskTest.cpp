@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestControl.h"
 #include "engine/MaskBlend.h"
 
@@ -43,20 +45,28 @@ TEST(MaskBlend, Formula) {
 
 // Rows are blended several pixels at a time; every pixel of a long row must
 // match the one-pixel result, at full and partial opacity.
-TEST(MaskBlend, LongRowsMatchSinglePixels) {
+// The vector loops (8 pixels with AVX2 or SSE2, tails pixel by pixel) give
+// exactly what the portable loop gives, pixel by pixel and row by row.
+TEST(MaskBlend, VectorRowsMatchThePortableLoop) {
     std::uint32_t s = 99;
     auto next = [&] { return s = s * 1664525u + 1013904223u; };
-    for (int opacity : {255, 254, 128, 0}) {
-        Pixel pic[37], mask[37], target[37], one[37];
-        for (int i = 0; i < 37; ++i) {
-            pic[i] = kOpaque | (next() >> 8);
-            mask[i] = next();
-            target[i] = kOpaque | (next() >> 8);
-            one[i] = pic[i];
-            BlendMaskRow(&one[i], &mask[i], &target[i], 1, opacity);
+    for (int n : {37, 203}) {
+        for (int opacity : {255, 254, 128, 0}) {
+            std::vector<Pixel> pic(n), mask(n), target(n), one(n), portable(n);
+            for (int i = 0; i < n; ++i) {
+                pic[i] = kOpaque | (next() >> 8);
+                mask[i] = next();
+                target[i] = kOpaque | (next() >> 8);
+                one[i] = portable[i] = pic[i];
+                BlendMaskRow(&one[i], &mask[i], &target[i], 1, opacity);
+            }
+            g_maskBlendSimd = false;
+            BlendMaskRow(portable.data(), mask.data(), target.data(), n, opacity);
+            g_maskBlendSimd = true;
+            BlendMaskRow(pic.data(), mask.data(), target.data(), n, opacity);
+            EXPECT_EQ(pic, one) << n << " pixels, opacity " << opacity;
+            EXPECT_EQ(pic, portable) << n << " pixels, opacity " << opacity;
         }
-        BlendMaskRow(pic, mask, target, 37, opacity);
-        for (int i = 0; i < 37; ++i) EXPECT_EQ(pic[i], one[i]) << opacity << " " << i;
     }
 }
 

@@ -127,6 +127,38 @@ TEST(TransitionFrames, EveryStyleStaysInPlaceAndEndsWithTheWholePicture) {
     }
 }
 
+// A frame drawn over the surface the previous frame left copies only what is
+// new; after every step the surface must be exactly what a full frame gives.
+// The two renderers draw the same random jitter from equal generators.
+TEST(TransitionFrames, FramesOverTheKeptSurfaceEqualFullFrames) {
+    const Size sizes[] = {{97, 61}, {40, 75}};
+    for (int style = 19; style <= kMaxTransitionStyle; ++style) {
+        for (Size sz : sizes) {
+            Scene full = makeScene(sz.width, sz.height);
+            Scene kept = makeScene(sz.width, sz.height);
+            Random rngFull(style), rngKept(style);
+            TransitionRenderer rFull(rngFull), rKept(rngKept);
+            const int steps = TransitionStepCount(style, sz.width, sz.height);
+            for (int step = 0; step <= steps + 1; ++step) {
+                rFull.DrawFrame(full.surface, full.media, full.at, style, steps, step);
+                rKept.DrawFrame(kept.surface, kept.media, kept.at, style, steps, step, true);
+                ASSERT_EQ(kept.surface, full.surface) << "style " << style << " step " << step;
+                ASSERT_EQ(rKept.Dirty(), rFull.Dirty()) << "style " << style;
+            }
+        }
+    }
+    // A surface drawn over between frames is redrawn in full by a caller
+    // that says so.
+    Scene s = makeScene(50, 30);
+    TransitionRenderer r;
+    r.DrawFrame(s.surface, s.media, s.at, 21, 100, 40, true);
+    s.surface.fill(kBack);
+    r.DrawFrame(s.surface, s.media, s.at, 21, 100, 41, false);
+    Scene fresh = makeScene(50, 30);
+    TransitionRenderer().DrawFrame(fresh.surface, fresh.media, fresh.at, 21, 100, 41);
+    EXPECT_EQ(s.surface, fresh.surface);
+}
+
 TEST(TransitionFrames, StyleZeroDrawsThePictureAtOnce) {
     Scene run = makeScene(9, 6);
     TransitionRenderer r;
