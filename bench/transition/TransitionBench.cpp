@@ -58,7 +58,9 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->DenseRange(0, kMaxTransitionStyle);
 
-// Every frame of one transition, steps 0 to StepCount + 1, without pauses.
+// Every frame of one transition, steps 0 to StepCount + 1, without pauses,
+// each drawn over the surface the frame before left, as the control draws
+// them while nothing else paints.
 void BM_Whole(benchmark::State& state) {
     Fixture& f = fixture();
     const int style = static_cast<int>(state.range(0));
@@ -66,7 +68,7 @@ void BM_Whole(benchmark::State& state) {
     Random rng(1);
     TransitionRenderer r(rng);
     for (auto _ : state) {
-        for (int s = 0; s <= steps + 1; ++s) r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, s);
+        for (int s = 0; s <= steps + 1; ++s) r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, s, true);
         benchmark::ClobberMemory();
     }
 }
