@@ -1,4 +1,4 @@
-// quorvel build PROJECT.qvp -o OUT [--self-installing] [--template PATH] [--force]
+// quorvel build PROJECT.qvp -o OUT [--self-installing] [--target linux|windows] [--template PATH] [--force]
 #include <filesystem>
 #include <ostream>
 
@@ -40,10 +40,23 @@ gfx::Bitmap defaultPicture(const fs::path& file, int width, int height, Pixel co
 int runBuild(Context& ctx) {
     std::string project, output, templ;
     bool selfInstalling = false, force = false;
+    // Savers are built for the platform the tool runs on unless asked otherwise.
+#ifdef _WIN32
+    package::BuildTarget target = package::BuildTarget::Windows;
+#else
+    package::BuildTarget target = package::BuildTarget::Linux;
+#endif
     for (std::size_t i = 0; i < ctx.args.size(); ++i) {
         const std::string& a = ctx.args[i];
         if ((a == "-o" || a == "--template") && i + 1 < ctx.args.size()) {
             (a == "-o" ? output : templ) = ctx.args[++i];
+        } else if (a == "--target" && i + 1 < ctx.args.size()) {
+            const auto t = package::buildTargetFromName(ctx.args[++i]);
+            if (!t) {
+                ctx.err << "quorvel build: unknown target '" << ctx.args[i] << "' (linux or windows)\n";
+                return 2;
+            }
+            target = *t;
         } else if (a == "--self-installing") {
             selfInstalling = true;
         } else if (a == "--force") {
@@ -56,7 +69,8 @@ int runBuild(Context& ctx) {
         }
     }
     if (project.empty() || output.empty()) {
-        ctx.err << "usage: quorvel build PROJECT.qvp -o OUT [--self-installing] [--template PATH] [--force]\n";
+        ctx.err << "usage: quorvel build PROJECT.qvp -o OUT [--self-installing] [--target linux|windows] "
+                   "[--template PATH] [--force]\n";
         return 2;
     }
     std::error_code ec;
@@ -70,7 +84,7 @@ int runBuild(Context& ctx) {
     rq.projectPath = project;
     rq.outputPath = output;
     rq.kind = selfInstalling ? package::InstallKind::SelfInstalling : package::InstallKind::Standard;
-    rq.templatePath = templ.empty() ? res / "Template.res" : fs::path(templ);
+    rq.templatePath = templ.empty() ? package::templateFileFor(res, target) : fs::path(templ);
     rq.flashControlCandidates = {res / "swflash.res"};
     rq.defaultBanner = defaultPicture({}, 400, 50, 0xFF1F3F7Fu);
     rq.defaultPreview = defaultPicture(res / "default" / "dftPreview.jpg", 185, 133, 0xFF000000u);
@@ -93,7 +107,8 @@ int runBuild(Context& ctx) {
     return 0;
 }
 
-const Registration reg({"build", "PROJECT.qvp -o OUT [--self-installing] [--template PATH] [--force]",
+const Registration reg({"build",
+                        "PROJECT.qvp -o OUT [--self-installing] [--target linux|windows] [--template PATH] [--force]",
                         "build a screen saver (.scr, or .exe when self-installing) from a saved project", runBuild});
 
 }  // namespace

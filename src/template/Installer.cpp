@@ -41,28 +41,40 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target,
     in.seekg(0);
 
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) return Error{"cannot create " + target.string()};
-    std::vector<char> chunk(kCopyChunk);
-    std::uint64_t copied = 0;
-    while (copied < size) {
-        const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(kCopyChunk, size - copied));
-        in.read(chunk.data(), n);
-        if (in.gcount() != n) return Error{"cannot read " + source.string()};
-        out.write(chunk.data(), n);
-        if (!out) return Error{"cannot write " + target.string()};
-        copied += static_cast<std::uint64_t>(n);
-        if (progress) progress(copied, size);
+    // The copy is written beside the target and renamed over it once it is
+    // complete: a failed copy leaves no half-written saver behind.
+    fs::path partial = target;
+    partial += ".partial";
+    auto fail = [&](std::string message) -> Status {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        return Error{std::move(message)};
+    };
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (!out) return fail("cannot create " + target.string());
+        std::vector<char> chunk(kCopyChunk);
+        std::uint64_t copied = 0;
+        while (copied < size) {
+            const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(kCopyChunk, size - copied));
+            in.read(chunk.data(), n);
+            if (in.gcount() != n) return fail("cannot read " + source.string());
+            out.write(chunk.data(), n);
+            if (!out) return fail("cannot write " + target.string());
+            copied += static_cast<std::uint64_t>(n);
+            if (progress) progress(copied, size);
+        }
+        trailer.InstallKind = 0;
+        const auto bytes = package::encodeTrailer(trailer);
+        out.seekp(static_cast<std::streamoff>(size - package::kTrailerSize));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) return fail("cannot write the trailer of " + target.string());
     }
-    trailer.InstallKind = 0;
-    const auto bytes = package::encodeTrailer(trailer);
-    out.seekp(static_cast<std::streamoff>(size - package::kTrailerSize));
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return Error{"cannot write the trailer of " + target.string()};
-    fs::permissions(target,
-                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+    fs::permissions(partial, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, ec);
+    fs::rename(partial, target, ec);
+    if (ec) return fail("cannot replace " + target.string());
     return {};
 }
 
@@ -105,13 +117,17 @@ Result<bool> installAsDefault(const fs::path& saver, const fs::path& installDir,
     return true;
 }
 
-bool uninstall(const fs::path& programPath, Prompt& prompt, SaverRegistry& registry) {
+bool uninstall(const fs::path& programPath, Prompt& prompt, SaverRegistry& registry,
+               const std::function<void(const fs::path&)>& removeProgram) {
     const InstallPaths paths = installPaths(programPath, programPath.parent_path());
     if (!prompt.ask(kUninstallQuestion)) return false;
     registry.unregisterSaver(paths.name + " Screen Saver", programPath);
     std::error_code ec;
     fs::remove(localConfigPath(programPath), ec);
-    fs::remove(programPath, ec);
+    if (removeProgram)
+        removeProgram(programPath);
+    else
+        fs::remove(programPath, ec);
     prompt.message(MessageKind::Information, kUninstalled);
     return true;
 }

@@ -80,8 +80,10 @@ Result<bool> installAsDefault(const std::filesystem::path& saver, const std::fil
                               Prompt& prompt, SaverRegistry& registry);
 
 // Asks, then removes the registration, the configuration file and the
-// program file itself (a running program's file can be unlinked here).
-// Returns false when the user declined.
-bool uninstall(const std::filesystem::path& programPath, Prompt& prompt, SaverRegistry& registry);
+// program file itself. Where a running program's file cannot be deleted,
+// removeProgram arranges its removal after exit (by default the file is
+// unlinked at once). Returns false when the user declined.
+bool uninstall(const std::filesystem::path& programPath, Prompt& prompt, SaverRegistry& registry,
+               const std::function<void(const std::filesystem::path&)>& removeProgram = {});
 
 }  // namespace qv::tmpl

@@ -65,4 +65,25 @@ bool TrPicSlideControl::loadMedia(const std::string& fileName, const std::string
                           trp_.PicPos(), trp_.PicPosHor(), trp_.PicPosVer(), shapeFile);
 }
 
+void prepareScreenView(engine::TTrPic& trp) {
+    trp.SetAsScreen(true);
+    trp.SetCanShow(true);
+    trp.SetCanFloat(true);
+    trp.SetBgBgpStyle(engine::bpNone);
+    trp.SetBgSolidColor(1);
+    trp.SetBgGradientFromColor(clBlack);
+    trp.SetBgGradientToColor(clBlack);
+    trp.SetBgGradientDirection(engine::bdUp);
+    trp.SetBgPictureMode(engine::bmCentered);
+    trp.SetCapPos(engine::cpTopCenter);
+    trp.SetPicPos(engine::poCenter);
+    trp.SetPicSize(engine::psOriginal);
+    trp.SetPicSizeHor(100);
+    trp.SetPicSizeVer(100);
+    trp.SetPicSizeRef(engine::psrScreen);
+    trp.SetPicMasked(false);
+    trp.SetPicAngle(0);
+    trp.SetPicOpacity(255);
+}
+
 }  // namespace qv::tmpl

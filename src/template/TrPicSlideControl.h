@@ -5,6 +5,10 @@
 
 namespace qv::tmpl {
 
+// The runtime's view as the form starts it: full screen, drawing, floating,
+// plain black, a centred picture at its natural size with a caption on top.
+void prepareScreenView(engine::TTrPic& trp);
+
 class TrPicSlideControl : public SlideControl {
 public:
     explicit TrPicSlideControl(engine::TTrPic& trp) : trp_(trp) {}

@@ -36,4 +36,7 @@ cmp files/Pic1.jpg photo.jpg && cmp files/Splash.jpg photo.jpg && cmp files/Pic1
 if "$quorvel" info photo.jpg 2>/dev/null; then fail "info accepted a file without a package"; fi
 if "$quorvel" build p.qvp -o x --template nothing.res 2>/dev/null; then fail "built without a template"; fi
 [ ! -e x.scr ] || fail "failed build left an output"
+# A target names the template in the tool's res folder; unknown ones are refused.
+if "$quorvel" build p.qvp -o y --target amiga 2>err.txt; then fail "built for an unknown target"; fi
+grep -q "unknown target 'amiga'" err.txt || fail "no message about the target: $(cat err.txt)"
 echo ok

@@ -27,61 +27,6 @@
 
 namespace qv::tmpl::qt {
 
-// ---- sound device -------------------------------------------------------------
-
-QtSoundDevice::QtSoundDevice(PlayerFactory factory) : factory_(std::move(factory)) {}
-
-media::MediaPlayer& QtSoundDevice::player() {
-    if (!player_) {
-        player_ = factory_();
-        player_->SetEnabled(enabled_);
-        player_->OnNotify = [this](media::TMPNotifyValues value) {
-            // Only a play that reached its end counts; a play ended by another
-            // command is superseded.
-            if (value != media::TMPNotifyValues::nvSuccessful || !armed_) return;
-            armed_ = false;
-            if (onNotify) onNotify();
-        };
-    }
-    return *player_;
-}
-
-void QtSoundDevice::setFileName(const std::string& path) { player().SetFileName(path); }
-bool QtSoundDevice::open() { return player().Open().ok(); }
-bool QtSoundDevice::close() { return !player_ || player_->Close().ok(); }
-
-bool QtSoundDevice::play() {
-    // Every play reports its end; the playlist decides whether it listens.
-    player().SetNotify(true);
-    return player().Play().ok();
-}
-
-void QtSoundDevice::pause() {
-    if (player_) (void)player_->Pause();
-}
-void QtSoundDevice::rewind() {
-    if (player_) (void)player_->Rewind();
-}
-void QtSoundDevice::setEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (player_) player_->SetEnabled(enabled);
-}
-
-SoundMode QtSoundDevice::mode() const {
-    using M = media::TMPModes;
-    if (!player_) return SoundMode::NotReady;
-    switch (player_->Mode()) {
-    case M::mpNotReady: return SoundMode::NotReady;
-    case M::mpStopped: return SoundMode::Stopped;
-    case M::mpPlaying: return SoundMode::Playing;
-    case M::mpRecording: return SoundMode::Recording;
-    case M::mpSeeking: return SoundMode::Seeking;
-    case M::mpPaused: return SoundMode::Paused;
-    case M::mpOpen: return SoundMode::Open;
-    }
-    return SoundMode::NotReady;
-}
-
 // ---- the form -----------------------------------------------------------------
 
 SaverWindow::SaverWindow(const SaverOptions& options)
@@ -106,27 +51,10 @@ SaverWindow::SaverWindow(const SaverOptions& options)
     engine::TTrPic& trp = view_->trPic();
     trp.SetTextService(textService_.get());
     trp.SetMediaService(mediaService_.get());
-    trp.SetAsScreen(true);
-    trp.SetCanShow(true);
-    trp.SetCanFloat(true);
-    trp.SetBgBgpStyle(engine::bpNone);
-    trp.SetBgSolidColor(1);
-    trp.SetBgGradientFromColor(clBlack);
-    trp.SetBgGradientToColor(clBlack);
-    trp.SetBgGradientDirection(engine::bdUp);
-    trp.SetBgPictureMode(engine::bmCentered);
-    trp.SetCapPos(engine::cpTopCenter);
-    trp.SetPicPos(engine::poCenter);
-    trp.SetPicSize(engine::psOriginal);
-    trp.SetPicSizeHor(100);
-    trp.SetPicSizeVer(100);
-    trp.SetPicSizeRef(engine::psrScreen);
-    trp.SetPicMasked(false);
-    trp.SetPicAngle(0);
-    trp.SetPicOpacity(255);
+    prepareScreenView(trp);
     control_ = std::make_unique<TrPicSlideControl>(trp);
 
-    soundDevice_ = std::make_unique<QtSoundDevice>([this] { return mediaService_->CreatePlayer(); });
+    soundDevice_ = std::make_unique<MediaSoundDevice>([this] { return mediaService_->CreatePlayer(); });
 
     package_ = std::make_unique<PackageFileAccess>(
         options_.program, options_.tempDir, [](const std::filesystem::path& p) { return media::loadPicture(p); });

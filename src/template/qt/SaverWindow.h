@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "template/MediaSoundDevice.h"
 #include "template/PackageFileAccess.h"
 #include "template/RuntimeHost.h"
 #include "template/SlideshowPlayer.h"
@@ -41,34 +42,6 @@ public:
             timer.stop();
     }
     bool enabled() const override { return timer.isActive(); }
-};
-
-// The background sound device over the media player. The player is made on
-// first use: bringing up the multimedia backend costs most of a second, and a
-// saver without sounds should not wait for it before its first frame.
-class QtSoundDevice : public SoundDevice {
-public:
-    using PlayerFactory = std::function<std::unique_ptr<media::MediaPlayer>()>;
-    explicit QtSoundDevice(PlayerFactory factory);
-    void setFileName(const std::string& path) override;
-    bool open() override;
-    bool close() override;
-    bool play() override;
-    void pause() override;
-    void rewind() override;
-    SoundMode mode() const override;
-    void setEnabled(bool enabled) override;
-    void requestNotify() override { armed_ = true; }
-    // Called when a play reached its end.
-    std::function<void()> onNotify;
-
-private:
-    media::MediaPlayer& player();
-
-    PlayerFactory factory_;
-    std::unique_ptr<media::MediaPlayer> player_;  // mdaScr
-    bool enabled_ = true;
-    bool armed_ = false;
 };
 
 struct SaverOptions {
@@ -110,7 +83,7 @@ private:
     engine::qt::TTrPicWidget* view_ = nullptr;  // trpScrView
     std::unique_ptr<TrPicSlideControl> control_;
     QtSlideTimer timer_;                          // timScr
-    std::unique_ptr<QtSoundDevice> soundDevice_;
+    std::unique_ptr<MediaSoundDevice> soundDevice_;
     std::unique_ptr<PackageFileAccess> package_;
     Random random_;
     std::unique_ptr<SlideshowPlayer> player_;

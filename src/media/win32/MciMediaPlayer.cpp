@@ -1,0 +1,179 @@
+// Sounds through MCI (the system's own player: WAV, MIDI, and MP3 or WMA
+// through the MPEG device), timers through SetTimer. Each player has a
+// message-only window that receives MCI's completion notifications.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <atomic>
+#include <chrono>
+#include <cwctype>
+
+#include "engine/win32/Win32Window.h"
+#include "media/win32/Win32Media.h"
+
+namespace qv::media::win32 {
+namespace {
+
+using engine::win32::MessageWindow;
+
+// Extensions that hold sound only; clips with pictures are not played here.
+const wchar_t* deviceTypeFor(const std::string& extension) {
+    const std::string e = lowerExtension(std::filesystem::u8path("x" + extension));
+    if (e == "wav" || e == "wave") return L"waveaudio";
+    if (e == "mid" || e == "midi" || e == "rmi") return L"sequencer";
+    if (e == "mp3" || e == "mp2" || e == "wma" || e == "aif" || e == "aiff" || e == "au" || e == "snd")
+        return L"mpegvideo";
+    return nullptr;
+}
+
+class MciMediaPlayer final : public MediaPlayer {
+public:
+    MciMediaPlayer()
+        : alias_(L"qvsnd" + std::to_wstring(++counter_)),
+          window_([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+              if (msg == MM_MCINOTIFY) {
+                  const TMPNotifyValues v = wp == MCI_NOTIFY_SUCCESSFUL  ? TMPNotifyValues::nvSuccessful
+                                            : wp == MCI_NOTIFY_SUPERSEDED ? TMPNotifyValues::nvSuperseded
+                                            : wp == MCI_NOTIFY_ABORTED    ? TMPNotifyValues::nvAborted
+                                                                          : TMPNotifyValues::nvFailure;
+                  if (OnNotify) OnNotify(v);
+                  return 0;
+              }
+              return DefWindowProcW(h, msg, wp, lp);
+          }) {}
+    ~MciMediaPlayer() override {
+        OnNotify = nullptr;
+        if (open_) send(L"close " + alias_);
+    }
+
+    void SetFileName(const std::string& fileName) override { fileName_ = fileName; }
+    const std::string& FileName() const override { return fileName_; }
+
+    Status Open() override {
+        if (open_) send(L"close " + alias_);
+        open_ = false;
+        const std::filesystem::path path = std::filesystem::u8path(fileName_);
+        const wchar_t* type = deviceTypeFor(path.extension().string());
+        if (fileName_.empty() || !type) return Error{"cannot play " + fileName_ + " on this system"};
+        // Windows paths cannot hold a double quotation mark, so quoting is safe.
+        if (!send(L"open \"" + path.wstring() + L"\" type " + type + L" alias " + alias_, false))
+            return Error{"cannot open " + fileName_};
+        open_ = true;
+        send(L"set " + alias_ + L" time format milliseconds", false);
+        return {};
+    }
+    Status Close() override {
+        if (!open_) return Error{"not open"};
+        open_ = false;
+        return ok(send(L"close " + alias_));
+    }
+    Status Play() override { return ok(open_ && send(L"play " + alias_)); }
+    Status Pause() override {
+        if (!open_) return Error{"not open"};
+        return ok(send((Mode() == TMPModes::mpPaused ? L"resume " : L"pause ") + alias_));
+    }
+    Status Stop() override { return ok(open_ && send(L"stop " + alias_)); }
+    Status Rewind() override { return ok(open_ && send(L"seek " + alias_ + L" to start")); }
+
+    TMPModes Mode() const override {
+        if (!open_) return TMPModes::mpNotReady;
+        const std::wstring m = query(L"status " + alias_ + L" mode");
+        if (m == L"playing") return TMPModes::mpPlaying;
+        if (m == L"paused") return TMPModes::mpPaused;
+        if (m == L"seeking") return TMPModes::mpSeeking;
+        if (m == L"recording") return TMPModes::mpRecording;
+        if (m == L"open") return TMPModes::mpOpen;
+        if (m == L"stopped") return TMPModes::mpStopped;
+        return TMPModes::mpNotReady;
+    }
+    TMPTimeFormats TimeFormat() const override { return TMPTimeFormats::tfMilliseconds; }
+    void SetTimeFormat(TMPTimeFormats) override {}
+    std::int64_t Length() const override { return number(L"status " + alias_ + L" length"); }
+    std::int64_t Position() const override { return number(L"status " + alias_ + L" position"); }
+    void SetPosition(std::int64_t position) override {
+        if (open_) send(L"seek " + alias_ + L" to " + std::to_wstring(position), false);
+    }
+    void SetStartPosition(std::int64_t position) override { SetPosition(position); }
+    gfx::Rect DisplayRect() const override { return {}; }
+    void SetDisplayRect(const gfx::Rect&) override {}
+    const gfx::Bitmap& Frame() const override { return frame_; }
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    bool Notify() const override { return notify_; }
+    void SetNotify(bool notify) override { notify_ = notify; }
+
+private:
+    static Status ok(bool b) { return b ? Status{} : Status{Error{"the command failed"}}; }
+    // Sends a command; with notify armed, its completion is reported.
+    bool send(const std::wstring& command, bool useNotify = true) {
+        std::wstring c = command;
+        HWND callback = nullptr;
+        if (useNotify && notify_) {
+            c += L" notify";
+            callback = window_.hwnd();
+            notify_ = false;
+        }
+        return mciSendStringW(c.c_str(), nullptr, 0, callback) == 0;
+    }
+    std::wstring query(const std::wstring& command) const {
+        wchar_t buf[128] = {};
+        if (!open_ || mciSendStringW(command.c_str(), buf, 128, nullptr) != 0) return {};
+        return buf;
+    }
+    std::int64_t number(const std::wstring& command) const {
+        const std::wstring s = query(command);
+        return s.empty() ? 0 : _wtoi64(s.c_str());
+    }
+
+    static inline std::atomic<int> counter_{0};
+    std::wstring alias_;
+    MessageWindow window_;
+    std::string fileName_;
+    gfx::Bitmap frame_;
+    bool open_ = false;
+    bool enabled_ = true;
+    bool notify_ = false;
+};
+
+class Win32MediaTimer final : public engine::TMediaTimer {
+public:
+    Win32MediaTimer()
+        : window_([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+              if (msg == WM_TIMER) {
+                  if (OnTimer) OnTimer();
+                  return 0;
+              }
+              return DefWindowProcW(h, msg, wp, lp);
+          }) {}
+    ~Win32MediaTimer() override { SetEnabled(false); }
+    void SetInterval(int ms) override {
+        interval_ = ms;
+        if (enabled_) SetTimer(window_.hwnd(), 1, static_cast<UINT>(interval_), nullptr);
+    }
+    int Interval() const override { return interval_; }
+    void SetEnabled(bool enabled) override {
+        enabled_ = enabled;
+        if (enabled)
+            SetTimer(window_.hwnd(), 1, static_cast<UINT>(interval_), nullptr);
+        else
+            KillTimer(window_.hwnd(), 1);
+    }
+    bool Enabled() const override { return enabled_; }
+
+private:
+    MessageWindow window_;
+    int interval_ = 1000;
+    bool enabled_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<MediaPlayer> Win32MediaService::CreatePlayer() { return std::make_unique<MciMediaPlayer>(); }
+std::unique_ptr<engine::TMediaTimer> Win32MediaService::CreateTimer() { return std::make_unique<Win32MediaTimer>(); }
+void Win32MediaService::ProcessMessages() { engine::win32::PumpPending(); }
+std::int64_t Win32MediaService::TickCount() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace qv::media::win32

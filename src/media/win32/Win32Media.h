@@ -1,0 +1,48 @@
+#pragma once
+// The Windows backend of the media services: pictures through the Windows
+// Imaging Component, caption text through GDI, sounds through MCI.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/MediaService.h"
+#include "engine/TextService.h"
+#include "gfx/Bitmap.h"
+#include "gfx/Result.h"
+#include "media/PictureLoader.h"
+
+namespace qv::media::win32 {
+
+// UTF-8 <-> UTF-16 for the wide Windows calls.
+std::wstring widen(const std::string& s);
+std::string narrow(const std::wstring& s);
+
+// Makes qv::media::loadPicture decode through WIC. COM must be initialised on
+// the calling thread.
+void installPictureDecoder();
+Result<gfx::Bitmap> decodeWithWic(std::span<const std::uint8_t> bytes, const PictureFormat& format);
+
+class GdiTextService final : public engine::TTextService {
+public:
+    GdiTextService();
+    ~GdiTextService() override;
+    gfx::Size TextExtent(const gfx::Font& font, const std::string& text) override;
+    void TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& font, const std::string& text) override;
+
+private:
+    void* dc_ = nullptr;  // a memory device context for measuring
+};
+
+// The players and timers of the GUI thread. Sounds play through MCI; video
+// clips are not played by this backend (their Open fails, and the slideshow
+// skips them).
+class Win32MediaService final : public engine::TMediaService {
+public:
+    std::unique_ptr<MediaPlayer> CreatePlayer() override;
+    std::unique_ptr<engine::TMediaTimer> CreateTimer() override;
+    void ProcessMessages() override;
+    std::int64_t TickCount() const override;
+};
+
+}  // namespace qv::media::win32

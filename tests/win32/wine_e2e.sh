@@ -1,0 +1,227 @@
+#!/bin/bash
+# End-to-end runs of the Windows template under Wine on a virtual X display.
+# Usage: wine_e2e.sh QUORVEL RES_DIR SAMPLE_DIR PREVIEW_HOST [CASE...]
+# One Wine prefix serves every case (a fresh prefix costs seconds); each case
+# builds its own saver in a fresh folder. Every Wine call runs under timeout.
+set -u
+QUORVEL=$1 RES=$2 SAMPLE=$3 PREVIEW_HOST=$4
+shift 4
+CASES=${*:-first-frame mouse esc config install preview sound}
+
+WORK=$(mktemp -d /tmp/qv-wine-XXXXXX)
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run QT_QPA_PLATFORM=xcb TMPDIR=$WORK/tmp
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset XSCREENSAVER_WINDOW
+W=800 H=600
+
+cleanup() {
+    timeout 10 wineserver -k 2>/dev/null
+    kill $(jobs -p) 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+FAILED=()
+fail() { echo "FAIL [$CASE]: $*"; FAILED+=("$CASE"); return 1; }
+alive() { kill -0 "$1" 2>/dev/null; }
+ended_within() {  # PID SECONDS
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do alive "$1" || return 0; sleep 0.1; done
+    return 1
+}
+wait_window() {  # TITLE SECONDS -> $WIN
+    WIN=$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$WIN" ]
+}
+# Temporary files of a run live in the user's temporary folder in the prefix.
+no_temp_left() {
+    local left
+    left=$(find "$WINEPREFIX/drive_c/users" \( -name 'qvrun-*' -o -name 'tmp*.*' \) 2>/dev/null)
+    [ -z "$left" ] || fail "temporary files left: $left"
+}
+
+# A project with one picture shown without effect, float or caption over a
+# gradient, and no sound: its first frame is fully determined.
+still_project() {  # DIR
+    cp "$SAMPLE/shapes.png" "$1/"
+    awk '/^\[Pic1\]/{exit} {print}' "$SAMPLE/sample.qvp" |
+        sed -e 's/^PicCount=.*/PicCount=1/' -e 's/^SndCount=.*/SndCount=0/' > "$1/still.qvp"
+    cat >> "$1/still.qvp" <<'QVP'
+[Pic1]
+MediaStyle=0
+PicFileName=shapes.png
+PicSize=2
+PicSizeHor=70
+PicSizeVer=70
+PicSizeRef=1
+PicPos=1
+IsClsBeforeNext=1
+Opacity=255
+ShowInStyle=0
+ShowOutStyle=0
+ShowSpeed=1
+IsPicFloat=0
+FloatSpeed=1
+PicInterval=60
+
+[Snd]
+QVP
+}
+
+build() {  # PROJECT OUT [args...]
+    local project=$1 out=$2
+    shift 2
+    "$QUORVEL" build "$project" -o "$out" --force "$@" >/dev/null || fail "build $out"
+}
+
+start_wine_saver() {  # SAVER ARGS... -> $PID once the window shows
+    timeout 60 wine "$@" >"$WORK/log" 2>&1 &
+    PID=$!
+    wait_window '^Template$' 30 || { fail "no saver window"; return 1; }
+    sleep 1.5
+    alive $PID || { fail "the saver ended by itself"; return 1; }
+}
+
+case_first_frame() {
+    local d=$WORK/ff
+    mkdir -p "$d" && still_project "$d"
+    build "$d/still.qvp" "$d/linux.scr" --target linux && chmod +x "$d/linux.scr"
+    build "$d/still.qvp" "$d/win.scr" --target windows
+    printf '[AppConfig]\r\nIsSndMute=1\r\n' | tee "$d/linux.ini" > "$d/win.ini"
+    "$d/linux.scr" /s >"$WORK/log-linux" 2>&1 &
+    local lpid=$!
+    wait_window '^Template$' 30 || { fail "no Linux saver window"; return; }
+    sleep 2
+    import -window root "$d/linux.png"
+    kill $lpid; wait $lpid 2>/dev/null
+    start_wine_saver "$d/win.scr" /s || return
+    sleep 1
+    import -window root "$d/win.png"
+    local diff
+    diff=$(compare -metric AE "$d/linux.png" "$d/win.png" "$d/diff.png" 2>&1)
+    [ "$diff" = 0 ] || fail "first frames differ in $diff pixels"
+    [ -n "${QV_SHOTS:-}" ] && cp "$d/linux.png" "$d/win.png" "$d/diff.png" "$QV_SHOTS/"
+    xdotool key Escape
+    ended_within $PID 10 || fail "Esc did not end the saver"
+}
+
+case_mouse() {
+    local d=$WORK/mouse
+    mkdir -p "$d" && still_project "$d"
+    build "$d/still.qvp" "$d/m.scr" --target windows
+    # The first move the saver sees sets the anchor: Wine may report the
+    # pointer where the window appears (400,300), or only the first real move
+    # (401,300). The moves below are 2 and then 3 pixels from either.
+    xdotool mousemove 400 300
+    start_wine_saver "$d/m.scr" /s || return
+    xdotool mousemove 401 300; sleep 0.8
+    xdotool mousemove 402 302; sleep 1.2
+    alive $PID || { fail "a 2-pixel move ended the saver"; return; }
+    xdotool mousemove 403 303
+    ended_within $PID 10 || fail "a 3-pixel move did not end the saver"
+    no_temp_left
+}
+
+case_esc() {
+    local d=$WORK/esc
+    mkdir -p "$d"
+    build "$SAMPLE/sample.qvp" "$d/e.scr" --target windows
+    printf '[AppConfig]\r\nHowToExit=8\r\nIsSndMute=1\r\n' > "$d/e.ini"
+    start_wine_saver "$d/e.scr" /s || return
+    xdotool mousemove 100 100; sleep 0.3; xdotool mousemove 300 300 click 1; sleep 0.3; xdotool key a; sleep 1
+    alive $PID || { fail "mouse, click or a key ended a saver that only Esc ends"; return; }
+    # A second saver ends at once: the named mutex.
+    timeout 30 wine "$d/e.scr" /s >/dev/null 2>&1 || fail "the second saver failed"
+    alive $PID || { fail "the second saver ended the first"; return; }
+    xdotool key Escape
+    ended_within $PID 10 || fail "Esc did not end the saver"
+    no_temp_left
+}
+
+case_config() {
+    local d=$WORK/cfg
+    mkdir -p "$d"
+    build "$SAMPLE/sample.qvp" "$d/c.scr" --target windows
+    timeout 60 wine "$d/c.scr" /c:1234 >"$WORK/log" 2>&1 &
+    PID=$!
+    wait_window '^Screen Saver Config$' 30 || { fail "no configuration dialog"; return; }
+    sleep 1
+    [ -n "${QV_SHOTS:-}" ] && import -window root "$QV_SHOTS/config.png"
+    # Space toggles the focused check box off the default; Enter is OK.
+    xdotool key --window "$WIN" Return
+    ended_within $PID 10 || { fail "OK did not close the dialog"; return; }
+    grep -q 'HowToExit=15' "$d/c.ini" || fail "no configuration file written: $(cat "$d/c.ini" 2>&1)"
+}
+
+case_install() {
+    local d=$WORK/inst
+    mkdir -p "$d"
+    build "$SAMPLE/sample.qvp" "$d/Sample.exe" --target windows --self-installing
+    timeout 60 wine "$d/Sample.exe" /O >"$WORK/log" 2>&1 || { fail "silent install failed"; return; }
+    local target=$WINEPREFIX/drive_c/windows/Sample.scr
+    [ -f "$target" ] || { fail "no installed copy: $(ls "$WINEPREFIX/drive_c/windows" | head -3)"; return; }
+    [ -z "$(ls "$WINEPREFIX/drive_c/windows/" | grep -i partial)" ] || fail "a partial copy was left"
+    [ "$(cmp -l "$d/Sample.exe" "$target" | wc -l)" = 1 ] || fail "the copy differs in more than InstallKind"
+    local key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Sample Screen Saver'
+    timeout 30 wine reg query "$key" /v UninstallString 2>/dev/null | grep -q 'Sample.scr" /U' ||
+        { fail "no uninstall entry"; return; }
+    timeout 30 wine reg query "$key" /v DisplayName 2>/dev/null | grep -q 'Sample Screen Saver' ||
+        fail "no display name"
+    # Uninstall: answer the question with Enter, then the message.
+    timeout 60 wine "$target" /U >"$WORK/log" 2>&1 &
+    PID=$!
+    wait_window '^Sample$' 30 || { fail "no uninstall question"; return; }
+    sleep 0.5; xdotool key --window "$WIN" Return
+    sleep 1.5
+    wait_window '^Sample$' 10 && xdotool key --window "$WIN" Return
+    ended_within $PID 20 || { fail "uninstall did not end"; return; }
+    local i
+    for ((i = 0; i < 100; i++)); do [ -e "$target" ] || break; sleep 0.1; done
+    [ ! -e "$target" ] || fail "the installed copy is still there"
+    for ((i = 0; i < 50; i++)); do [ -e "$WINEPREFIX/drive_c/windows/_deleteme.bat" ] || break; sleep 0.1; done
+    [ ! -e "$WINEPREFIX/drive_c/windows/_deleteme.bat" ] || fail "the batch file was left behind"
+    timeout 30 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry is still there"
+    return 0
+}
+
+case_preview() {
+    local d=$WORK/prev
+    mkdir -p "$d"
+    build "$SAMPLE/sample.qvp" "$d/p.scr" --target windows
+    # The host makes a window, starts the preview in it, checks the child's
+    # parent and size, closes its window and waits for the preview to end.
+    timeout 90 wine "$PREVIEW_HOST" "$d/p.scr" >"$WORK/log" 2>&1 || fail "preview host: $(tr -d '\r' < "$WORK/log")"
+}
+
+case_sound() {
+    local d=$WORK/snd
+    mkdir -p "$d"
+    cp "$SAMPLE/shapes.png" "$SAMPLE/tone.wav" "$d/"
+    # A WAV that plays to its end: the playlist moves on and the saver goes on.
+    sed -e 's/^IsSndLoopOne=.*/IsSndLoopOne=0/' "$SAMPLE/sample.qvp" > "$d/s.qvp"
+    for f in sunrise.jpg tiles.png waves.jpg; do cp "$SAMPLE/$f" "$d/"; done
+    build "$d/s.qvp" "$d/s.scr" --target windows
+    start_wine_saver "$d/s.scr" /s || return
+    sleep 4
+    alive $PID || fail "the saver ended while the sound played"
+    xdotool key Escape
+    ended_within $PID 10 || fail "Esc did not end the saver"
+    no_temp_left
+}
+
+# Xvfb without a window manager; Wine's services are started before the
+# cases so that they do not hold this script's output open.
+timeout 180 wineboot -i >/dev/null 2>&1 || { echo "FAIL: wineboot"; exit 1; }
+timeout 30 wineserver -w
+timeout 10 wineserver -p 2>/dev/null
+timeout 60 wine cmd /c exit >/dev/null 2>&1
+
+for CASE in $CASES; do
+    "case_${CASE//-/_}" && [[ ! " ${FAILED[*]} " =~ " $CASE " ]] && echo "ok: $CASE"
+    # A saver a failed case left running goes before the next case.
+    [ -n "${PID:-}" ] && alive "$PID" && { kill "$PID"; ended_within "$PID" 10; }
+    PID=
+done
+[ ${#FAILED[@]} = 0 ] || { echo "failed: ${FAILED[*]}"; exit 1; }
+echo "all Wine cases passed"
