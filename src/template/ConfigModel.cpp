@@ -4,6 +4,7 @@
 
 #include "project/IniFile.h"
 #include "project/Project.h"
+#include "template/PackageAccess.h"
 
 namespace qv::tmpl {
 
@@ -21,6 +22,16 @@ ConfigInfo readConfigInfo(const project::IniFile& ini) {
     c.description = ini.readText("AppDsp");
     c.readme = ini.readText("SettingsReadmeFile");
     return c;
+}
+
+std::optional<ConfigInfo> readPackageConfigInfo(PackageAccess& package) {
+    const auto iniPath = package.extractIni();
+    if (!iniPath) return std::nullopt;
+    auto ini = project::IniFile::load(*iniPath);
+    std::error_code ec;
+    std::filesystem::remove(*iniPath, ec);
+    if (!ini) return std::nullopt;
+    return readConfigInfo(*ini);
 }
 
 int howToExitFromChecks(bool mouseMove, bool mouseClick, bool anyKey, bool escKey) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the configuration dialog shows and stores: the author's information
 // from the package INI, and the user's three choices.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ class IniFile;
 }
 
 namespace qv::tmpl {
+
+class PackageAccess;
 
 inline constexpr const char* kDefaultBannerTips = "Click banner to visit our website for more infomation.";
 
@@ -28,6 +31,9 @@ struct ConfigInfo {
 };
 
 ConfigInfo readConfigInfo(const project::IniFile& ini);
+// Extracts the package INI, reads it and deletes its temporary file again;
+// nothing when it cannot be extracted or read.
+std::optional<ConfigInfo> readPackageConfigInfo(PackageAccess& package);
 
 // The exit bits from the four check boxes.
 int howToExitFromChecks(bool mouseMove, bool mouseClick, bool anyKey, bool escKey);

@@ -132,18 +132,13 @@ TConfigFrm::TConfigFrm(PackageAccess& package, std::filesystem::path configFile,
     : TConfigFrmLayout(parent), package_(package), configFile_(std::move(configFile)), prompt_(prompt) {}
 
 bool TConfigFrm::formShow() {
-    auto iniPath = package_.extractIni();
-    auto ini = iniPath ? project::IniFile::load(*iniPath) : Result<project::IniFile>(Error{""});
-    if (iniPath) {
-        std::error_code ec;
-        std::filesystem::remove(*iniPath, ec);
-    }
-    if (!ini) {
+    auto info = readPackageConfigInfo(package_);
+    if (!info) {
         prompt_.message(MessageKind::Information, "Extract config file error!");
         reject();
         return false;
     }
-    info_ = readConfigInfo(*ini);
+    info_ = std::move(*info);
     app_ = readAppConfig(configFile_);
 
     bool banner = false;

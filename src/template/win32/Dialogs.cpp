@@ -269,17 +269,12 @@ void TConfigFrm::showPage(int page) {
 }
 
 bool TConfigFrm::formShow() {
-    auto iniPath = package_.extractIni();
-    auto ini = iniPath ? project::IniFile::load(*iniPath) : Result<project::IniFile>(Error{""});
-    if (iniPath) {
-        std::error_code ec;
-        fs::remove(*iniPath, ec);
-    }
-    if (!ini) {
+    auto info = readPackageConfigInfo(package_);
+    if (!info) {
         prompt_.message(MessageKind::Information, "Extract config file error!");
         return false;
     }
-    info_ = readConfigInfo(*ini);
+    info_ = std::move(*info);
     app_ = readAppConfig(configFile_);
     bool banner = false;
     if (info_.isUseBanner) {
