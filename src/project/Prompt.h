@@ -24,6 +24,9 @@ struct FileDialogRequest {
     int filterIndex = 1;   // 1-based, as the platform counts
     bool mustExist = false;
     bool multiSelect = false;  // Open: several files at once (chooseFiles)
+    std::string defaultExt;    // added to a typed name without one, e.g. "qvp"
+    // Save dialogs never ask their own overwrite question: the caller asks
+    // it, in its own words, once.
 };
 
 class Prompt {
@@ -41,6 +44,11 @@ public:
     virtual std::vector<std::string> chooseFiles(const FileDialogRequest& request) {
         auto one = chooseFile(request);
         return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
+    }
+    // A message box with a title of its own instead of the program's name.
+    virtual void titledMessage(const std::string& title, MessageKind kind, const std::string& text) {
+        (void)title;
+        message(kind, text);
     }
 };
 
@@ -66,6 +74,7 @@ public:
     struct Shown {
         MessageKind kind;
         std::string text;
+        std::string title;  // empty: the program's name
     };
     std::vector<Shown> messages;
     std::vector<std::string> questions;
@@ -74,7 +83,10 @@ public:
     std::deque<std::optional<std::string>> files;
     std::vector<FileDialogRequest> fileRequests;
 
-    void message(MessageKind kind, const std::string& text) override { messages.push_back({kind, text}); }
+    void message(MessageKind kind, const std::string& text) override { messages.push_back({kind, text, {}}); }
+    void titledMessage(const std::string& title, MessageKind kind, const std::string& text) override {
+        messages.push_back({kind, text, title});
+    }
     bool ask(const std::string& question) override {
         questions.push_back(question);
         if (answers.empty()) return defaultAnswer;
@@ -87,6 +99,15 @@ public:
         if (files.empty()) return std::nullopt;
         auto f = std::move(files.front());
         files.pop_front();
+        return f;
+    }
+    // Several files: the next scripted entries of multiFiles (empty: cancel).
+    std::deque<std::vector<std::string>> multiFiles;
+    std::vector<std::string> chooseFiles(const FileDialogRequest& r) override {
+        fileRequests.push_back(r);
+        if (multiFiles.empty()) return {};
+        auto f = std::move(multiFiles.front());
+        multiFiles.pop_front();
         return f;
     }
     // Texts of the messages shown, in order.
