@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "media/DefaultPictures.h"
 #include "media/PictureLoader.h"
 #include "package/PackageBuilder.h"
 #include "project/Prompt.h"
@@ -25,17 +26,6 @@ private:
     Context& ctx_;
     bool force_;
 };
-
-// The picture the settings page shows when no file was chosen: the shipped
-// default file when it decodes, else a plain picture of the preview's size.
-gfx::Bitmap defaultPicture(const fs::path& file, int width, int height, Pixel colour) {
-    std::error_code ec;
-    if (!file.empty() && fs::exists(file, ec)) {
-        auto pic = media::loadPicture(file);
-        if (pic && !pic->empty()) return std::move(*pic);
-    }
-    return gfx::Bitmap(width, height, colour);
-}
 
 int runBuild(Context& ctx) {
     std::string project, output, templ;
@@ -86,9 +76,10 @@ int runBuild(Context& ctx) {
     rq.kind = selfInstalling ? package::InstallKind::SelfInstalling : package::InstallKind::Standard;
     rq.templatePath = templ.empty() ? package::templateFileFor(res, target) : fs::path(templ);
     rq.flashControlCandidates = {res / "swflash.res"};
-    rq.defaultBanner = defaultPicture({}, 400, 50, 0xFF1F3F7Fu);
-    rq.defaultPreview = defaultPicture(res / "default" / "dftPreview.jpg", 185, 133, 0xFF000000u);
-    rq.defaultSplash = defaultPicture(res / "default" / "dftSplash.jpg", 400, 300, 0xFF000000u);
+    auto defaults = media::loadDefaultPictures(res);
+    rq.defaultBanner = std::move(defaults.banner);
+    rq.defaultPreview = std::move(defaults.preview);
+    rq.defaultSplash = std::move(defaults.splash);
 
     BuildPrompt prompt(ctx, force);
     package::BuildCallbacks cb;
