@@ -1,0 +1,65 @@
+#include <QEnterEvent>
+#include <QEvent>
+
+#include "DesignerFixture.h"
+#include "designer/DesignerPaths.h"
+#include "designer/ExImage.h"
+#include "qtcommon/QtPrompt.h"
+
+namespace qv::designer::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DesignerPaths, DataBesideTheProgramUserFilesUnderHome) {
+    struct Case {
+        const char* configHome;
+        const char* settings;
+    };
+    const Case cases[] = {
+        {"", "/home/ann/.config/quorvel/quorvel-designer.ini"},
+        {"/xdg", "/xdg/quorvel/quorvel-designer.ini"},
+    };
+    for (const auto& c : cases) {
+        setenv("HOME", "/home/ann", 1);
+        setenv("XDG_CONFIG_HOME", c.configHome, 1);
+        const DesignerPaths p = designerPaths("/opt/quorvel/bin/quorvel-designer");
+        EXPECT_EQ(p.programDir, fs::path("/opt/quorvel/bin"));
+        EXPECT_EQ(p.resDir, fs::path("/opt/quorvel/bin/res"));
+        EXPECT_EQ(p.settingsFile, fs::path(c.settings));
+        EXPECT_EQ(p.projectsDir, fs::path("/home/ann/Documents/My Screen Savers"));
+        EXPECT_EQ(newProjectFile(p), fs::path("/home/ann/Documents/My Screen Savers/new project.qvp"));
+    }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(QtPrompt, FiltersBecomeQtNameFilters) {
+    EXPECT_EQ(qtcommon::qtNameFilters("All (*.qvp)|*.qvp|Quorvel builder project (*.qvp)|*.qvp|"),
+              (QStringList{"All (*.qvp)", "Quorvel builder project (*.qvp)"}));
+    EXPECT_EQ(qtcommon::qtNameFilters("Pictures|*.jpg;*.png|All files|*|"),
+              (QStringList{"Pictures (*.jpg *.png)", "All files (*)"}));
+    EXPECT_TRUE(qtcommon::qtNameFilters("").isEmpty());
+}
+
+TEST(ExImage, ShowsItsHoverPictureWhileThePointerIsOver) {
+    app();
+    TExImage img;
+    QPixmap bak(30, 10);
+    bak.fill(Qt::red);
+    img.setPictureBak(bak);
+    EXPECT_EQ(img.size(), QSize(30, 10));
+    img.useAsHover();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&img, &enter);
+    EXPECT_EQ(img.picture().cacheKey(), bak.cacheKey());
+    QApplication::sendEvent(&img, &leave);
+    EXPECT_TRUE(img.picture().isNull());
+    // A disabled control reports neither.
+    img.setEnabled(false);
+    QApplication::sendEvent(&img, &enter);
+    EXPECT_TRUE(img.picture().isNull());
+}
+
+}  // namespace
+}  // namespace qv::designer::testing
