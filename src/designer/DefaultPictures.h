@@ -1,18 +1,12 @@
 #pragma once
 // The pictures the settings page shows, and the builder stores, when the
-// banner, desktop preview or splash switch is on but no file was chosen.
-#include <filesystem>
-
-#include "gfx/Bitmap.h"
+// banner, desktop preview or splash switch is on but no file was chosen: the
+// same loader the command-line builder uses.
+#include "media/DefaultPictures.h"
 
 namespace qv::designer {
 
-struct DefaultPictures {
-    gfx::Bitmap banner;   // 400 x 50
-    gfx::Bitmap preview;  // res/default/dftPreview.jpg
-    gfx::Bitmap splash;   // res/default/dftSplash.jpg
-};
-
-DefaultPictures loadDefaultPictures(const std::filesystem::path& resDir);
+using media::DefaultPictures;
+using media::loadDefaultPictures;
 
 }  // namespace qv::designer

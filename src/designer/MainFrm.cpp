@@ -23,9 +23,11 @@
 #include "designer/ExImage.h"
 #include "designer/HelpFrm.h"
 #include "designer/PicturesPage.h"
-#include "designer/PlaceholderPage.h"
+#include "designer/OutputPage.h"
 #include "designer/ProjectPages.h"
+#include "designer/SettingsPage.h"
 #include "designer/Skin.h"
+#include "designer/SoundPage.h"
 #include "engine/qt/TrPicWidget.h"
 #include "template/ConfigModel.h"
 
@@ -173,13 +175,10 @@ void TMainFrm::buildWizard() {
     pgeDeletePrj = new TDeletePrjPage(ctx_, *this);
     pgeBackground = new TBackgroundPage(ctx_);
     pgePictures = new TPicturesPage(ctx_);
-    pgeSound = new TPlaceholderPage(ctx_, QStringLiteral("pgeSound"),
-                                    QStringLiteral("The background sounds of the screen saver."));
-    pgeSettings = new TPlaceholderPage(ctx_, QStringLiteral("pgeSettings"),
-                                       QStringLiteral("The options of the finished screen saver."));
+    pgeSound = new TSoundPage(ctx_);
+    pgeSettings = new TSettingsPage(ctx_);
     pgeFinish = new TFinishPage(ctx_, *this);
-    pgeOutput = new TPlaceholderPage(ctx_, QStringLiteral("pgeOutput"),
-                                     QStringLiteral("Building the finished screen saver."));
+    pgeOutput = new TOutputPage(ctx_);
     pgeBackground->setMediaPreview(&pgePictures->trpWinPreview->trPic());
 
     const std::pair<TWizardPage*, const char*> tabs[] = {
