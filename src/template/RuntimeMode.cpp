@@ -50,32 +50,62 @@ std::optional<std::uint64_t> parseXWindow(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+bool isRootArg(std::string_view a) { return a == "-root" || a == "--root"; }
+bool isWindowIdArg(std::string_view a) { return a == "-window-id" || a == "--window-id"; }
+
+}  // namespace
+
 LaunchRequest parseLaunch(const std::vector<std::string>& args,
                           std::optional<std::string_view> xscreensaverWindow) {
     LaunchRequest req;
-    const std::string first = args.empty() ? std::string() : args[0];
-    const std::string second = args.size() > 1 ? args[1] : std::string();
+    const auto daemonWindow = [&]() -> std::optional<std::uint64_t> {
+        if (!xscreensaverWindow) return std::nullopt;
+        return parseXWindow(*xscreensaverWindow);
+    };
 
-    if (first == "-root") {
-        req.mode = RuntimeMode::Saver;
-        req.modeString = "S";
-        if (xscreensaverWindow) req.parentWindow = parseXWindow(*xscreensaverWindow);
-        return req;
+    // The X daemon's forms: "-root" (which xscreensaver passes on as
+    // "--root") and "-window-id ID", in any order and beside whatever else
+    // the daemon adds. Arguments we do not know are ignored here, so that
+    // nothing the daemon adds can open the configuration dialog on a
+    // blanked screen or inside its settings pane.
+    bool root = false, windowIdSeen = false;
+    std::optional<std::uint64_t> windowId;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (isRootArg(args[i])) {
+            root = true;
+        } else if (isWindowIdArg(args[i])) {
+            windowIdSeen = true;
+            if (i + 1 < args.size()) windowId = parseXWindow(args[++i]);
+        }
     }
-    if (first == "-window-id") {
+    if (windowIdSeen) {
+        // A window named on the command line is the daemon's settings
+        // preview pane (xscreensaver runs "--root --window-id ID" there).
         req.mode = RuntimeMode::Preview;
         req.modeString = "P";
-        req.parentWindow = parseXWindow(second);
+        req.parentWindow = windowId ? windowId : daemonWindow();
+        return req;
+    }
+    if (root) {
+        req.mode = RuntimeMode::Saver;
+        req.modeString = "S";
+        req.parentWindow = daemonWindow();
         return req;
     }
 
+    const std::string first = args.empty() ? std::string() : args[0];
+    const std::string second = args.size() > 1 ? args[1] : std::string();
     req.modeString = modeString(first);
     req.mode = modeFromString(req.modeString);
     req.handleArg = parseWindowHandle(second);
     // 0 (not a number) and -1 leave the preview in its own window; X11 has no
-    // negative window ids either.
-    if (req.mode == RuntimeMode::Preview && req.handleArg > 0)
-        req.parentWindow = static_cast<std::uint64_t>(req.handleArg);
+    // negative window ids either. Without a usable handle, a preview started
+    // by the daemon draws into the window the daemon names.
+    if (req.mode == RuntimeMode::Preview)
+        req.parentWindow = req.handleArg > 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(req.handleArg))
+                                             : daemonWindow();
     return req;
 }
 

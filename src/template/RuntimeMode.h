@@ -43,9 +43,11 @@ struct LaunchRequest {
 };
 
 // Reads the command line (without the program name). Besides the Windows
-// forms, accepts "-root" (saver mode; drawn into xscreensaverWindow when the
-// daemon gave one) and "-window-id ID" (preview embedded into window ID, in
-// decimal or 0x hexadecimal).
+// forms, accepts the X daemon's: "-root" or "--root" (saver mode, drawn into
+// xscreensaverWindow when the daemon gave one) and "-window-id ID" or
+// "--window-id ID" (preview embedded into window ID, decimal or 0x
+// hexadecimal), anywhere on the line; other arguments beside them are
+// ignored. "/p" without a usable handle draws into xscreensaverWindow.
 LaunchRequest parseLaunch(const std::vector<std::string>& args,
                           std::optional<std::string_view> xscreensaverWindow = std::nullopt);
 

@@ -47,19 +47,42 @@ TEST(RuntimeMode, CommandLinesChooseTheirMode) {
 }
 
 TEST(RuntimeMode, DaemonConventions) {
-    auto root = parseLaunch({"-root"}, std::string_view("0x1a00005"));
-    EXPECT_EQ(root.mode, RuntimeMode::Saver);
-    EXPECT_EQ(root.modeString, "S");
-    EXPECT_EQ(root.parentWindow, 0x1a00005u);
-
-    EXPECT_EQ(parseLaunch({"-root"}).parentWindow, std::nullopt);
-    EXPECT_EQ(parseLaunch({"-root"}, std::string_view("junk")).parentWindow, std::nullopt);
-
-    auto win = parseLaunch({"-window-id", "0x2C00003"});
-    EXPECT_EQ(win.mode, RuntimeMode::Preview);
-    EXPECT_EQ(win.parentWindow, 0x2C00003u);
-    EXPECT_EQ(parseLaunch({"-window-id", "4242"}).parentWindow, 4242u);
-    EXPECT_EQ(parseLaunch({"-window-id"}).parentWindow, std::nullopt);
+    struct DaemonCase {
+        std::vector<std::string> args;
+        std::optional<std::string_view> env;  // XSCREENSAVER_WINDOW
+        RuntimeMode mode;
+        std::optional<std::uint64_t> parent;
+    };
+    const auto S = RuntimeMode::Saver;
+    const auto P = RuntimeMode::Preview;
+    const std::vector<DaemonCase> cases = {
+        {{"-root"}, "0x1a00005", S, 0x1a00005u},
+        {{"--root"}, "0x1a00005", S, 0x1a00005u},  // as xscreensaver passes it on
+        {{"-root"}, {}, S, {}},
+        {{"-root"}, "junk", S, {}},
+        // Whatever the daemon adds beside its own arguments never opens the dialog.
+        {{"--root", "-fps", "--visual", "default"}, "0x200", S, 0x200u},
+        {{"-fps", "--root"}, "0x200", S, 0x200u},
+        // The settings preview: its pane is named on the command line.
+        {{"--root", "--window-id", "0x400D5F"}, "0x400D5F", P, 0x400D5Fu},
+        {{"-root", "-window-id", "4242"}, {}, P, 4242u},
+        {{"-window-id", "0x2C00003"}, {}, P, 0x2C00003u},
+        {{"-window-id", "junk"}, "0x77", P, 0x77u},
+        {{"-window-id"}, {}, P, {}},
+        // A preview without a usable handle draws into the daemon's window.
+        {{"/p"}, "0x99", P, 0x99u},
+        {{"/p", "abc"}, "0x99", P, 0x99u},
+        {{"/p", "1234"}, "0x99", P, 1234u},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& a : c.args) trace += a + " ";
+        SCOPED_TRACE(trace + "env=" + std::string(c.env.value_or("-")));
+        const auto r = parseLaunch(c.args, c.env);
+        EXPECT_EQ(r.mode, c.mode);
+        EXPECT_EQ(r.modeString, c.mode == S ? "S" : "P");
+        EXPECT_EQ(r.parentWindow, c.parent);
+    }
 }
 
 TEST(RuntimeMode, InstallerCheckReadsTheTrailer) {
