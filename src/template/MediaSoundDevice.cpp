@@ -9,9 +9,12 @@ media::MediaPlayer& MediaSoundDevice::player() {
         player_ = factory_();
         player_->SetEnabled(enabled_);
         player_->OnNotify = [this](media::TMPNotifyValues value) {
-            // Only a play that reached its end counts; a play ended by another
-            // command is superseded.
-            if (value != media::TMPNotifyValues::nvSuccessful || !armed_) return;
+            // A play that reached its end counts, and so does one the decoder
+            // gave up on (the playlist then goes on with the next sound); a
+            // play ended by another command is superseded.
+            const bool ended = value == media::TMPNotifyValues::nvSuccessful ||
+                               value == media::TMPNotifyValues::nvFailure;
+            if (!ended || !armed_) return;
             armed_ = false;
             if (onNotify) onNotify();
         };

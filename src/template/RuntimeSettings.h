@@ -51,6 +51,7 @@ struct TPicData {
     int repeatTimes = 1;  // 0 = endless
     bool isSuspendBgMusic = true;
     bool isFlashMouse = false;
+    bool undecodable = false;  // its picture failed to extract or decode once
 
     TPicData();
     bool isMovie() const { return mediaStyle == 1; }

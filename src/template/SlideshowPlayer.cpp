@@ -305,6 +305,17 @@ void SlideshowPlayer::applyCaption(const TPicData& item) {
 
 void SlideshowPlayer::showPicture(TPicData& item) {
     showing_ = true;
+    // The picture is decoded before anything on screen changes: one that
+    // cannot be decoded is skipped like a missing one, so the picture on
+    // screen neither lingers through its interval nor gets its caption.
+    std::optional<gfx::Bitmap> pic;
+    if (item.block.present()) {
+        if (!item.undecodable) pic = extractPicture(item.extension, item.block);
+        if (!pic) {
+            skipBrokenPicture(item);
+            return;
+        }
+    }
     if (previous_) {
         if (previous_->mediaStyle == 0) {
             if (item.isClsBeforeNext) {
@@ -322,14 +333,12 @@ void SlideshowPlayer::showPicture(TPicData& item) {
     applyCaption(item);
     control_.setLayout(item.picSizeRef, item.picSize, item.picSizeHor, item.picSizeVer, item.picPos,
                        item.picPosHor, item.picPosVer);
-    if (item.block.present()) {
-        if (auto pic = extractPicture(item.extension, item.block)) {
-            control_.setPicture(*pic);
-            if (item.masked) {
-                control_.setPicOpacity(item.opacity);
-                if (auto mask = extractPicture(item.maskedExtension, item.maskedBlock))
-                    control_.setPicMaskedPicture(*mask);
-            }
+    if (pic) {
+        control_.setPicture(*pic);
+        if (item.masked) {
+            control_.setPicOpacity(item.opacity);
+            if (auto mask = extractPicture(item.maskedExtension, item.maskedBlock))
+                control_.setPicMaskedPicture(*mask);
         }
         control_.setPicMasked(item.masked);
     }
@@ -343,6 +352,17 @@ void SlideshowPlayer::showPicture(TPicData& item) {
     playlist_.resumeForPicture();
     timer_.setInterval(item.picInterval > 0 ? item.picInterval * 1000 : kIdleInterval);
     showing_ = false;
+}
+
+void SlideshowPlayer::skipBrokenPicture(TPicData& item) {
+    // Remembered, so that later cycles do not decode it again.
+    item.undecodable = true;
+    // What is on screen stays the current item: the next tick takes it out.
+    current_ = previous_;
+    showing_ = false;
+    timer_.setInterval(kIdleInterval);
+    timer_.setEnabled(true);
+    if (stopRequested_) stopSaver();
 }
 
 void SlideshowPlayer::showMovie(TPicData& item) {

@@ -93,6 +93,7 @@ private:
     int advance(int index);
     void showCurrent();
     void showPicture(TPicData& item);
+    void skipBrokenPicture(TPicData& item);
     void showMovie(TPicData& item);
     void startMovie(TPicData& item);
     void movieAfterShowOut();

@@ -36,13 +36,35 @@ void SoundPlaylist::start() {
     else
         current_ = pool_.draw(count, random_);
 
-    TSndData& sound = sounds_[static_cast<std::size_t>(current_)];
-    extract(sound);
-    device_.setFileName(sound.tempFile);
-    device_.close();
-    device_.open();
     device_.requestNotify();
-    play();
+    playCurrent();
+}
+
+int SoundPlaylist::following() {
+    const int count = static_cast<int>(sounds_.size());
+    if (options_.ramOrder) return pool_.draw(count, random_);
+    return current_ + 1 >= count ? 0 : current_ + 1;
+}
+
+void SoundPlaylist::playCurrent() {
+    // A sound that cannot be extracted or opened (an undecodable file) is
+    // skipped: the list goes on with the next sound in its order, trying
+    // each sound at most once here, rather than falling silent for the rest
+    // of the run.
+    const int count = static_cast<int>(sounds_.size());
+    for (int tries = 1;; ++tries) {
+        TSndData& sound = sounds_[static_cast<std::size_t>(current_)];
+        if (sound.tempFile.empty()) extract(sound);
+        if (stopRequested && stopRequested()) return;
+        device_.setFileName(sound.tempFile);
+        device_.close();
+        if (device_.open()) {
+            play();
+            return;
+        }
+        if (!options_.playAll || tries >= count) return;
+        current_ = following();
+    }
 }
 
 void SoundPlaylist::play() {
@@ -79,18 +101,9 @@ void SoundPlaylist::onNotify() {
         host_.processEvents();
 
     if (device_.mode() == SoundMode::Stopped && !sounds_.empty()) {
-        const int count = static_cast<int>(sounds_.size());
         if (options_.playAll) {
-            if (options_.ramOrder)
-                current_ = pool_.draw(count, random_);
-            else
-                current_ = current_ + 1 >= count ? 0 : current_ + 1;
-            TSndData& sound = sounds_[static_cast<std::size_t>(current_)];
-            if (sound.tempFile.empty()) extract(sound);
-            device_.setFileName(sound.tempFile);
-            device_.close();
-            device_.open();
-            play();
+            current_ = following();
+            playCurrent();
         } else if (options_.loopOne) {
             device_.rewind();
             play();

@@ -82,6 +82,10 @@ public:
 private:
     void extract(TSndData& sound);
     void play();
+    // The index after the current one, in list or random order.
+    int following();
+    // Opens and plays the current sound, or the first after it that opens.
+    void playCurrent();
     void deleteTempFiles();
 
     SoundDevice& device_;

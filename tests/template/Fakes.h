@@ -159,8 +159,12 @@ public:
     mutable int polls = 0;
 
     void setFileName(const std::string& p) override { file = p; }
+    // Files whose content begins with "bad" do not decode.
     bool open() override {
         if (file.empty() || !std::filesystem::exists(file)) return false;
+        std::string head(3, '\0');
+        std::ifstream(file, std::ios::binary).read(head.data(), 3);
+        if (head == "bad") return false;
         state = SoundMode::Stopped;
         return true;
     }

@@ -296,6 +296,31 @@ TEST(SlideshowPlayer, AMovieThatCannotPlayIsSkippedLikeAnError) {
     EXPECT_EQ(rig.shownMedia(), 2);
 }
 
+TEST(SlideshowPlayer, CorruptAndMissingPicturesAreSkippedWithTheirCaptions) {
+    PlayerRig rig;
+    rig.media = {{0, ".jpg", 100, "[Pic1Caption]\r\nA\r\n"},
+                 {0, ".jpg", 200, "[Pic2Caption]\r\nB\r\n"},  // corrupt
+                 {0, ".jpg", -1, "[Pic3Caption]\r\nC\r\n"},   // missing
+                 {0, ".jpg", 400, "[Pic4Caption]\r\nD\r\n"}};
+    rig.start();
+    rig.package.pictures.erase(200);  // extracts, but does not decode
+    std::vector<std::pair<int, std::string>> shown;
+    rig.control.onShow = [&](int mode) {
+        if (mode == 1) shown.emplace_back(rig.shownMedia(), rig.control.caption.at(0));
+    };
+    for (int i = 0; i < 6; ++i) {
+        rig.tick();
+        if (!rig.timer.on) rig.completeShowIn();
+        ASSERT_TRUE(rig.timer.on);
+    }
+    const std::vector<std::pair<int, std::string>> expected = {{0, "A"}, {3, "D"}, {0, "A"}, {3, "D"}};
+    EXPECT_EQ(shown, expected);
+    // Each picture that came in went out once before the next; the corrupt
+    // one took nothing out and was decoded only once.
+    EXPECT_EQ(rig.control.count("Show(2)"), 3);
+    EXPECT_EQ(rig.package.extractions[200], 1);
+}
+
 TEST(SlideshowPlayer, ShapedMovieLoadsWithItsShape) {
     PlayerRig rig;
     rig.media = {{1, ".avi", 100, "Shaped=1\r\nShapedFileName=.bmp\r\nShapedFilePos=400\r\nShapedFileSize=4\r\n"}};

@@ -32,7 +32,7 @@ struct PlaylistRig {
         std::ifstream in(device.played.back());
         std::string s;
         in >> s;
-        return s.empty() ? -1 : std::stoi(s.substr(5));
+        return s.empty() ? -1 : std::stoi(s.substr(s.find_first_of("0123456789")));
     }
     // Lets the current sound play for a while, reach its end and deliver
     // the notification.
@@ -175,6 +175,31 @@ TEST(SoundPlaylist, ASoundThatFailsToExtractLeavesTheBackgroundSilent) {
     rig.playlist.start();
     EXPECT_TRUE(rig.device.played.empty());
     EXPECT_TRUE(rig.playlist.sounds()[0].tempFile.empty());
+}
+
+TEST(SoundPlaylist, AnUndecodableSoundIsSkippedAndTheListGoesOn) {
+    struct Case {
+        int bad;  // 1-based
+        std::vector<int> order;
+    };
+    for (const Case& c : {Case{2, {1, 3, 1, 3}}, Case{1, {2, 3, 2, 3}}, Case{3, {1, 2, 1, 2}}}) {
+        SCOPED_TRACE(c.bad);
+        PlaylistRig rig(3, {true, false, true, false});
+        rig.package.files[100 * c.bad] = "badsound" + std::to_string(c.bad);
+        rig.playlist.start();
+        std::vector<int> order{rig.playingSound()};
+        for (int i = 0; i < 3; ++i) {
+            rig.finish();
+            order.push_back(rig.playingSound());
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_FALSE(rig.playlist.disabled());
+    }
+    // With nothing playable the list gives up instead of spinning.
+    PlaylistRig none(2, {true, false, true, false});
+    none.package.files = {{100, "bad1"}, {200, "bad2"}};
+    none.playlist.start();
+    EXPECT_TRUE(none.device.played.empty());
 }
 
 }  // namespace
