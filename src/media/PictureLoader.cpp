@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "gfx/BmpIO.h"
+#include "media/Orientation.h"
 
 namespace qv::media {
 namespace {
@@ -31,6 +32,12 @@ constexpr std::array kFormats{
     PictureFormat{"pgm", D::Platform, "pgm", "portable graymap"},
     PictureFormat{"pbm", D::Platform, "pbm", "portable bitmap"},
     PictureFormat{"webp", D::Platform, "webp", "WebP"},
+    PictureFormat{"svg", D::Platform, "svg", "SVG"},
+    PictureFormat{"svgz", D::Platform, "svgz", "SVG (compressed)"},
+    PictureFormat{"jxl", D::Library, "JXL", "JPEG XL"},
+    PictureFormat{"heic", D::Library, "HEIF", "HEIC"},
+    PictureFormat{"heif", D::Library, "HEIF", "HEIF"},
+    PictureFormat{"avif", D::Library, "HEIF", "AVIF"},
     PictureFormat{"tga", D::Library, "TGA", "Targa"},
     PictureFormat{"icb", D::Library, "TGA", "Targa"},
     PictureFormat{"vst", D::Library, "TGA", "Targa"},
@@ -58,9 +65,10 @@ constexpr std::array kFormats{
     PictureFormat{"cel", D::None, "", "Autodesk CEL"},
 };
 
-constexpr std::array<std::string_view, 24> kOffered{
+constexpr std::array<std::string_view, 31> kOffered{
     "gif", "png", "psp", "pcd", "pic", "pdd", "psd", "sgi", "pcx", "eps", "tif", "tiff",
-    "icb", "tga", "dib", "rle", "jpeg", "jpe", "jpg", "jfif", "emf", "wmf", "ico", "bmp"};
+    "icb", "tga", "dib", "rle", "jpeg", "jpe", "jpg", "jfif", "emf", "wmf", "ico", "bmp",
+    "webp", "svg", "svgz", "jxl", "heic", "heif", "avif"};
 
 std::mutex& decoderMutex() {
     static std::mutex m;
@@ -128,7 +136,8 @@ std::span<const std::uint8_t> epsTiffPreview(std::span<const std::uint8_t> bytes
     return bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
 
-Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::string_view extension) {
+Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::string_view extension,
+                                  gfx::Size requested) {
     const PictureFormat* format = findPictureFormat(extension);
     if (!format) return Error{"unknown picture file type \"" + std::string(extension) + "\""};
     PictureDecoderFn decoder;
@@ -152,19 +161,24 @@ Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::stri
         if (!decoder) return undecodable(*format);
         break;
     }
-    auto result = decoder(bytes, *format);
+    auto result = decoder(bytes, *format, requested);
     if (result && result->empty()) return undecodable(*format);
+    // Decoders hand back the pixels as stored; photos are shown upright.
+    if (result) {
+        const int orientation = exifOrientation(bytes, format->codec);
+        if (orientation != 1) *result = applyOrientation(*result, orientation);
+    }
     return result;
 }
 
-Result<gfx::Bitmap> loadPicture(const std::filesystem::path& path) {
+Result<gfx::Bitmap> loadPicture(const std::filesystem::path& path, gfx::Size requested) {
     const std::string ext = lowerExtension(path);
     if (!findPictureFormat(ext)) return Error{"unknown picture file type: " + path.string()};
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{"cannot open " + path.string()};
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return Error{"cannot read " + path.string()};
-    return decodePicture(bytes, ext);
+    return decodePicture(bytes, ext, requested);
 }
 
 Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes) {

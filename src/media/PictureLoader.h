@@ -45,17 +45,23 @@ std::span<const std::string_view> offeredPictureExtensions();
 // The extension of a path, lower case, without the dot ("" when none).
 std::string lowerExtension(const std::filesystem::path& path);
 
-// A backend's decoder: the whole file's bytes and the format the extension chose.
-using PictureDecoderFn =
-    std::function<Result<gfx::Bitmap>(std::span<const std::uint8_t> bytes, const PictureFormat& format)>;
+// A backend's decoder: the whole file's bytes, the format the extension chose
+// and, for scalable pictures (SVG), the size to render at (empty: the
+// picture's own size; other formats ignore it).
+using PictureDecoderFn = std::function<Result<gfx::Bitmap>(std::span<const std::uint8_t> bytes,
+                                                           const PictureFormat& format, gfx::Size requested)>;
 // Installs the backend decoder (an empty function removes it).
 void setPictureDecoder(PictureDecoderFn decoder);
 bool hasPictureDecoder();
 
-// Loads a picture from a file at its natural size, opaque.
-Result<gfx::Bitmap> loadPicture(const std::filesystem::path& path);
+// Loads a picture from a file at its natural size, opaque, upright as its
+// EXIF orientation asks. A scalable picture (SVG) is rendered at the
+// requested size when one is given, so that it stays sharp at the size it is
+// shown; other pictures ignore the request.
+Result<gfx::Bitmap> loadPicture(const std::filesystem::path& path, gfx::Size requested = {});
 // Decodes picture bytes as the format of the given extension.
-Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::string_view extension);
+Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::string_view extension,
+                                  gfx::Size requested = {});
 // Decodes bytes holding a complete Windows bitmap file (package blocks stored
 // without an extension).
 Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes);

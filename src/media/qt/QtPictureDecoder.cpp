@@ -18,7 +18,8 @@
 namespace qv::media::qt {
 namespace {
 
-Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::string_view codec) {
+Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::string_view codec,
+                                 gfx::Size requested = {}) {
     // Photographs beyond Qt's default 128 MB allocation limit are common.
     QImageReader::setAllocationLimit(1024);
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
@@ -28,7 +29,12 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QByteArray(codec.data(), static_cast<qsizetype>(codec.size())));
     reader.setDecideFormatFromContent(false);
+    // The EXIF orientation is applied by the portable loader, the same way
+    // for every decoder.
     reader.setAutoTransform(false);
+    // Vector pictures are rendered at the size asked for, not scaled later.
+    if ((codec == "svg" || codec == "svgz") && !requested.isEmpty())
+        reader.setScaledSize(QSize(requested.width, requested.height));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return Error{"cannot decode picture: " + reader.errorString().toStdString()};
@@ -115,7 +121,8 @@ QImage imageOnBitmap(gfx::Bitmap& bitmap) {
                   static_cast<qsizetype>(bitmap.width()) * 4, QImage::Format_RGB32);
 }
 
-Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const PictureFormat& format) {
+Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const PictureFormat& format,
+                                      gfx::Size requested) {
     switch (format.decoder) {
     case Decoder::Bmp: {
         auto own = gfx::decodeBmp(bytes);
@@ -124,8 +131,18 @@ Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const
         auto viaQt = decodeWithQt(bytes, "bmp");
         return viaQt ? std::move(viaQt) : std::move(own);
     }
-    case Decoder::Platform:
-        return decodeWithQt(bytes, format.codec);
+    case Decoder::Platform: {
+        auto viaQt = decodeWithQt(bytes, format.codec, requested);
+#if QV_HAVE_GRAPHICSMAGICK
+        // Qt's TIFF reader gives up on some 16-bit, planar and tiled files
+        // that libtiff (through GraphicsMagick) reads.
+        if (!viaQt && format.codec == "tiff") {
+            auto viaLibrary = decodeWithGraphicsMagick(bytes, "TIFF");
+            if (viaLibrary) return viaLibrary;
+        }
+#endif
+        return viaQt;
+    }
     case Decoder::Library:
 #if QV_HAVE_GRAPHICSMAGICK
         return decodeWithGraphicsMagick(bytes, format.codec);

@@ -17,7 +17,8 @@ namespace qv::media::qt {
 void installPictureDecoder();
 
 // The backend decoder itself (what installPictureDecoder registers).
-Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const PictureFormat& format);
+Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const PictureFormat& format,
+                                      gfx::Size requested);
 
 // Converts any QImage to an opaque 32-bit bitmap.
 gfx::Bitmap bitmapFromImage(const QImage& image);
