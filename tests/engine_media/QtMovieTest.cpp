@@ -104,3 +104,91 @@ TEST(QtCaption, ArialCaptionInTheFontColour) {
     EXPECT_GT(yellow, 200);
     EXPECT_EQ(other, 0);  // a solid silhouette: no grey edges
 }
+
+namespace {
+
+struct ClipKind {
+    const char* name;
+    const char* file;
+    const char* ffmpegArgs;  // encoder and muxer options
+};
+
+// Clips as cameras, DVDs and old players wrote them, with sound where the
+// format usually carries it: some containers only say how large their
+// pictures are once a frame is decoded.
+const ClipKind kClipKinds[] = {
+    {"H264Mp4", "h264.mp4", "-c:v libx264 -pix_fmt yuv420p -c:a aac"},
+    {"Vp9WebM", "clip.webm", "-c:v libvpx-vp9 -deadline realtime -c:a libopus"},
+    {"Mpeg1Mpg", "clip1.mpg", "-r 25 -c:v mpeg1video -c:a mp2 -f mpeg"},
+    {"Mpeg2Mpg", "clip2.mpg", "-r 25 -c:v mpeg2video -c:a mp2 -f vob"},
+    {"MjpegAvi", "clip.avi", "-c:v mjpeg -pix_fmt yuvj420p -c:a pcm_s16le"},
+    {"MjpegMov", "clip.mov", "-c:v mjpeg -pix_fmt yuvj420p -c:a pcm_s16le"},
+    {"Wmv2", "clip.wmv", "-c:v wmv2 -c:a wmav2"},
+    {"Theora", "clip.ogv", "-c:v libtheora -c:a libvorbis"},
+};
+
+class ClipKindTest : public ::testing::TestWithParam<ClipKind> {
+protected:
+    void SetUp() override { qvtest::ensureQtApp(); }
+};
+
+// The movie part of a frame of the control, as a fingerprint.
+std::vector<Pixel> snapshot(const TCustomTrPic& pic, const gfx::Rect& r) {
+    gfx::Bitmap w;
+    pic.ComposeWindow(w);
+    std::vector<Pixel> out;
+    for (int y = r.top + 2; y < r.bottom - 2; y += 7)
+        for (int x = r.left + 2; x < r.right - 2; x += 7) out.push_back(w.at(x, y));
+    return out;
+}
+
+}  // namespace
+
+// Each kind of clip, sized "full window", fills the control and shows
+// changing frames while it plays.
+TEST_P(ClipKindTest, FullWindowClipShowsChangingFrames) {
+    QV_REQUIRE_CLIPS();
+    const ClipKind& kind = GetParam();
+    const auto file = clipDir() / kind.file;
+    const std::string cmd = std::string("ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15 -f lavfi -i "
+                                        "sine=frequency=330 -t 3 ") +
+                            kind.ffmpegArgs + " '" + file.string() + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "ffmpeg cannot write " << kind.name << " here";
+
+    THeadlessTrPicHost host({800, 600});
+    media::qt::QtMediaService service;
+    MediaTestTrPic pic(host);
+    pic.SetMediaService(&service);
+    pic.SetBounds(400, 300);
+    pic.SetBgSolidColor(rgb(0, 0, 255));
+    pic.Repaint();
+    ASSERT_TRUE(pic.PrepareMedia(0, false));
+    ASSERT_TRUE(pic.LoadMedia(file.string(), psFullWindow, 100, 100, psrScreen, poCenter, 0, 0, ""));
+    const gfx::Rect client{0, 0, 400, 300};
+    EXPECT_EQ(pic.HostPanel().Bounds, client);
+
+    pic.PlayMedia(50);
+    const auto black = snapshot(pic, client);
+    std::vector<std::vector<Pixel>> seen;
+    // Frames arrive while the event loop runs; collect a few distinct ones.
+    waitFor(
+        [&] {
+            const auto s = snapshot(pic, client);
+            if (s != black && (seen.empty() || s != seen.back())) seen.push_back(s);
+            return seen.size() >= 3;
+        },
+        2500);
+    EXPECT_GE(seen.size(), 3u) << "frames drawn: " << seen.size();
+    if (!seen.empty()) {
+        // The test picture's colour bars reach the corners: the movie fills it.
+        gfx::Bitmap w;
+        pic.ComposeWindow(w);
+        for (const gfx::Point p : {gfx::Point{6, 6}, gfx::Point{393, 6}, gfx::Point{6, 293}, gfx::Point{393, 293}})
+            EXPECT_NE(w.at(p.x, p.y), makePixel(0, 0, 255)) << p.x << "," << p.y;
+    }
+    pic.StopMedia();
+    pic.FreeMedia();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ClipKindTest, ::testing::ValuesIn(kClipKinds),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -23,6 +23,8 @@ namespace qv::media::qt {
 namespace {
 // How long Open waits for the backend to read the file's header.
 constexpr int kOpenTimeoutMs = 10000;
+// How long Open waits for a first frame when the container gives no size.
+constexpr int kFirstFrameTimeoutMs = 5000;
 }  // namespace
 
 QtMediaPlayer::QtMediaPlayer()
@@ -123,6 +125,7 @@ Status QtMediaPlayer::Open() {
     double rate = meta.value(QMediaMetaData::VideoFrameRate).toDouble();
     if (rate <= 0 && !tracks.isEmpty()) rate = tracks.front().value(QMediaMetaData::VideoFrameRate).toDouble();
     frameRate_ = rate > 0 ? rate : 25.0;
+    if (!natural.isValid() && player_->hasVideo()) natural = firstFrameSize();
     displayRect_ = natural.isValid() ? gfx::Rect{0, 0, natural.width(), natural.height()} : gfx::Rect{};
     open_ = true;
     // A freshly opened device says "open" until its first command, as the
@@ -130,6 +133,29 @@ Status QtMediaPlayer::Open() {
     mode_ = TMPModes::mpOpen;
     notifyNow();
     return {};
+}
+
+QSize QtMediaPlayer::firstFrameSize() {
+    // MPEG program streams, AVI and QuickTime Motion-JPEG and the like only
+    // tell their picture size once a frame is decoded. Pausing prerolls the
+    // pipeline, which hands the first frame to the sink without playing.
+    QEventLoop loop;
+    QSize size;
+    auto frames = QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, &loop,
+                                   [&](const QVideoFrame& f) {
+                                       if (!f.isValid() || f.size().isEmpty()) return;
+                                       size = f.size();
+                                       loop.quit();
+                                   });
+    auto error = QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
+    QTimer::singleShot(kFirstFrameTimeoutMs, &loop, [&] { loop.quit(); });
+    player_->pause();
+    loop.exec();
+    QObject::disconnect(frames);
+    QObject::disconnect(error);
+    player_->stop();
+    player_->setPosition(0);
+    return size;
 }
 
 Status QtMediaPlayer::Close() {

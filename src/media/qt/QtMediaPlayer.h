@@ -17,6 +17,7 @@ class QVideoSink;
 class QVideoFrame;
 class QTimer;
 class QImage;
+class QSize;
 
 namespace qv::media::qt {
 
@@ -61,6 +62,8 @@ private:
     void onFrame(const QVideoFrame& frame);
     void onStatus(int status);
     void rescaleFrame();
+    // The size of the first decoded frame (invalid when none comes).
+    QSize firstFrameSize();
 
     std::unique_ptr<QObject> context_;
     std::unique_ptr<QMediaPlayer> player_;
