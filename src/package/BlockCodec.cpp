@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
+std::atomic<bool> g_cancelled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
 std::vector<std::uint8_t> withLength(std::size_t n) {
     std::vector<std::uint8_t> block(kBlockHeaderSize);
     putLe32(block.data(), static_cast<std::uint32_t>(n));
@@ -32,6 +36,9 @@ struct CompressorDeleter {
 #endif
 
 }  // namespace
+
+void cancelAllInflation() { g_cancelled.store(true, std::memory_order_relaxed); }
+bool inflationCancelled() { return g_cancelled.load(std::memory_order_relaxed); }
 
 std::vector<std::uint8_t> compressBlockZlib(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> block = withLength(bytes.size());
@@ -128,6 +135,7 @@ Status PackageReader::inflateBlockBuffers(BlockRef ref, std::size_t bufferSize, 
     std::size_t used = 0;
     std::uint64_t produced = 0;
     for (;;) {
+        if (inflationCancelled()) return Error{"extraction cancelled"};
         if (zs.avail_in == 0 && streamLeft > 0) {
             const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(streamLeft, inBuf.size()));
             if (!in_->read(reinterpret_cast<char*>(inBuf.data()), static_cast<std::streamsize>(piece)))

@@ -32,6 +32,12 @@ const char* blockEncoderName();
 // more than this many bytes per compressed byte cannot be genuine.
 inline constexpr std::uint64_t kMaxInflateRatio = 1040;
 
+// Makes every block inflation of this process fail at its next piece, for
+// good: the process is ending and a large clip must not hold it up. Safe to
+// call from a signal handler.
+void cancelAllInflation();
+bool inflationCancelled();
+
 // Reads blocks of one package file. Every reference is outside input: it is
 // checked against the file's size before anything is read, the claimed length
 // is bounded by what the stream could possibly inflate to, and the stream

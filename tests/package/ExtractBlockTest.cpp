@@ -168,5 +168,20 @@ TEST_F(ExtractFixture, BusyCounterCoversTheExtraction) {
     EXPECT_EQ(extractBusyCount(), 0);
 }
 
+// Cancelling is for good, so it runs in a child process of its own.
+TEST_F(ExtractFixture, CancelledInflationStopsTheCopyAndLeavesNoFile) {
+    const BlockRef r = add(compressBlock(sampleBytes(8 << 20, 3)));
+    EXPECT_EXIT(
+        {
+            auto ex = extractor();
+            std::string name;
+            std::optional<gfx::Bitmap> none;
+            cancelAllInflation();
+            const bool ok = ex.ExtractBlock(emFile, ".mpg", r.FilePos, r.FileSize, name, none);
+            std::exit(!ok && fs::is_empty(tempDir.path()) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace qv::package

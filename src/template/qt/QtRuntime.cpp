@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/qt/TrPicWidget.h"
+#include "package/BlockCodec.h"
 
 namespace qv::tmpl::qt {
 
@@ -26,6 +27,9 @@ namespace {
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int sig) {
+    // A clip being copied out of the package stops at once; the event loop
+    // then closes the windows.
+    package::cancelAllInflation();
     const char c = static_cast<char>(sig);
     [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
 }
