@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 namespace qv::tmpl {
@@ -107,6 +108,16 @@ LaunchRequest parseLaunch(const std::vector<std::string>& args,
         req.parentWindow = req.handleArg > 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(req.handleArg))
                                              : daemonWindow();
     return req;
+}
+
+std::string instanceName(const LaunchRequest& request) {
+    std::string name = request.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle;
+    if (request.parentWindow) {
+        char window[24];
+        std::snprintf(window, sizeof window, " 0x%llx", static_cast<unsigned long long>(*request.parentWindow));
+        name += window;
+    }
+    return name;
 }
 
 InstallerAction installerAction(std::string_view modeString,

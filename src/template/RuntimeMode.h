@@ -51,6 +51,12 @@ struct LaunchRequest {
 LaunchRequest parseLaunch(const std::vector<std::string>& args,
                           std::optional<std::string_view> xscreensaverWindow = std::nullopt);
 
+// The name of the single-instance lock of the saver and preview modes: the
+// mode's title, so that one saver and one preview run at a time; drawn into
+// a window given by the daemon, the title and that window, so that each X
+// screen and each settings pane has its own copy.
+std::string instanceName(const LaunchRequest& request);
+
 // What the installer check decides from the mode string and the trailer.
 enum class InstallerAction {
     None,           // a standard screen saver: end without any window

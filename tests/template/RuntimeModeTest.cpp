@@ -85,6 +85,19 @@ TEST(RuntimeMode, DaemonConventions) {
     }
 }
 
+TEST(RuntimeMode, OneCopyPerTitleOrPerDaemonWindow) {
+    EXPECT_EQ(instanceName(parseLaunch({"/s"})), "Quorvel Template");
+    EXPECT_EQ(instanceName(parseLaunch({"-root"})), "Quorvel Template");
+    EXPECT_EQ(instanceName(parseLaunch({"/p", "abc"})), "Preview Quorvel Template");
+    // Each X screen's window, and each settings pane, has its own copy.
+    const auto screen0 = instanceName(parseLaunch({"--root"}, std::string_view("0x40000f")));
+    const auto screen1 = instanceName(parseLaunch({"--root"}, std::string_view("0x400011")));
+    EXPECT_NE(screen0, screen1);
+    EXPECT_EQ(screen0, instanceName(parseLaunch({"-root"}, std::string_view("4194319"))));  // the same window
+    EXPECT_NE(instanceName(parseLaunch({"--root", "--window-id", "0x2001"})),
+              instanceName(parseLaunch({"--root", "--window-id", "0x2002"})));
+}
+
 TEST(RuntimeMode, InstallerCheckReadsTheTrailer) {
     using A = InstallerAction;
     EXPECT_EQ(installerAction("", 0u), A::None);

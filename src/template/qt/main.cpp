@@ -23,7 +23,7 @@ int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
                  const std::filesystem::path& tempDir) {
     const char* title = req.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle;
     QApplication::setApplicationName(QString::fromLatin1(title));
-    InstanceLock lock(title);
+    InstanceLock lock(instanceName(req));
     if (!lock.acquired()) return 0;  // a second saver or preview ends silently
     qv::engine::QtDispatcher dispatcher;
     SaverWindow window({req.modeString, req.parentWindow, program, tempDir});
