@@ -91,19 +91,26 @@ namespace {
 
 // The size of a window of another program, from the X server: a foreign
 // QWindow reports no geometry of its own.
-QSize foreignWindowSize(std::uint64_t window) {
+// gone is set when the X server says the window no longer exists.
+QSize foreignWindowSize(std::uint64_t window, bool* gone = nullptr) {
 #if defined(QV_HAVE_XCB)
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         xcb_connection_t* c = x11->connection();
         const auto cookie = xcb_get_geometry(c, static_cast<xcb_drawable_t>(window));
-        if (xcb_get_geometry_reply_t* r = xcb_get_geometry_reply(c, cookie, nullptr)) {
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_get_geometry_reply_t* r = xcb_get_geometry_reply(c, cookie, &error)) {
             const QSize size(r->width, r->height);
             std::free(r);
             return size;
         }
+        if (error) {
+            if (gone) *gone = error->error_code == XCB_DRAWABLE || error->error_code == XCB_WINDOW;
+            std::free(error);
+        }
     }
 #else
     (void)window;
+    (void)gone;
 #endif
     return {};
 }
@@ -120,7 +127,16 @@ void SaverWindow::embedInto(std::uint64_t window) {
     // As a child the form fills the parent's client area, and follows it
     // when the parent is resized.
     auto fit = [this, parent, window] {
-        QSize s = foreignWindowSize(window);
+        bool gone = false;
+        QSize s = foreignWindowSize(window, &gone);
+        if (gone) {
+            // The window we draw into was destroyed (its program ended
+            // without ending us): end as if asked to.
+            parentWatch_.stop();
+            close();
+            QCoreApplication::exit(0);
+            return;
+        }
         if (s.isEmpty()) s = parent->geometry().size();
         if (!s.isEmpty() && s != size()) setGeometry(0, 0, s.width(), s.height());
     };
