@@ -21,6 +21,20 @@ protected:
     void SetUp() override { qvtest::ensureQtApp(); }
 };
 
+// A 400 x 300 control on a screen of 800 x 600, on pure blue, playing
+// through the Qt backend.
+struct MovieRig {
+    THeadlessTrPicHost host{{800, 600}};
+    media::qt::QtMediaService service;
+    MediaTestTrPic pic{host};
+    MovieRig() {
+        pic.SetMediaService(&service);
+        pic.SetBounds(400, 300);
+        pic.SetBgSolidColor(rgb(0, 0, 255));
+        pic.Repaint();
+    }
+};
+
 // The test picture's colour bars are never the pure blue of the background.
 bool looksLikeMovie(Pixel p) { return p != makePixel(0, 0, 255); }
 
@@ -29,13 +43,8 @@ bool looksLikeMovie(Pixel p) { return p != makePixel(0, 0, 255); }
 TEST_P(QtMovieTest, ClipPlaysToCompletionWithProgress) {
     QV_REQUIRE_CLIPS();
     const bool shaped = GetParam();
-    THeadlessTrPicHost host({800, 600});
-    media::qt::QtMediaService service;
-    MediaTestTrPic pic(host);
-    pic.SetMediaService(&service);
-    pic.SetBounds(400, 300);
-    pic.SetBgSolidColor(rgb(0, 0, 255));
-    pic.Repaint();
+    MovieRig rig;
+    MediaTestTrPic& pic = rig.pic;
     if (shaped) {
         // Left half black (cut away), right half white (the movie).
         gfx::Bitmap s(2, 1, kOpaque);
@@ -155,13 +164,8 @@ TEST_P(ClipKindTest, FullWindowClipShowsChangingFrames) {
                             kind.ffmpegArgs + " '" + file.string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "ffmpeg cannot write " << kind.name << " here";
 
-    THeadlessTrPicHost host({800, 600});
-    media::qt::QtMediaService service;
-    MediaTestTrPic pic(host);
-    pic.SetMediaService(&service);
-    pic.SetBounds(400, 300);
-    pic.SetBgSolidColor(rgb(0, 0, 255));
-    pic.Repaint();
+    MovieRig rig;
+    MediaTestTrPic& pic = rig.pic;
     ASSERT_TRUE(pic.PrepareMedia(0, false));
     ASSERT_TRUE(pic.LoadMedia(file.string(), psFullWindow, 100, 100, psrScreen, poCenter, 0, 0, ""));
     const gfx::Rect client{0, 0, 400, 300};
