@@ -76,14 +76,17 @@ no_temp_left() { [ -z "$(ls -A "$USERTMP")" ] || fail "temporary files left: $(l
 colours() { import -display "$1" -window "$2" "$WORK/shot.png" 2>/dev/null && convert "$WORK/shot.png" -format %k info:; }
 # Waits until what a window shows has many colours and changes over time.
 draws() {  # draws DISPLAY WINDOW NAME
-    local first second
+    local first
     wait_for 30 bash -c "[ \"\$(import -display '$1' -window '$2' png:- 2>/dev/null | convert - -format %k info:)\" -gt 200 ]" ||
         fail "$3 shows nothing (colours: $(colours "$1" "$2"))"
+    # A picture may rest for its display time: wait for the next change.
     import -display "$1" -window "$2" "$WORK/$3-1.png" 2>/dev/null
-    sleep 3
-    import -display "$1" -window "$2" "$WORK/$3-2.png" 2>/dev/null
-    first=$(md5sum < "$WORK/$3-1.png") second=$(md5sum < "$WORK/$3-2.png")
-    [ "$first" != "$second" ] || fail "$3 does not change"
+    first=$(md5sum < "$WORK/$3-1.png")
+    changed() {
+        import -display "$1" -window "$2" "$WORK/$3-2.png" 2>/dev/null
+        [ "$(md5sum < "$WORK/$3-2.png")" != "$first" ]
+    }
+    wait_for 20 changed "$@" || fail "$3 does not change"
     [ -n "${QV_E2E_SHOTS:-}" ] && cp "$WORK/$3-1.png" "$WORK/$3-2.png" "$QV_E2E_SHOTS/" 2>/dev/null
     return 0
 }
