@@ -409,6 +409,10 @@ void SlideshowPlayer::startMovie(TPicData& item) {
                 shapeFile = "&";
             }
         }
+        // The movie's own size and position ("full window" fills the client
+        // area), not those the last picture left on the control.
+        control_.setLayout(item.picSizeRef, item.picSize, item.picSizeHor, item.picSizeVer, item.picPos,
+                           item.picPosHor, item.picPosVer);
         if (control_.loadMedia(item.tempFile, shapeFile)) {
             control_.playMedia(0);
             playing = true;

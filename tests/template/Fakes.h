@@ -62,6 +62,7 @@ public:
     bool outline = false;
     bool drawing = false;
     std::function<void(int)> onShow;  // called inside show()
+    std::pair<engine::TPicSize, engine::TPicPos> loadedLayout;  // at the last loadMedia
 
     void setBgStyle(engine::TBgStyle s) override { bgStyle = s; log.push_back("BgStyle=" + std::to_string(s)); }
     void setBgBgpStyle(engine::TBgBgpStyle) override { log.push_back("BgBgpStyle"); }
@@ -76,8 +77,13 @@ public:
         caption = lines;
     }
     void setCapVisible(bool v) override { capVisible = v; }
-    void setLayout(engine::TPicSizeRef, engine::TPicSize, float, float, engine::TPicPos, float,
-                   float) override {}
+    engine::TPicSize picSize = engine::psOriginal;
+    engine::TPicPos picPos = engine::poCenter;
+    void setLayout(engine::TPicSizeRef, engine::TPicSize size, float, float, engine::TPicPos pos, float,
+                   float) override {
+        picSize = size;
+        picPos = pos;
+    }
     void setPicture(const gfx::Bitmap& p) override { picture = p; log.push_back("Picture"); }
     void setPicOpacity(int) override {}
     void setPicMaskedPicture(const gfx::Bitmap&) override { log.push_back("Mask"); }
@@ -102,6 +108,7 @@ public:
     void prepareMedia(int kind, bool) override { log.push_back("Prepare(" + std::to_string(kind) + ")"); }
     bool loadMedia(const std::string& file, const std::string& shape) override {
         log.push_back("Load(" + std::filesystem::path(file).extension().string() + "," + shape + ")");
+        loadedLayout = {picSize, picPos};
         return loadResult;
     }
     void playMedia(int) override { log.push_back("Play"); }

@@ -232,7 +232,8 @@ TEST(SlideshowPlayer, BackgroundPictureThatFailsGivesPlainBlack) {
 TEST(SlideshowPlayer, MoviePlaysItsRepeatsThenTheShowGoesOn) {
     PlayerRig rig;
     rig.sounds = 1;
-    rig.media = {{0, ".jpg", 100, "PicInterval=3\r\n"}, {1, ".avi", 200, "RepeatTimes=2\r\n"}};
+    rig.media = {{0, ".jpg", 100, "PicInterval=3\r\n"},
+                 {1, ".avi", 200, "RepeatTimes=2\r\nPicSize=1\r\nPicPos=3\r\n"}};
     rig.start();
     rig.tick();
     rig.completeShowIn();
@@ -242,6 +243,8 @@ TEST(SlideshowPlayer, MoviePlaysItsRepeatsThenTheShowGoesOn) {
     EXPECT_EQ(rig.control.count("Prepare(0)"), 1);
     rig.player->trpScrViewShowOutComplete();
     EXPECT_EQ(rig.control.count("Load(.avi,)"), 1);
+    // Loaded with its own layout ("full window"), not the picture's.
+    EXPECT_EQ(rig.control.loadedLayout, std::make_pair(engine::psFullWindow, engine::poTopCenter));
     EXPECT_EQ(rig.control.count("Play"), 1);
     EXPECT_EQ(rig.sound.state, SoundMode::Paused);  // the movie pauses the music
     EXPECT_FALSE(rig.timer.on);
