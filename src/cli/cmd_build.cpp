@@ -94,6 +94,7 @@ int runBuild(Context& ctx) {
         case package::BuildFailure::TemplateMissing: ctx.err << result.error() << '\n'; return 1;
         case package::BuildFailure::Failed: ctx.err << "quorvel build: " << result.error() << '\n'; return 1;
     }
+    for (const auto& refused : result->refusedFiles) ctx.err << "quorvel build: not stored: " << refused << '\n';
     ctx.out << package::kCreatedMessage << '\n' << result->text() << '\n';
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "cli/Command.h"
 #include "package/BlockCodec.h"
+#include "package/ExtractBlock.h"
 #include "package/PackageContents.h"
 
 namespace qv::cli {
@@ -21,7 +22,7 @@ int runExtract(Context& ctx) {
     const fs::path saver = ctx.args[0], dir = ctx.args[1];
     auto ini = package::readPackageIni(saver);
     if (!ini) {
-        ctx.err << "quorvel extract: " << saver.string() << ": " << ini.error() << '\n';
+        ctx.err << "quorvel extract: " << package::escapeControlCharacters(saver.string()) << ": " << ini.error() << '\n';
         return 1;
     }
     std::error_code ec;
@@ -40,6 +41,15 @@ int runExtract(Context& ctx) {
         const fs::path target = dir / package::storedItemFileName(item);
         bool ok = false;
         std::string why;
+        const auto length = reader->blockLength(item.ref);
+        const auto refused = length ? package::inflationRefusal(*length, static_cast<std::uint64_t>(item.ref.FileSize) -
+                                                                             package::kBlockHeaderSize)
+                                    : std::optional<std::string>(length.error());
+        if (refused) {
+            ctx.err << "quorvel extract: " << item.name << ": " << *refused << '\n';
+            ++failed;
+            continue;
+        }
         {
             std::ofstream out(target, std::ios::binary | std::ios::trunc);
             if (out) {
@@ -52,7 +62,7 @@ int runExtract(Context& ctx) {
             }
         }
         if (ok) {
-            ctx.out << target.filename().string() << '\n';
+            ctx.out << package::escapeControlCharacters(target.filename().string()) << '\n';
         } else {
             fs::remove(target, ec);
             ctx.err << "quorvel extract: " << item.name << ": " << why << '\n';

@@ -3,6 +3,7 @@
 
 #include "cli/Command.h"
 #include "package/PackageContents.h"
+#include "project/IniFile.h"
 
 namespace qv::cli {
 namespace {
@@ -21,7 +22,9 @@ int runInfo(Context& ctx) {
     ctx.out << "InstallKind=" << trailer.InstallKind << '\n'
             << "IniFilePos=" << trailer.IniFilePos << '\n'
             << "IniFileSize=" << trailer.IniFileSize << '\n';
-    ctx.out << *text;
+    // Values come from the package: each line is printed with its control
+    // characters escaped, so a package cannot drive the terminal.
+    for (const auto& line : project::splitTextLines(*text)) ctx.out << package::escapeControlCharacters(line) << '\n';
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "engine/TextService.h"
 #include "engine/TrPic.h"
@@ -14,6 +15,13 @@
 namespace qv::engine {
 
 namespace {
+
+// Bounds of the caption window: a caption holds a few lines of text, but its
+// lines, their number and the font size come from files passed around, and
+// must not ask for a bitmap of gigabytes.
+constexpr int kMaxCaptionFontPixels = 1024;
+constexpr int kMaxCaptionSide = 16384;
+constexpr std::int64_t kMaxCaptionPixels = std::int64_t{16} << 20;
 
 // trunc(n * percent) div 100, the percentage rule of the caption position.
 int percentOf(int n, float percent) {
@@ -68,18 +76,27 @@ void TCustomTrPic::RenderCaption(bool rebuild) {
         // the font's own colour (white included) cannot hide any letter.
         gfx::Font font = CapFont_;
         font.color = clBlack;
-        gfx::Bitmap scratch;
-        int y = 0, width = 0;
+        font.height = std::clamp(font.height, -kMaxCaptionFontPixels, kMaxCaptionFontPixels);
+        // Every line is measured once and the bitmap made once, so the cost
+        // follows the text; lines past the caption's largest area are not
+        // drawn (no screen shows them).
+        std::vector<gfx::Size> extents;
+        extents.reserve(Caption_.size());
+        int width = 0;
+        std::int64_t height = 0;
         for (const std::string& line : Caption_) {
             const gfx::Size e = TextService_ ? TextService_->TextExtent(font, line) : gfx::Size{};
+            extents.push_back(e);
             width = std::max(width, e.width);
-            if (width != scratch.width() || y + e.height != scratch.height()) {
-                gfx::Bitmap grown(width, y + e.height, kOpaque | 0xFFFFFF);
-                grown.blit(scratch, 0, 0);
-                scratch = std::move(grown);
-            }
-            if (TextService_ && !scratch.empty()) TextService_->TextOut(scratch, 0, y, font, line);
-            y += e.height;
+            height += std::max(0, e.height);
+        }
+        width = std::min(width, kMaxCaptionSide);
+        height = std::min<std::int64_t>({height, kMaxCaptionSide, width > 0 ? kMaxCaptionPixels / width : 0});
+        gfx::Bitmap scratch(width, static_cast<int>(height), kOpaque | 0xFFFFFF);
+        int y = 0;
+        for (std::size_t i = 0; i < Caption_.size() && y < height; ++i) {
+            if (TextService_ && !scratch.empty()) TextService_->TextOut(scratch, 0, y, font, Caption_[i]);
+            y += std::max(0, extents[i].height);
         }
         if (AsScreen_ && SW > 0 && SH > 0) {
             const int w = static_cast<int>(static_cast<std::int64_t>(scratch.width()) * cw0 / SW);

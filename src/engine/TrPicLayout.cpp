@@ -15,6 +15,8 @@ namespace {
 // Largest media side. Percentages come from project files; a typo such as
 // 100000 % must not ask for a bitmap of many gigabytes.
 constexpr std::int64_t kMaxMediaSide = 16384;
+// Largest area of a media at a user size, unless four screens are larger.
+constexpr std::int64_t kMaxUserSizePixels = std::int64_t{16} << 20;
 
 // A product of an integer and a percentage, formed in floating point and
 // truncated toward zero to 64 bits. Values beyond the 64-bit range (and NaN)
@@ -101,6 +103,16 @@ gfx::Size TCustomTrPic::SizeByRule(TPicSize picSize, float picSizeHor, float pic
             } else {
                 w = div32(truncProduct(rw, picSizeHor), 100);
                 h = div32(truncProduct(rh, picSizeVer), 100);
+            }
+            // Within the side limit a size can still ask for a gigabyte; a
+            // user size stays within a few screens, keeping its proportions.
+            w = clampSide(w);
+            h = clampSide(h);
+            const std::int64_t limit = std::max(kMaxUserSizePixels, 4 * std::int64_t{cw} * ch);
+            if (w * h > limit) {
+                const double scale = std::sqrt(static_cast<double>(limit) / static_cast<double>(w * h));
+                w = static_cast<std::int64_t>(static_cast<double>(w) * scale);
+                h = static_cast<std::int64_t>(static_cast<double>(h) * scale);
             }
             break;
         }

@@ -16,6 +16,17 @@ namespace qv::gfx {
 // the lines it fills, as memset does, which a plain store loop cannot.
 void fillPixels(Pixel* p, std::size_t n, Pixel v);
 
+// The largest picture any decoder hands out: 64 megapixels (256 MB as a
+// Bitmap), well beyond real photographs. Picture files come from projects
+// and packages passed around by strangers; a few kilobytes can claim a size
+// whose pixels would exhaust the machine, so every decoder checks this
+// before it allocates.
+constexpr std::int64_t kMaxPicturePixels = std::int64_t{64} * 1024 * 1024;
+
+inline bool pictureSizeAllowed(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxPicturePixels / height;
+}
+
 class Bitmap {
 public:
     Bitmap() = default;

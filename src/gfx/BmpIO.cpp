@@ -77,6 +77,7 @@ Result<Bitmap> decodeBmp(std::span<const std::uint8_t> b) {
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension)
         return bad("size out of range");
+    if (!pictureSizeAllowed(width, height)) return bad("picture too large");
 
     std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
     if (bpp == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;

@@ -13,14 +13,22 @@
 namespace qv::package {
 
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto st = fs::status(path, ec);
+    if (ec) return Error{"cannot open " + path.string() + ": " + ec.message()};
+    if (fs::is_directory(st)) return Error{path.string() + " is a folder"};
+    if (!fs::is_regular_file(st)) return Error{path.string() + " is not a regular file (a FIFO, device or socket)"};
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return Error{"cannot open " + path.string()};
     const std::streamoff size = in.tellg();
     if (size < 0) return Error{"cannot read " + path.string()};
+    if (size == 0) return Error{path.string() + " is empty"};
     if (static_cast<std::uint64_t>(size) > kMaxBlockInput) return Error{"file too large: " + path.string()};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Error{"cannot read " + path.string()};
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size) || in.peek() != std::ifstream::traits_type::eof())
+        return Error{"cannot read " + path.string() + ": it does not hold the size it reports"};
     return bytes;
 }
 
@@ -40,13 +48,17 @@ std::optional<std::vector<std::uint8_t>> makeBlock(BlockSource& src) {
     try {
         if (src.fromFile) {
             auto bytes = readWholeFile(src.file);
-            if (!bytes) return std::nullopt;
+            if (!bytes) {
+                src.refused = bytes.error();
+                return std::nullopt;
+            }
             return compressBlock(*bytes);
         }
         auto block = compressBlock(src.bytes);
         std::vector<std::uint8_t>().swap(src.bytes);
         return block;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        src.refused = e.what();
         return std::nullopt;
     }
 }

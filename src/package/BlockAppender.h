@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -18,10 +19,14 @@ struct BlockSource {
     bool fromFile = true;
     std::filesystem::path file;
     std::vector<std::uint8_t> bytes;
+    // Set by appendBlocks when the file could not be stored: the reason.
+    std::string refused;
 };
 
 // The file's bytes, or an error when it cannot be read or is too large for
-// one block.
+// one block. Only a regular file that is not empty is read: a FIFO would
+// block for ever, and devices and the kernel's virtual files (which report
+// no size) would be stored as nothing or as endless bytes.
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
 
 // Writes the blocks of sources to out, whose current end is at position

@@ -38,6 +38,14 @@ inline constexpr std::uint64_t kMaxInflateRatio = 1040;
 void cancelAllInflation();
 bool inflationCancelled();
 
+// Limits on what one block may ask of the machine. Packages are passed
+// around by strangers and played while nobody watches, so a block is refused
+// before it is inflated when it claims more than real projects ever hold:
+// the package INI is text of a few hundred kilobytes at most, and a picture
+// file beyond this size does not decode within the picture limit anyway.
+inline constexpr std::uint64_t kMaxIniLength = std::uint64_t{8} << 20;
+inline constexpr std::uint64_t kMaxPictureBlockLength = std::uint64_t{256} << 20;
+
 // Reads blocks of one package file. Every reference is outside input: it is
 // checked against the file's size before anything is read, the claimed length
 // is bounded by what the stream could possibly inflate to, and the stream

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <random>
 
 #include "gfx/BmpIO.h"
@@ -70,6 +71,42 @@ struct FileGuard {
     }
 };
 
+// Room left free in the temporary folder whatever a package asks for.
+constexpr std::uint64_t kTempFolderReserve = std::uint64_t{64} << 20;
+
+// Media files are compressed already and barely shrink when stored; even
+// uncompressed sound and pictures shrink a few times. A large block that
+// inflates far beyond that holds no real media (it is padding, such as a
+// gigabyte of zeros) and is not written out.
+constexpr std::uint64_t kPlainMediaLength = std::uint64_t{64} << 20;
+constexpr std::uint64_t kMaxMediaInflation = 32;
+
+}  // namespace
+
+std::optional<std::string> inflationRefusal(std::uint64_t length, std::uint64_t stored) {
+    if (length > kPlainMediaLength && length > stored * kMaxMediaInflation)
+        return "a block of " + std::to_string(stored) + " bytes inflates to " + std::to_string(length) +
+               " bytes, which no media file does";
+    return std::nullopt;
+}
+
+namespace {
+
+// Why a block of this length may not be extracted in this mode, or nothing.
+std::optional<std::string> refusal(int mode, std::uint64_t length, std::uint64_t stored,
+                                   const std::filesystem::path& tempDir) {
+    if (mode != emFile && length > kMaxPictureBlockLength)
+        return "a picture of " + std::to_string(length) + " bytes is larger than any picture this player decodes";
+    if (auto why = inflationRefusal(length, stored)) return why;
+    if (mode != emBitmap) {
+        std::error_code ec;
+        const auto space = std::filesystem::space(tempDir, ec);
+        if (!ec && length + kTempFolderReserve > space.available)
+            return "a file of " + std::to_string(length) + " bytes would fill the temporary folder";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int extractBusyCount() { return g_busy.load(); }
@@ -126,6 +163,12 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
         auto reader = PackageReader::open(package_);
         if (!reader) return false;
         const BlockRef ref{filePos, fileSize};
+        const auto length = reader->blockLength(ref);
+        if (!length) return false;
+        if (const auto why = refusal(mode, *length, static_cast<std::uint64_t>(fileSize) - kBlockHeaderSize, tempDir_)) {
+            std::cerr << "quorvel: block at " << filePos << " refused: " << *why << '\n';
+            return false;
+        }
 
         if (mode == emBitmap) {
             auto bytes = reader->readBlock(ref);
@@ -137,8 +180,6 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
             return true;
         }
 
-        // Check the reference before a file is made for it.
-        if (!reader->blockLength(ref)) return false;
         auto tmp = createUniqueTempFile(tempDir_, extension);
         if (!tmp) return false;
         const std::filesystem::path path = *tmp;

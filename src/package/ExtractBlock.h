@@ -32,6 +32,11 @@ Result<gfx::Bitmap> loadBmpPictureFile(const std::filesystem::path& path);
 // the builder stores in-memory pictures in).
 std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture);
 
+// Why a block that inflates to length bytes from stored bytes of stream is
+// not media (a large block inflating far beyond what media files do), or
+// nothing. The runtime and the extract command refuse such blocks.
+std::optional<std::string> inflationRefusal(std::uint64_t length, std::uint64_t stored);
+
 // Number of extractions in progress in this process. The player does not
 // close while it is nonzero.
 int extractBusyCount();

@@ -1,5 +1,7 @@
 #include "package/PackageBuilder.h"
 
+#include "project/ProjectFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -10,6 +12,8 @@
 #include "package/BlockCodec.h"
 #include "package/ExtractBlock.h"
 #include "project/IniFile.h"
+#include "project/AtomicFile.h"
+#include "project/ProjectFile.h"
 
 namespace qv::package {
 
@@ -47,18 +51,6 @@ fs::path outputPathForKind(const fs::path& output, InstallKind kind) {
 namespace {
 
 enum class BlockKind { Media, Sound, Support };
-
-// Removes a file on every way out unless told to keep it.
-struct ScopedFile {
-    fs::path path;
-    ~ScopedFile() {
-        if (!path.empty()) {
-            std::error_code ec;
-            fs::remove(path, ec);
-        }
-    }
-    void release() { path.clear(); }
-};
 
 // Everything the build appends before the INI block, worked out from the
 // INI copy first so that the blocks can be compressed side by side.
@@ -130,23 +122,18 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
         if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion)) return Error{"the output file exists and was kept"};
     }
 
-    // The INI copy: the project file is never changed.
-    const fs::path tempDir = rq.tempDir.empty() ? fs::temp_directory_path() : rq.tempDir;
-    auto iniPath = createUniqueTempFile(tempDir, ".tmp");
-    if (!iniPath) return Error{iniPath.error()};
-    ScopedFile iniCopy{*iniPath};
-    if (!fs::copy_file(rq.projectPath, *iniPath, fs::copy_options::overwrite_existing, ec))
-        return Error{"cannot copy the project file " + rq.projectPath.string()};
-    auto loaded = IniFile::load(*iniPath);
+    // The INI copy is kept in memory: the project file is never changed,
+    // and nothing is left in the temporary folder by a build that is killed.
+    auto loaded = IniFile::load(rq.projectPath);
     if (!loaded) return Error{loaded.error()};
     IniFile& ini = *loaded;
 
-    // The output is assembled beside its final place and renamed over it.
-    const fs::path outDir = output.has_parent_path() ? output.parent_path() : fs::path(".");
-    auto partPath = createUniqueTempFile(outDir, ".tmp");
-    if (!partPath) return Error{"cannot create the output file in " + outDir.string()};
-    ScopedFile part{*partPath};
-    std::ofstream out(*partPath, std::ios::binary | std::ios::trunc);
+    // The output is an unnamed file beside its final place, put in place
+    // whole at the end: a failed or killed build leaves the old file and no
+    // partial one.
+    auto part = project::AtomicFile::create(output);
+    if (!part) return Error{part.error()};
+    std::ostream& out = part->stream();
     std::int64_t templateSize = 0;
     {
         std::ifstream in(rq.templatePath, std::ios::binary);
@@ -156,10 +143,12 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
         templateSize = static_cast<std::int64_t>(out.tellp());
     }
 
-    const int picCount = ini.readInteger("AppInfo", "PicCount", 0);
-    const int sndCount = ini.readInteger("AppInfo", "SndCount", 0);
-    const int mskCount = ini.readInteger("AppInfo", "MskCount", 0);
-    const int shpCount = ini.readInteger("AppInfo", "ShpCount", 0);
+    // Counts are bounded by the entries the project holds, so a forged count
+    // cannot keep the build looping over sections that are not there.
+    const int picCount = project::mediaCount(ini);
+    const int sndCount = project::soundCount(ini);
+    const int mskCount = std::min(picCount, ini.readInteger("AppInfo", "MskCount", 0));
+    const int shpCount = std::min(picCount, ini.readInteger("AppInfo", "ShpCount", 0));
     const bool includeFlash = ini.readBool("Settings", "IsIncludeFlash", false);
     const bool useBanner = ini.readBool("Settings", "IsUseBanner", false);
     const bool usePreview = ini.readBool("Settings", "IsUsePreview", true);
@@ -248,6 +237,8 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
 
     for (std::size_t i = 0; i < refs->size(); ++i) {
         const BlockRef& r = (*refs)[i];
+        if (!plan.sources[i].refused.empty())
+            summary.refusedFiles.push_back(plan.sources[i].file.string() + ": " + plan.sources[i].refused);
         if (!r.present()) continue;
         summary.totalBytes += static_cast<std::uint64_t>(r.FileSize);
         switch (plan.kinds[i]) {
@@ -263,12 +254,10 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     }
 
     if (picCount > 0) {
-        auto saved = ini.save(*iniPath);
-        if (!saved) return Error{saved.error()};
-        auto iniBytes = readWholeFile(*iniPath);
-        if (!iniBytes) return Error{iniBytes.error()};
+        const std::string iniText = ini.serialize();
+        const std::vector<std::uint8_t> iniBytes(iniText.begin(), iniText.end());
         const std::int64_t iniPos = static_cast<std::int64_t>(out.tellp());
-        auto iniRef = appendBlock(out, iniPos, compressBlock(*iniBytes));
+        auto iniRef = appendBlock(out, iniPos, compressBlock(iniBytes));
         if (!iniRef) return Error{iniRef.error()};
         ++summary.configBlocks;
         summary.totalBytes += static_cast<std::uint64_t>(iniRef->FileSize);
@@ -284,15 +273,12 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
         summary.totalBytes += kTrailerSize + static_cast<std::uint64_t>(templateSize);
         summary.packaged = true;
     }
-    out.close();
     if (out.fail()) return Error{"cannot write the output file"};
     // The saver is a program like its template: it keeps the template's
-    // permission bits (the temporary file was created private).
+    // permission bits.
     const auto perms = fs::status(rq.templatePath, ec).permissions();
-    if (!ec) fs::permissions(*partPath, perms, ec);
-    fs::rename(*partPath, output, ec);
-    if (ec) return Error{"cannot replace " + output.string() + ": " + ec.message()};
-    part.release();
+    auto placed = part->commit(ec ? std::nullopt : std::optional<fs::perms>(perms));
+    if (!placed) return Error{placed.error()};
     return summary;
 }
 

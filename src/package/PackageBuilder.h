@@ -53,6 +53,9 @@ struct BuildSummary {
     int configBlocks = 0;
     std::uint64_t totalBytes = 0;
     bool packaged = false;  // false for a project without media: the bare program copy
+    // Source files that could not be stored, each "path: reason"; their
+    // references are -1 / 0 and the build went on.
+    std::vector<std::string> refusedFiles;
 
     // "Total size N KB." line break "a media, b sound, c support and d config files were added."
     std::string text() const;

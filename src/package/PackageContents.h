@@ -2,6 +2,7 @@
 // What a package INI refers to: every block reference with the stored
 // extension and a readable name, in the order the builder appends them.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/Result.h"
@@ -24,6 +25,10 @@ std::vector<StoredItem> storedItems(const project::IniFile& ini);
 // A file name for an item: name + extension, ".bmp" for an empty extension,
 // ".bin" for an extension that would lead into another folder.
 std::string storedItemFileName(const StoredItem& item);
+
+// A package value made safe for a terminal: control characters (including
+// ESC, which starts terminal commands) are written as \xHH.
+std::string escapeControlCharacters(std::string_view text);
 
 // The package INI text of a finished screen saver (trailer, then the INI
 // block), and the same parsed.

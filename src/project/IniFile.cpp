@@ -1,21 +1,15 @@
 #include "project/IniFile.h"
 
+#include "project/AtomicFile.h"
+
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <sstream>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace qv::project {
 
@@ -44,6 +38,13 @@ int hexDigit(char c) {
     return -1;
 }
 
+bool equalsNoCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
 // Hexadecimal digits only; the value must fit in 32 bits.
 std::optional<std::uint32_t> parseHex32(std::string_view s) {
     if (s.empty()) return std::nullopt;
@@ -64,16 +65,29 @@ std::optional<std::string_view> lineKey(std::string_view line) {
     return line.substr(0, eq);
 }
 
+// N when name is prefix + N (decimal, no leading zero, N >= 1) optionally
+// followed by suffix; 0 otherwise.
+std::int32_t indexAfter(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (name.size() <= prefix.size() || !equalsNoCaseAscii(name.substr(0, prefix.size()), prefix)) return 0;
+    name.remove_prefix(prefix.size());
+    if (!suffix.empty() && name.size() > suffix.size() &&
+        equalsNoCaseAscii(name.substr(name.size() - suffix.size()), suffix))
+        name.remove_suffix(suffix.size());
+    if (name.empty() || name.front() == '0') return 0;
+    std::int64_t v = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<std::int32_t>::max()) return 0;
+    }
+    return static_cast<std::int32_t>(v);
+}
+
 }  // namespace
 
 // ---- value encodings -------------------------------------------------------
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
+bool equalsNoCase(std::string_view a, std::string_view b) { return equalsNoCaseAscii(a, b); }
 
 std::optional<std::int32_t> parseInteger(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -308,41 +322,9 @@ std::string IniFile::serialize(std::vector<CutLine>* cuts) const {
 }
 
 Result<IniSaveReport> IniFile::save(const std::filesystem::path& file) const {
-    namespace fs = std::filesystem;
     IniSaveReport report;
     const std::string text = serialize(&report.cuts);
-
-    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::error_code ec;
-    fs::path tmp;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto n = std::to_string((stamp + static_cast<unsigned>(attempt)) % 1000000007ull);
-        tmp = dir / concat({".", file.filename().string(), ".", n, ".tmp"});
-        if (!fs::exists(tmp, ec)) break;
-    }
-    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-    if (!f) return Error{concat({"Cannot create file \"", file.string(), "\""})};
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-#ifdef _WIN32
-    ok = _commit(_fileno(f)) == 0 && ok;
-#else
-    ok = fsync(fileno(f)) == 0 && ok;
-#endif
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        // Keep the permissions of the file being replaced.
-        const auto st = fs::status(file, ec);
-        if (!ec && fs::exists(st)) fs::permissions(tmp, st.permissions(), ec);
-        fs::rename(tmp, file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
-        return Error{concat({"Cannot write file \"", file.string(), "\"", ec ? ": " : "", ec ? ec.message() : ""})};
-    }
+    if (auto st = writeFileAtomically(file, text); !st) return Error{st.error()};
     return report;
 }
 
@@ -403,6 +385,25 @@ void IniFile::eraseSection(std::string_view section) {
 void IniFile::clear() {
     sections_.clear();
     index_.clear();
+}
+
+std::int32_t IniFile::highestSectionIndex(std::string_view prefix, std::string_view suffix) const {
+    std::int32_t highest = 0;
+    for (const auto& s : sections_) highest = std::max(highest, indexAfter(s.name, prefix, suffix));
+    return highest;
+}
+
+std::int32_t IniFile::highestKeyIndex(std::string_view section, std::initializer_list<std::string_view> prefixes) const {
+    std::int32_t highest = 0;
+    if (const auto* s = find(section))
+        for (const auto& line : s->lines)
+            if (const auto k = lineKey(line))
+                for (auto prefix : prefixes) highest = std::max(highest, indexAfter(*k, prefix, {}));
+    return highest;
+}
+
+std::int32_t boundedCount(std::int32_t declared, std::int32_t highestPresent) {
+    return std::clamp(declared, 0, std::max(0, highestPresent));
 }
 
 bool IniFile::keyExists(std::string_view section, std::string_view key) const {

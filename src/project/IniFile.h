@@ -17,6 +17,7 @@
 // so a file read, changed and written again keeps everything it did not touch.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,9 +90,9 @@ public:
     // The text the writer produces. Lines that had to be cut are appended to
     // cuts when it is given.
     std::string serialize(std::vector<CutLine>* cuts = nullptr) const;
-    // Writes the file atomically: a temporary file in the same folder is
-    // written and flushed, then renamed over the old one. On failure the old
-    // file is left as it was.
+    // Writes the file atomically (AtomicFile): the old file or the new one,
+    // whole, whenever the process ends; a link is written through; a device
+    // or FIFO is refused. On failure the old file is left as it was.
     Result<IniSaveReport> save(const std::filesystem::path& file) const;
 
     // Sections.
@@ -103,6 +104,18 @@ public:
     void setSectionLines(std::string_view section, std::vector<std::string> lines);
     void eraseSection(std::string_view section);
     void clear();
+
+    // Counts read from a file are outside input: a count is bounded by the
+    // highest index the file actually holds, so a forged count cannot make a
+    // reader loop or allocate for entries that are not there. Entries up to
+    // that index are all kept (a gap reads with the defaults).
+    //
+    // The highest N for which a section named prefix + N (N written without
+    // leading zeros, as the writer writes it) or prefix + N + suffix exists.
+    std::int32_t highestSectionIndex(std::string_view prefix, std::string_view suffix = {}) const;
+    // The highest N for which the key prefix + N exists in section, for any of
+    // the given prefixes.
+    std::int32_t highestKeyIndex(std::string_view section, std::initializer_list<std::string_view> prefixes) const;
 
     // Keys.
     bool keyExists(std::string_view section, std::string_view key) const;
@@ -162,6 +175,9 @@ private:
     std::vector<Section> sections_;
     std::unordered_map<std::string, std::size_t> index_;  // lower-case name -> position
 };
+
+// A count as the file declares it, bounded by 0 and the highest index present.
+std::int32_t boundedCount(std::int32_t declared, std::int32_t highestPresent);
 
 // The "_Style" value written for a font: 255 when all four styles are set,
 // otherwise the four-bit set alone.

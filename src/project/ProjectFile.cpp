@@ -118,6 +118,14 @@ void shown(Prompt& prompt, const std::string& error) { prompt.message(MessageKin
 
 }  // namespace
 
+std::int32_t mediaCount(const IniFile& ini) {
+    return boundedCount(ini.readInteger(kAppInfo, "PicCount", 0), ini.highestSectionIndex("Pic", "Caption"));
+}
+
+std::int32_t soundCount(const IniFile& ini) {
+    return boundedCount(ini.readInteger(kAppInfo, "SndCount", 0), ini.highestKeyIndex(kSnd, {"SndFileName"}));
+}
+
 std::optional<LoadTask> loadTaskFromName(std::string_view name) {
     if (name == "ChangePrj") return LoadTask::ChangePrj;
     if (name == "DistributePrj") return LoadTask::DistributePrj;
@@ -335,11 +343,7 @@ Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, c
         return Error{pattern.error()};
     }
 
-    // Every saved media has a section of its own, so a count beyond the
-    // number of sections cannot come from a saved project; it is not
-    // followed, which keeps a forged count from exhausting memory.
-    const auto picCount = std::min<std::int64_t>(ini.readInteger(kAppInfo, "PicCount", 0),
-                                                 static_cast<std::int64_t>(ini.sectionNames().size()));
+    const auto picCount = mediaCount(ini);
     const auto dm = missingKeyMediaData(env.captionFont);
     for (std::int64_t n = 1; n <= picCount; ++n) {
         if (env.processMessages) env.processMessages();
@@ -387,9 +391,7 @@ Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, c
         }
     }
 
-    // As for the media: one line per saved sound.
-    const auto sndCount = std::min<std::int64_t>(ini.readInteger(kAppInfo, "SndCount", 0),
-                                                 static_cast<std::int64_t>(ini.sectionLines(kSnd).size()));
+    const auto sndCount = soundCount(ini);
     for (std::int64_t k = 1; k <= sndCount; ++k) {
         if (env.processMessages) env.processMessages();
         doc.addSound(resolveAgainst(base, ini.readString(kSnd, "SndFileName" + std::to_string(k), "")));

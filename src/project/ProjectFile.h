@@ -101,6 +101,11 @@ struct PatternString {
 Result<std::optional<PatternString>> parsePatternString(std::string_view s);
 
 // Known projects, section [Projects] of the settings file.
+// The media and sound counts of a project or package INI, bounded by the
+// entries it holds: [PicN] (or [PicNCaption]) sections and SndFileNameN keys.
+std::int32_t mediaCount(const IniFile& ini);
+std::int32_t soundCount(const IniFile& ini);
+
 std::vector<std::string> listProjects(const IniFile& settings);
 Result<std::vector<std::string>> listProjects(const std::filesystem::path& settingsFile);
 // Adds path unless a listed path equals it without regard to case. Returns

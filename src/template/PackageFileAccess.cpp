@@ -1,5 +1,9 @@
 #include "template/PackageFileAccess.h"
 
+#include <iostream>
+
+#include "package/BlockCodec.h"
+
 namespace qv::tmpl {
 
 PackageFileAccess::PackageFileAccess(std::filesystem::path saverPath, std::filesystem::path tempDir,
@@ -15,6 +19,12 @@ std::optional<std::uint32_t> PackageFileAccess::installKind() {
 std::optional<std::string> PackageFileAccess::extractIni() {
     auto t = package::readTrailer(path_);
     if (!t) return std::nullopt;
+    auto reader = package::PackageReader::open(path_);
+    if (!reader) return std::nullopt;
+    if (auto n = reader->blockLength(t->iniRef()); n && *n > package::kMaxIniLength) {
+        std::cerr << "quorvel: the package INI claims " << *n << " bytes, more than a package INI holds\n";
+        return std::nullopt;
+    }
     return extractFile(".ini", t->iniRef());
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "project/IniFile.h"
+#include "project/ProjectFile.h"
 
 namespace qv::tmpl {
 
@@ -84,8 +85,8 @@ void readPlayerSettings(const IniFile& ini, TSSConfig& cfg) {
     cfg.bgBgpFixVer = ini.readBool(b, "BgBgpFixVer", false);
     cfg.bgPictureBlock = readRef(ini, b, "BgPictureFilePos", "BgPictureFileSize");
 
-    cfg.picCount = std::max(0, ini.readInteger("AppInfo", "PicCount", 0));
-    cfg.sndCount = std::max(0, ini.readInteger("AppInfo", "SndCount", 0));
+    cfg.picCount = project::mediaCount(ini);
+    cfg.sndCount = project::soundCount(ini);
 }
 
 TPicData readPicData(const IniFile& ini, int n) {
@@ -110,18 +111,22 @@ TPicData readPicData(const IniFile& ini, int n) {
     p.masked = ini.readBool(sec, "Masked", false);
     p.maskedExtension = ini.readString(sec, "MaskedFileName", "");
     p.maskedBlock = readRef(ini, sec, "MaskedFilePos", "MaskedFileSize");
+    // Numbers are clamped to what they can mean before any arithmetic is
+    // done with them: a style past the last effect is random, a speed is a
+    // pause of 1 to 50 ms, and a display time stays far below the point
+    // where it overflows the timer's milliseconds.
     p.opacity = std::clamp(ini.readInteger(sec, "Opacity", 255), 0, 255);
-    p.showInStyle = ini.readInteger(sec, "ShowInStyle", -1);
-    p.showOutStyle = ini.readInteger(sec, "ShowOutStyle", -1);
-    p.showSpeed = ini.readInteger(sec, "ShowSpeed", 1);
+    p.showInStyle = std::clamp(ini.readInteger(sec, "ShowInStyle", -1), -1, engine::kMaxTransitionStyle);
+    p.showOutStyle = std::clamp(ini.readInteger(sec, "ShowOutStyle", -1), -1, engine::kMaxTransitionStyle);
+    p.showSpeed = std::clamp(ini.readInteger(sec, "ShowSpeed", 1), 1, 50);
     p.isPicFloat = ini.readBool(sec, "IsPicFloat", true);
-    p.floatSpeed = ini.readInteger(sec, "FloatSpeed", 1);
+    p.floatSpeed = std::clamp(ini.readInteger(sec, "FloatSpeed", 1), 1, 50);
     p.isClsBeforeNext = ini.readBool(sec, "IsClsBeforeNext", true);
-    p.picInterval = ini.readInteger(sec, "PicInterval", 5);
+    p.picInterval = std::clamp(ini.readInteger(sec, "PicInterval", 5), 0, kMaxPicInterval);
     p.shaped = ini.readBool(sec, "Shaped", false);
     p.shapedExtension = ini.readString(sec, "ShapedFileName", "");
     p.shapedBlock = readRef(ini, sec, "ShapedFilePos", "ShapedFileSize");
-    p.repeatTimes = ini.readInteger(sec, "RepeatTimes", 1);
+    p.repeatTimes = std::max(0, ini.readInteger(sec, "RepeatTimes", 1));
     p.isSuspendBgMusic = ini.readBool(sec, "IsSuspendBgMusic", true);
     p.isFlashMouse = ini.readBool(sec, "IsFlashMouse", false);
     return p;

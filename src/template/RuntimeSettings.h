@@ -22,6 +22,10 @@ namespace qv::tmpl {
 using package::BlockRef;
 
 // One media item of the slideshow.
+// The longest display time honoured, in seconds (a day); its milliseconds
+// stay well inside the timer's range.
+constexpr int kMaxPicInterval = 86400;
+
 struct TPicData {
     std::string extension;      // PicFileName
     std::string tempFile;       // extracted video or Flash file, empty until extracted

@@ -1,8 +1,13 @@
 #include "template/XScreensaverList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
+
+#include "project/AtomicFile.h"
 
 namespace qv::tmpl {
 
@@ -67,30 +72,15 @@ std::vector<std::string> entriesOf(const std::vector<std::string>& lines, Block 
     return entries;
 }
 
-std::vector<std::string> blockOf(const std::vector<std::string>& entries) {
-    std::vector<std::string> out{entries.empty() ? "programs:" : "programs:\t\t\t\t\t\t\t      \\"};
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        out.push_back("  " + entries[i] + (i + 1 < entries.size() ? "\t\t\t\\n\\" : "\t\t\t\\n"));
-    return out;
-}
-
-std::string replacePrograms(const std::string& text, const std::vector<std::string>& entries) {
-    auto lines = splitLines(text);
-    const Block b = findPrograms(lines);
-    const auto block = blockOf(entries);
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(b.first),
-                lines.begin() + static_cast<std::ptrdiff_t>(b.last));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(b.first), block.begin(), block.end());
-    return joinLines(lines);
-}
-
 // Whether an entry runs command: the command closes the entry or is
 // followed by blanks.
 bool runs(const std::string& entry, const std::string& command) {
-    const auto pos = entry.find(command);
-    if (pos == std::string::npos) return false;
-    const auto end = pos + command.size();
-    return end == entry.size() || std::isspace(static_cast<unsigned char>(entry[end]));
+    for (auto pos = entry.find(command); pos != std::string::npos; pos = entry.find(command, pos + 1)) {
+        const auto end = pos + command.size();
+        const bool starts = pos == 0 || std::isspace(static_cast<unsigned char>(entry[pos - 1])) || entry[pos - 1] == '"';
+        if (starts && (end == entry.size() || std::isspace(static_cast<unsigned char>(entry[end])))) return true;
+    }
+    return false;
 }
 
 std::string shellQuote(const std::string& s) {
@@ -99,11 +89,29 @@ std::string shellQuote(const std::string& s) {
     return q + "'";
 }
 
+// Characters the shell takes literally: a path made of them needs no
+// quotes, and the daemon's settings only recognise unquoted programs.
+bool shellSafe(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("/._+-,@%=:").find(c) != std::string_view::npos;
+    });
+}
+
+// A line break, backslash or other control character cannot be written into
+// the resource at all: the daemon would read it as the end of an entry or a
+// continuation.
+bool fitsResource(const std::string& s) {
+    return std::none_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F || c == '\\';
+    });
+}
+
 // A display name that cannot end the quotes or the line it sits in.
 std::string cleanName(const std::string& name) {
     std::string out;
     for (char c : name)
-        if (c != '"' && c != '\\' && c != '\n' && c != '\r') out += c;
+        if (c != '"' && fitsResource(std::string(1, c))) out += c;
     return out;
 }
 
@@ -114,26 +122,48 @@ std::string readAll(const std::filesystem::path& p) {
     return s.str();
 }
 
+// The user's file is replaced whole or not at all; a link stays a link and
+// the file keeps its permissions.
 Status writeAll(const std::filesystem::path& p, const std::string& text) {
-    const auto tmp = std::filesystem::path(p.string() + ".quorvel-new");
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) return Error{"cannot write " + tmp.string()};
+    return project::writeFileAtomically(p, text);
+}
+
+// The value of a "name:" line, or nothing.
+std::optional<std::string> resourceValue(const std::vector<std::string>& lines, std::string_view name) {
+    for (const auto& l : lines)
+        if (l.rfind(name, 0) == 0) return trim(l.substr(name.size()));
+    return std::nullopt;
+}
+
+void setResource(std::vector<std::string>& lines, std::string_view name, const std::string& value) {
+    for (auto& l : lines)
+        if (l.rfind(name, 0) == 0) {
+            l = std::string(name) + (name.size() < 8 ? "\t\t" : "\t") + value;
+            return;
+        }
+    lines.push_back(std::string(name) + (name.size() < 8 ? "\t\t" : "\t") + value);
+}
+
+// Index of the entry on each line of the block (-1 for lines without one).
+std::vector<int> entryIndexes(const std::vector<std::string>& lines, Block b) {
+    std::vector<int> idx;
+    int n = 0;
+    for (std::size_t i = b.first; i < b.last; ++i) {
+        const bool has = !entryOf(i == b.first ? lines[i].substr(9) : lines[i]).empty();
+        idx.push_back(has ? n++ : -1);
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, p, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return Error{"cannot replace " + p.string()};
-    }
-    return {};
+    return idx;
 }
 
 }  // namespace
 
-std::string xscreensaverCommand(const std::filesystem::path& saver) {
-    return shellQuote(saver.string()) + " -root";
+std::optional<std::string> xscreensaverCommand(const std::filesystem::path& saver) {
+    const std::string path = saver.string();
+    if (!fitsResource(path)) return std::nullopt;
+    // Unquoted, as the daemon writes its own entries, whenever the shell
+    // takes the path literally; quoted otherwise, so that a path holding
+    // blanks or shell characters can never run anything else.
+    return (shellSafe(path) ? path : shellQuote(path)) + " -root";
 }
 
 std::vector<std::string> xscreensaverPrograms(const std::string& text) {
@@ -143,36 +173,77 @@ std::vector<std::string> xscreensaverPrograms(const std::string& text) {
 
 std::string addXScreensaverProgram(const std::string& text, const std::string& name,
                                    const std::string& command) {
-    auto entries = xscreensaverPrograms(text);
-    std::erase_if(entries, [&](const std::string& e) { return runs(e, command); });
-    entries.insert(entries.begin(), "\"" + cleanName(name) + "\"  " + command);
-    std::string base = text;
-    if (findPrograms(splitLines(text)).first == splitLines(text).size()) base += "programs:\n";
-    return replacePrograms(base, entries);
+    auto lines = splitLines(text);
+    const std::string entry = "\"" + cleanName(name) + "\"  " + command;
+    Block b = findPrograms(lines);
+    if (b.first == b.last) {
+        lines.push_back("programs:\t\t\t\t\t\t\t      \\");
+        lines.push_back("  " + entry + "\t\t\t\\n");
+        return joinLines(lines);
+    }
+    // An entry that runs the command already is rewritten in place.
+    for (std::size_t i = b.first + 1; i < b.last; ++i) {
+        if (!runs(entryOf(lines[i]), command)) continue;
+        lines[i] = "  " + entry + (continues(lines[i]) ? "\t\t\t\\n\\" : "\t\t\t\\n");
+        return joinLines(lines);
+    }
+    // Otherwise the entry goes last, so that no index the user's selection
+    // counts on moves; only the line before it gains a continuation.
+    std::string& prev = lines[b.last - 1];
+    const std::string prevEntry = entryOf(b.last - 1 == b.first ? prev.substr(9) : prev);
+    if (!continues(prev)) {
+        std::string t = prev;
+        while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+        if (prevEntry.empty())
+            prev = t + "\t\\";
+        else
+            prev = t + (t.size() >= 2 && t.compare(t.size() - 2, 2, "\\n") == 0 ? "\\" : " \\n\\");
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(b.last), "  " + entry + "\t\t\t\\n");
+    return joinLines(lines);
 }
 
 std::string removeXScreensaverProgram(const std::string& text, const std::string& command) {
-    auto entries = xscreensaverPrograms(text);
-    const auto before = entries.size();
-    std::erase_if(entries, [&](const std::string& e) { return runs(e, command); });
-    if (entries.size() == before) return text;
-    return replacePrograms(text, entries);
+    auto lines = splitLines(text);
+    const Block b = findPrograms(lines);
+    const auto idx = entryIndexes(lines, b);
+    std::vector<int> removed;
+    for (std::size_t i = b.last; i-- > b.first + 1;) {
+        if (idx[i - b.first] < 0 || !runs(entryOf(lines[i]), command)) continue;
+        removed.push_back(idx[i - b.first]);
+        const bool last = !continues(lines[i]);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        if (last) {
+            // The line before now ends the resource: its continuation goes.
+            std::string& prev = lines[i - 1];
+            while (!prev.empty() && std::isspace(static_cast<unsigned char>(prev.back()))) prev.pop_back();
+            if (!prev.empty() && prev.back() == '\\') prev.pop_back();
+        }
+    }
+    if (removed.empty()) return text;
+    // The selection keeps naming the same saver; when it named a removed
+    // one, the daemon goes back to its default of choosing at random.
+    if (const auto sel = resourceValue(lines, "selected:")) {
+        int selected = -1;
+        try {
+            selected = std::stoi(*sel);
+        } catch (const std::exception&) {
+        }
+        if (selected >= 0) {
+            const bool gone = std::find(removed.begin(), removed.end(), selected) != removed.end();
+            const auto before = std::count_if(removed.begin(), removed.end(), [&](int r) { return r < selected; });
+            setResource(lines, "selected:", std::to_string(gone ? -1 : selected - static_cast<int>(before)));
+            if (gone && resourceValue(lines, "mode:") == std::optional<std::string>("one"))
+                setResource(lines, "mode:", "random");
+        }
+    }
+    return joinLines(lines);
 }
 
 std::string selectXScreensaverProgram(const std::string& text, int index) {
     auto lines = splitLines(text);
-    bool mode = false, selected = false;
-    for (auto& l : lines) {
-        if (l.rfind("mode:", 0) == 0) {
-            l = "mode:\t\tone";
-            mode = true;
-        } else if (l.rfind("selected:", 0) == 0) {
-            l = "selected:\t" + std::to_string(index);
-            selected = true;
-        }
-    }
-    if (!mode) lines.push_back("mode:\t\tone");
-    if (!selected) lines.push_back("selected:\t" + std::to_string(index));
+    setResource(lines, "mode:", "one");
+    setResource(lines, "selected:", std::to_string(index));
     return joinLines(lines);
 }
 
@@ -180,25 +251,32 @@ Status XScreensaverRegistry::registerSaver(const std::string& displayName,
                                            const std::filesystem::path& target) {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return {};
-    return writeAll(file_, addXScreensaverProgram(readAll(file_), displayName, xscreensaverCommand(target)));
+    const auto command = xscreensaverCommand(target);
+    if (!command)
+        return Error{"The path of the screen saver holds a line break or a backslash, so it cannot be listed in " +
+                     file_.string() + "."};
+    return writeAll(file_, addXScreensaverProgram(readAll(file_), displayName, *command));
 }
 
 void XScreensaverRegistry::unregisterSaver(const std::string&, const std::filesystem::path& target) {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
+    const auto command = xscreensaverCommand(target);
+    if (!command || !std::filesystem::exists(file_, ec)) return;
     const std::string text = readAll(file_);
-    const std::string changed = removeXScreensaverProgram(text, xscreensaverCommand(target));
+    // Entries written by earlier versions quoted every path.
+    std::string changed = removeXScreensaverProgram(text, *command);
+    changed = removeXScreensaverProgram(changed, shellQuote(target.string()) + " -root");
     if (changed != text) (void)writeAll(file_, changed);
 }
 
 void XScreensaverRegistry::selectSaver(const std::filesystem::path& target) {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
+    const auto command = xscreensaverCommand(target);
+    if (!command || !std::filesystem::exists(file_, ec)) return;
     const std::string text = readAll(file_);
     const auto entries = xscreensaverPrograms(text);
-    const std::string command = xscreensaverCommand(target);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (runs(entries[i], command)) {
+        if (runs(entries[i], *command)) {
             (void)writeAll(file_, selectXScreensaverProgram(text, static_cast<int>(i)));
             return;
         }

@@ -4,6 +4,7 @@
 // "programs:", one entry per continued line. The daemon reads the file again
 // when it changes.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,17 +12,23 @@
 
 namespace qv::tmpl {
 
-// The command line the daemon runs for a saver: the path quoted for the
-// shell (the daemon starts programs through /bin/sh), then "-root".
-std::string xscreensaverCommand(const std::filesystem::path& saver);
+// The command line the daemon runs for a saver, in the form its own settings
+// read and write back: the path (unquoted when the shell takes it literally,
+// else quoted for /bin/sh, through which the daemon starts programs), then
+// "-root" (the daemon passes it on as "--root"). Nothing when the path holds
+// a line break, backslash or other control character, which no entry can
+// carry.
+std::optional<std::string> xscreensaverCommand(const std::filesystem::path& saver);
 
 // The entries of the "programs:" resource, one string per entry.
 std::vector<std::string> xscreensaverPrograms(const std::string& text);
-// Adds "\"name\"  command" as the first entry (an entry with the same command
-// is replaced).
+// Adds "\"name\"  command" as the last entry (an entry with the same command
+// is rewritten in place). Only the lines of that entry and the continuation
+// before it change: the rest of the file stays as the user wrote it.
 std::string addXScreensaverProgram(const std::string& text, const std::string& name,
                                    const std::string& command);
-// Removes every entry that runs command.
+// Removes every entry that runs command; "selected:" keeps naming the same
+// saver, and falls back to random choice when it named a removed entry.
 std::string removeXScreensaverProgram(const std::string& text, const std::string& command);
 // Makes the daemon run only the entry at index ("mode: one", "selected: N").
 std::string selectXScreensaverProgram(const std::string& text, int index);

@@ -154,6 +154,13 @@ TEST(TrPicLayout, HugePercentagesDoNotAskForHugeBitmaps) {
     c.SetPicSizeVer(1);
     c.Adjust(false, false, true, true);
     EXPECT_EQ(c.MediaBitmap.size(), (gfx::Size{16384, 6}));
+    // Within the side limit both ways, the area stays a few screens.
+    c.SetPicSizeVer(1e30f);
+    c.Adjust(false, false, true, true);
+    const gfx::Size s = c.MediaBitmap.size();
+    EXPECT_EQ(s.width, s.height);
+    EXPECT_GT(s.width, 0);
+    EXPECT_LE(std::int64_t{s.width} * s.height, std::int64_t{16} << 20);
 }
 
 TEST(TrPicLayout, MovieRectangleUsesTheScreenModel) {

@@ -44,6 +44,20 @@ TEST_F(CaptionTest, LinesStackLeftAlignedAsWideAsTheWidest) {
     EXPECT_EQ(text.colours, (std::vector<TColor>{clBlack, clBlack}));
 }
 
+TEST_F(CaptionTest, HugeCaptionsAreMeasuredOnceAndBounded) {
+    // 20000 lines of 254 characters: each line is measured once, the bitmap
+    // is made once within its bound, and only the lines inside it are drawn.
+    int extents = 0;
+    text.onExtent = [&] { ++extents; };
+    pic.SetCaption(std::vector<std::string>(20000, std::string(254, 'W')));
+    render();
+    EXPECT_EQ(extents, 20000);
+    const gfx::Size size = pic.CaptionBitmap.size();
+    EXPECT_EQ(size.width, 254 * 6);
+    EXPECT_LE(std::int64_t{size.width} * size.height, std::int64_t{16} << 20);
+    EXPECT_EQ(text.colours.size(), static_cast<std::size_t>((size.height + 9) / 10));
+}
+
 TEST_F(CaptionTest, WindowShowsTheFontColourThroughTheLetters) {
     gfx::Font f;
     f.color = clWhite;

@@ -58,6 +58,13 @@ TEST(Bmp, RejectsDamagedFilesWithoutReadingPastTheEnd) {
     auto huge = good;
     huge[18] = 0xFF, huge[19] = 0xFF, huge[20] = 0xFF, huge[21] = 0x7F;  // width 2^31-1
     EXPECT_FALSE(decodeBmp(huge).ok());
+    // A size within the side limits but past the pixel limit is refused
+    // before anything is allocated.
+    huge[18] = 0x40, huge[19] = 0x1F, huge[20] = 0, huge[21] = 0;  // 8000 x 10000 = 80 megapixels
+    huge[22] = 0x10, huge[23] = 0x27, huge[24] = 0, huge[25] = 0;
+    const auto tooLarge = decodeBmp(huge);
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_NE(tooLarge.error().find("too large"), std::string::npos) << tooLarge.error();
     auto offset = good;
     offset[10] = 0xFF, offset[11] = 0xFF, offset[12] = 0xFF, offset[13] = 0xFF;
     EXPECT_FALSE(decodeBmp(offset).ok());

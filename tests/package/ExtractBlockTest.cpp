@@ -116,6 +116,8 @@ TEST_F(ExtractFixture, FailuresLeaveNoFileAndNoResult) {
     putLe32(lying.data(), 0xFFFFFFFFu);
     const BlockRef huge = add(lying);
     const BlockRef notBmp = add(compressBlock(data));
+    // 80 MB of zeros: far beyond what any media file inflates to.
+    const BlockRef padding = add(compressBlock(Bytes(80u << 20, 0)));
 
     struct Case {
         const char* what;
@@ -131,6 +133,7 @@ TEST_F(ExtractFixture, FailuresLeaveNoFileAndNoResult) {
         {"fewer bytes, bitmap", emBitmap, "", fewer},
         {"huge claim", emFile, ".mpg", huge},
         {"not a bitmap", emBitmap, "", notBmp},
+        {"padding posing as a sound", emFile, ".wav", padding},
         {"unknown mode", 3, ".jpg", good},
         {"extension leading elsewhere", emFile, "/../../x", good},
         {"extension with a folder", emFile, ".d/x", good},

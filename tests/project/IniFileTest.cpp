@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <clocale>
 #include <csignal>
@@ -310,4 +311,32 @@ TEST(IniFileOnDisk, LoadAndAtomicSave) {
     EXPECT_EQ(IniFile::load(file)->value("Projects", "PrjCount"), "0");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     EXPECT_FALSE(IniFile::load(dir.path()).ok());
+}
+
+TEST(IniFileOnDisk, SaveWritesThroughLinksAndRefusesSpecialFiles) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    IniFile ini;
+    ini.writeString("A", "K", "new");
+
+    // A link (relative, to a private file) stays a link; its target gets the
+    // new text and keeps its permissions.
+    const auto target = dir.path() / "real.ini";
+    std::ofstream(target) << "[A]\r\nK=old\r\n";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real.ini", dir.path() / "link.ini");
+    ASSERT_TRUE(ini.save(dir.path() / "link.ini").ok());
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.ini"));
+    EXPECT_EQ(IniFile::load(target)->value("A", "K"), "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A FIFO or a device is refused with the reason and stays what it is.
+    const auto fifo = dir.path() / "fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto refused = ini.save(fifo);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("FIFO"), std::string::npos) << refused.error();
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_FALSE(ini.save("/dev/null").ok());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // nothing left beside them
 }

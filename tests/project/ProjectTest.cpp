@@ -484,13 +484,35 @@ TEST_F(ProjectFiles, RelativeReferencesAreTakenFromTheProjectFolder) {
     EXPECT_TRUE(isAbsolutePath("C:\\x") && isAbsolutePath("\\\\server\\x") && !isAbsolutePath("x\\y"));
 }
 
-TEST_F(ProjectFiles, ForgedCountsAreNotFollowedBeyondTheFile) {
+TEST_F(ProjectFiles, CountsReachTheHighestEntryPresentKeepingGaps) {
+    // Forged counts stop at the highest entry the file holds; every entry up
+    // to it is kept, a gap with the defaults, and a resave writes them all.
     writeAll(file("big.qvp"),
              "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=2147483647\r\nSndCount=0x7FFFFFFF\r\n"
+             "[Pic1]\r\nPicFileName=/a.jpg\r\n[Pic3Caption]\r\nthird\r\n"
              "[Snd]\r\nSndFileName1=/a.wav\r\n");
     ASSERT_TRUE(reload(doc, file("big.qvp")).ok());
-    EXPECT_EQ(doc.Medias.size(), 2u);  // no more than the file has sections
+    EXPECT_EQ(doc.Medias.size(), 3u);
     EXPECT_EQ(doc.Sounds.size(), 1u);
+
+    writeAll(file("gaps.qvp"),
+             "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=3\r\nSndCount=3\r\n"
+             "[Pic1]\r\nPicFileName=/a.jpg\r\n[Pic3]\r\nPicFileName=/c.jpg\r\nPicInterval=9\r\n"
+             "[Snd]\r\nSndFileName1=/a.wav\r\nSndFileName3=/c.wav\r\nSndFileName12=/beyond.wav\r\n");
+    ASSERT_TRUE(reload(doc, file("gaps.qvp")).ok());
+    ASSERT_EQ(doc.Medias.size(), 3u);
+    EXPECT_EQ(doc.Medias[2].Data->PicFileName, "/c.jpg");
+    EXPECT_EQ(doc.Medias[2].Data->PicInterval, 9);
+    ASSERT_EQ(doc.Sounds.size(), 3u);
+    EXPECT_EQ(doc.Sounds[2].path(), "/c.wav");
+
+    ASSERT_TRUE(saveProject(doc, file("resaved.qvp"), env, prompt).ok());
+    TProjectDocument back;
+    ASSERT_TRUE(reload(back, file("resaved.qvp")).ok());
+    ASSERT_EQ(back.Medias.size(), 3u);
+    EXPECT_EQ(back.Medias[2].Data->PicFileName, "/c.jpg");
+    ASSERT_EQ(back.Sounds.size(), 3u);
+    EXPECT_EQ(back.Sounds[2].path(), "/c.wav");
 }
 
 TEST_F(ProjectFiles, LoadLetsMessagesRunAndShowsTheHourglass) {

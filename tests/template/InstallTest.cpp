@@ -205,28 +205,52 @@ TEST(XScreensaverList, AddSelectAndRemoveKeepTheRestOfTheFile) {
     EXPECT_EQ(xscreensaverPrograms(kDaemonFile),
               (std::vector<std::string>{"maze -root", "GL: \t\t\t\tsuperquadrics -root", "-\t\t\t\txflame -root"}));
 
-    const std::string cmd = xscreensaverCommand("/home/a b/it's.scr");
-    EXPECT_EQ(cmd, "'/home/a b/it'\\''s.scr' -root");
-    std::string text = addXScreensaverProgram(kDaemonFile, "My \"Show\"", cmd);
+    // A plain path is written as the daemon writes its own entries; one the
+    // shell would split or interpret is quoted; one no entry can carry is
+    // refused.
+    EXPECT_EQ(xscreensaverCommand("/home/ann/.local/share/quorvel/savers/My_Show-2.scr"),
+              "/home/ann/.local/share/quorvel/savers/My_Show-2.scr -root");
+    EXPECT_EQ(xscreensaverCommand("/home/a b/it's;x.scr"), "'/home/a b/it'\\''s;x.scr' -root");
+    EXPECT_EQ(xscreensaverCommand("/home/a/x\ny.scr"), std::nullopt);
+    EXPECT_EQ(xscreensaverCommand("/home/a/x\\ny.scr"), std::nullopt);
+
+    const std::string cmd = "/s/show.scr -root";
+    std::string text = addXScreensaverProgram(kDaemonFile, "My \"Sh\\ow\"\n", cmd);
     auto entries = xscreensaverPrograms(text);
     ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(entries[0], "\"My Show\"  " + cmd);
-    EXPECT_EQ(entries[3], "-\t\t\t\txflame -root");
-    EXPECT_NE(text.find("pointerHysteresis:\t10\n"), std::string::npos);
-    EXPECT_NE(text.find("timeout:\t0:10:00\n"), std::string::npos);
+    EXPECT_EQ(entries[3], "\"My Show\"  " + cmd);
+    EXPECT_EQ(entries[0], "maze -root");
+    // Only the new line and the continuation before it changed.
+    const std::string lastBefore = "-\t\t\t\txflame -root\t\t\t\t    \\n";
+    EXPECT_NE(text.find(lastBefore + "\\\n  \"My Show\"  " + cmd + "\t\t\t\\n\n\npointerHysteresis:\t10\n"),
+              std::string::npos);
+    EXPECT_EQ(text.substr(0, 60), std::string(kDaemonFile).substr(0, 60));
 
-    // Adding again replaces the entry instead of doubling it.
+    // Adding again rewrites the entry instead of doubling it.
     EXPECT_EQ(xscreensaverPrograms(addXScreensaverProgram(text, "My Show", cmd)).size(), 4u);
 
-    const std::string selected = selectXScreensaverProgram(text, 0);
+    const std::string selected = selectXScreensaverProgram(text, 3);
     EXPECT_NE(selected.find("mode:\t\tone\n"), std::string::npos);
-    EXPECT_NE(selected.find("selected:\t0\n"), std::string::npos);
+    EXPECT_NE(selected.find("selected:\t3\n"), std::string::npos);
 
-    const std::string removed = removeXScreensaverProgram(text, cmd);
-    EXPECT_EQ(xscreensaverPrograms(removed), xscreensaverPrograms(kDaemonFile));
+    // Removing gives back the user's file exactly, and a selection of the
+    // removed saver falls back to random choice.
+    EXPECT_EQ(removeXScreensaverProgram(text, cmd), kDaemonFile);
     EXPECT_EQ(removeXScreensaverProgram(kDaemonFile, cmd), kDaemonFile);  // nothing to remove
+    const std::string afterUninstall = removeXScreensaverProgram(selected, cmd);
+    EXPECT_NE(afterUninstall.find("mode:\t\trandom\n"), std::string::npos);
+    EXPECT_NE(afterUninstall.find("selected:\t-1\n"), std::string::npos);
+    // A selection after a removed entry keeps naming the same saver.
+    const std::string first = addXScreensaverProgram("programs:\n", "A", "/a -root");
+    const std::string both = selectXScreensaverProgram(addXScreensaverProgram(first, "B", "/b -root"), 1);
+    const std::string onlyB = removeXScreensaverProgram(both, "/a -root");
+    EXPECT_EQ(xscreensaverPrograms(onlyB), std::vector<std::string>{"\"B\"  /b -root"});
+    EXPECT_NE(onlyB.find("selected:\t0\n"), std::string::npos);
+    EXPECT_EQ(onlyB.find("\\n\\"), std::string::npos);  // the last entry ends the resource
+    // A command is matched whole, not as the tail of a longer path.
+    EXPECT_EQ(removeXScreensaverProgram(both, "/b/a -root"), both);
 
-    // A file without the resource gets one; the last entry ends the resource.
+    // A file without the resource gets one.
     const std::string fresh = addXScreensaverProgram("timeout:\t0:01:00\n", "X", "x -root");
     EXPECT_EQ(xscreensaverPrograms(fresh), std::vector<std::string>{"\"X\"  x -root"});
     EXPECT_EQ(fresh.find("\\n\\"), std::string::npos);
@@ -240,15 +264,27 @@ TEST(XScreensaverList, RegistryEditsOnlyAnExistingFile) {
     EXPECT_TRUE(registry.registerSaver("show Screen Saver", saver).ok());
     EXPECT_FALSE(fs::exists(file));
 
-    std::ofstream(file) << kDaemonFile;
+    // The user's file is a link with private permissions: both stay.
+    const auto real = dir.path() / "dotfiles-xscreensaver";
+    std::ofstream(real) << kDaemonFile;
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(real.filename(), file);
     ASSERT_TRUE(registry.registerSaver("show Screen Saver", saver).ok());
     registry.selectSaver(saver);
     const std::string text = readFile(file);
     EXPECT_EQ(xscreensaverPrograms(text).size(), 4u);
-    EXPECT_NE(text.find("selected:\t0\n"), std::string::npos);
+    EXPECT_NE(text.find("selected:\t3\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     registry.unregisterSaver("show Screen Saver", saver);
     EXPECT_EQ(xscreensaverPrograms(readFile(file)), xscreensaverPrograms(kDaemonFile));
-    EXPECT_EQ(dir.files().size(), 1u);  // no stray temporary file
+    EXPECT_EQ(dir.files().size(), 2u);  // no stray temporary file
+
+    // A saver whose path no entry can carry is refused with a reason, and
+    // the file stays well-formed.
+    const auto st = registry.registerSaver("x", dir.path() / "a\nb.scr");
+    EXPECT_FALSE(st.ok());
+    EXPECT_EQ(xscreensaverPrograms(readFile(file)), xscreensaverPrograms(kDaemonFile));
 }
 
 }  // namespace

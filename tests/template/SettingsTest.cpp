@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -42,6 +44,20 @@ TEST(RuntimeSettings, ReadsCaptionFlashAndOutOfRangeValues) {
     EXPECT_EQ(p.opacity, 255);
     EXPECT_EQ(p.repeatTimes, 0);
     EXPECT_EQ(p.captionLines(), (std::vector<std::string>{"first", "second"}));
+
+    // Numbers are clamped to what they mean before anything computes with
+    // them (an interval of 2^31 s would overflow the timer's milliseconds).
+    const TPicData q = readPicData(IniFile::parse("[Pic1]\r\nPicInterval=2147483647\r\nShowSpeed=99999\r\n"
+                                                  "FloatSpeed=-4\r\nShowInStyle=500\r\nShowOutStyle=-9\r\n"
+                                                  "RepeatTimes=-3\r\n"),
+                                   1);
+    EXPECT_EQ(q.picInterval, kMaxPicInterval);
+    EXPECT_LT(std::int64_t{q.picInterval} * 1000, std::int64_t{INT32_MAX});
+    EXPECT_EQ(q.showSpeed, 50);
+    EXPECT_EQ(q.floatSpeed, 1);
+    EXPECT_EQ(q.showInStyle, engine::kMaxTransitionStyle);
+    EXPECT_EQ(q.showOutStyle, -1);
+    EXPECT_EQ(q.repeatTimes, 0);
 }
 
 TEST(RuntimeSettings, PlayerSettingsDefaultsAndBackground) {
@@ -58,6 +74,16 @@ TEST(RuntimeSettings, PlayerSettingsDefaultsAndBackground) {
     readPlayerSettings(IniFile::parse("[Background]\r\nBgStyle=9\r\nBgSolidColor=zz\r\n"), cfg);
     EXPECT_EQ(cfg.bgStyle, engine::bsScreen);  // 4 and above: the desktop
     EXPECT_EQ(cfg.bgSolidColor, clBlack);      // a bad colour keeps the default
+}
+
+TEST(RuntimeSettings, CountsStopAtTheHighestEntryPresent) {
+    TSSConfig cfg;
+    readPlayerSettings(IniFile::parse("[AppInfo]\r\nPicCount=2000000000\r\nSndCount=2000000000\r\n"
+                                      "[Pic1]\r\nFilePos=1\r\n[Pic4]\r\nFilePos=2\r\n[Pic07]\r\n"
+                                      "[Snd]\r\nSndFileName2=.mp3\r\n"),
+                       cfg);
+    EXPECT_EQ(cfg.picCount, 4);
+    EXPECT_EQ(cfg.sndCount, 2);
 }
 
 TEST(RuntimeSettings, SoundListKeepsOnlyStoredSounds) {

@@ -20,8 +20,9 @@ namespace {
 
 Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::string_view codec,
                                  gfx::Size requested = {}) {
-    // Photographs beyond Qt's default 128 MB allocation limit are common.
-    QImageReader::setAllocationLimit(1024);
+    // Photographs beyond Qt's default 128 MB allocation limit are common;
+    // the limit follows the largest picture we accept (4 bytes a pixel).
+    QImageReader::setAllocationLimit(static_cast<int>(gfx::kMaxPicturePixels * 4 / (1024 * 1024)));
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<qsizetype>(bytes.size()));
     QBuffer buffer;
@@ -32,6 +33,10 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
     // The EXIF orientation is applied by the portable loader, the same way
     // for every decoder.
     reader.setAutoTransform(false);
+    // The header's size, where the format tells it, is checked before any
+    // pixel is allocated; the allocation limit covers the other formats.
+    if (const QSize size = reader.size(); size.isValid() && !gfx::pictureSizeAllowed(size.width(), size.height()))
+        return Error{"picture too large"};
     // Vector pictures are rendered at the size asked for, not scaled later.
     if ((codec == "svg" || codec == "svgz") && !requested.isEmpty())
         reader.setScaledSize(QSize(requested.width, requested.height));
@@ -44,7 +49,12 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
 #if QV_HAVE_GRAPHICSMAGICK
 Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes, std::string_view codec) {
     static std::once_flag init;
-    std::call_once(init, [] { InitializeMagick(nullptr); });
+    std::call_once(init, [] {
+        InitializeMagick(nullptr);
+        // The library refuses larger pictures itself, before it allocates
+        // their pixels.
+        SetMagickResourceLimit(PixelsResource, static_cast<magick_int64_t>(gfx::kMaxPicturePixels));
+    });
     if (bytes.empty()) return Error{"empty picture file"};
 
     // Decoding from memory with the format affirmed: the file name never
@@ -59,6 +69,11 @@ Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes
     GetExceptionInfo(&exception);
     Image* image = BlobToImage(info, bytes.data(), bytes.size(), &exception);
     Result<gfx::Bitmap> result = Error{"cannot decode picture"};
+    if (image && !gfx::pictureSizeAllowed(image->columns, image->rows)) {
+        DestroyImageList(image);
+        image = nullptr;
+        result = Error{"picture too large"};
+    }
     if (image) {
         const int w = static_cast<int>(image->columns);
         const int h = static_cast<int>(image->rows);

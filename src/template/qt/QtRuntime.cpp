@@ -15,6 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(QV_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
+
 #include "engine/qt/TrPicWidget.h"
 #include "package/BlockCodec.h"
 
@@ -80,6 +84,22 @@ SignalBridge::~SignalBridge() {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
+}
+
+std::optional<std::string> displayProblem() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool chosen = platform && *platform;
+    if (chosen && std::string_view(platform).substr(0, 3) != "xcb") return std::nullopt;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); !chosen && wayland && *wayland) return std::nullopt;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return std::string("no display: DISPLAY is not set");
+#if defined(QV_HAVE_XCB)
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    const bool failed = xcb_connection_has_error(c) != 0;
+    xcb_disconnect(c);
+    if (failed) return "cannot open the display \"" + std::string(display) + "\"";
+#endif
+    return std::nullopt;
 }
 
 gfx::Bitmap builtInSplashPicture() {

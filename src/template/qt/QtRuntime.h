@@ -5,6 +5,7 @@
 #include <QObject>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gfx/Bitmap.h"
@@ -49,6 +50,11 @@ public:
 private:
     QSocketNotifier* notifier_ = nullptr;
 };
+
+// Why no window can be shown, when the display the platform plugin would
+// open is missing or unreachable (Qt would abort the process); nothing when
+// it can be opened or another platform plugin was chosen.
+std::optional<std::string> displayProblem();
 
 // Start-up trace (QV_TRACE_STARTUP=1): markProcessStart() takes the steady
 // clock at the top of main; traceFirstFrame() prints "first-frame-ms N" to

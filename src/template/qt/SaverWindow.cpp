@@ -158,9 +158,10 @@ void SaverWindow::start() {
         showMaximized();
     }
     activateWindow();
-    // FormShow: load, then watch the application's input.
+    // The application's input is watched from the start, loading included.
+    qApp->installEventFilter(this);
     player_->formShow();
-    if (!player_->closed()) qApp->installEventFilter(this);
+    if (player_->closed()) qApp->removeEventFilter(this);
 }
 
 void SaverWindow::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }

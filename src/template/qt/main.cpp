@@ -1,9 +1,11 @@
 // The runtime program: one mode per process, chosen by the command line.
 #include <QApplication>
 #include <cstdlib>
+#include <iostream>
 
 #include "engine/qt/QtDispatcher.h"
 #include "media/PictureLoader.h"
+#include "package/PackageFormat.h"
 #include "template/Installer.h"
 #include "template/PackageFileAccess.h"
 #include "template/Password.h"
@@ -45,6 +47,25 @@ int main(int argc, char** argv) {
     // would merge the anchor move with the next one while the GUI thread is
     // busy with a frame or a file.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    // The modes that show nothing end before a display is needed: a standard
+    // saver started without arguments ends quietly anywhere. Every other mode
+    // says why it cannot show a window instead of letting Qt abort.
+    if (req.mode == RuntimeMode::Password) {
+        changeSaverPassword(req.handleArg, nullptr);
+        return 0;
+    }
+    if (req.mode == RuntimeMode::Installer) {
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const auto trailer = qv::package::readTrailer(self);
+        const auto kind = trailer ? std::optional<std::uint32_t>(trailer->InstallKind) : std::nullopt;
+        if (!ec && installerAction(req.modeString, kind) == InstallerAction::None) return 0;
+    }
+    if (const auto problem = displayProblem()) {
+        std::cerr << std::filesystem::path(argc > 0 ? argv[0] : "quorvel").filename().string() << ": " << *problem
+                  << '\n';
+        return 1;
+    }
     QApplication app(argc, argv);
     SignalBridge signalBridge;
     RunTempDir tempDir;

@@ -1,0 +1,54 @@
+#pragma once
+// A new version of a file that nobody sees until it is complete. The bytes go
+// to an unnamed file in the target's folder (on Linux, O_TMPFILE: nothing is
+// left behind when the process is killed); commit() links it under a
+// temporary name and renames it over the target, so the target is always the
+// old file or the new one, whole.
+//
+// The target is what a save means: a symbolic link is followed to the file
+// it names (the link stays a link), and a target that exists but is not a
+// regular file (a device, a FIFO, a folder) is refused, never replaced.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "gfx/Result.h"
+
+namespace qv::project {
+
+class AtomicFile {
+public:
+    // Opens the unnamed file beside the target (after following links).
+    static Result<AtomicFile> create(const std::filesystem::path& target);
+
+    AtomicFile(AtomicFile&&) noexcept;
+    AtomicFile& operator=(AtomicFile&&) noexcept;
+    ~AtomicFile();  // discards what was written unless committed
+
+    std::ostream& stream();
+    // The file that will be replaced: the target with links followed.
+    const std::filesystem::path& resolvedTarget() const;
+
+    // Flushes to disk and puts the file in place. perms: the permission bits
+    // the new file gets; by default those of the file it replaces (or 0644
+    // less the umask for a new one).
+    Status commit(std::optional<std::filesystem::perms> perms = std::nullopt);
+
+private:
+    struct State;
+    explicit AtomicFile(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// Follows symbolic links (relative ones against their folder) to the path
+// they finally name, which need not exist. Fails on a loop.
+Result<std::filesystem::path> followLinks(const std::filesystem::path& path);
+
+// Whole-file convenience: writes bytes to target through an AtomicFile.
+Status writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                           std::optional<std::filesystem::perms> perms = std::nullopt);
+
+}  // namespace qv::project

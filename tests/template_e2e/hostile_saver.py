@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Makes a hostile screen saver by hand: the runtime program, crafted blocks,
+a crafted package INI and the trailer, as an attacker would write them.
+
+Usage: hostile_saver.py CASE TEMPLATE OUTPUT
+
+Every block is made here at run time; nothing is stored in the repository.
+"""
+import struct
+import sys
+import zlib
+
+CRLF = "\r\n"
+
+
+def bmp(width, height, color=(40, 90, 200)):
+    """A plain 24-bit bitmap file."""
+    stride = (width * 3 + 3) & ~3
+    row = bytes(color[::-1]) * width + b"\0" * (stride - width * 3)
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
+
+
+def bmp_rle8_bomb(width, height):
+    """An RLE8 bitmap whose few hundred kilobytes claim width x height pixels."""
+    line = b""
+    left = width
+    while left:
+        n = min(255, left)
+        line += bytes([n, 1])
+        left -= n
+    line += b"\0\0"
+    data = line * height + b"\0\1"
+    palette = b"\0\0\0\0" + b"\xff\xff\xff\0"
+    off = 54 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", off + len(data), 0, 0, off)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 2835, 2835, 2, 0)
+    return header + info + palette + data
+
+
+def tga_rle_bomb(width, height):
+    """A run-length TGA that claims width x height pixels."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, width, height, 24, 0x20)
+    packet = b"\xff\x20\x80\xc0"  # 128 pixels of one colour
+    return header + packet * (width * height // 128)
+
+
+class Package:
+    def __init__(self, template):
+        with open(template, "rb") as f:
+            self.data = bytearray(f.read())
+
+    def block(self, raw=None, claimed=None, stream=None):
+        """Appends a block; returns (FilePos, FileSize)."""
+        if stream is None:
+            stream = zlib.compress(raw, 6)
+        n = len(raw) if claimed is None else claimed
+        pos = len(self.data)
+        self.data += struct.pack("<I", n) + stream
+        return pos, 4 + len(stream)
+
+    def zeros_block(self, n):
+        """A block of n zero bytes. One fully flushed piece of deflate output
+        does not depend on what came before, so it is made once and repeated."""
+        piece = 1 << 20
+        assert n % piece == 0
+        co = zlib.compressobj(9, zlib.DEFLATED, -15)
+        body = co.compress(b"\0" * piece) + co.flush(zlib.Z_FULL_FLUSH)
+        tail = co.flush()
+        adler = ((n % 65521) << 16) | 1
+        stream = b"\x78\x9c" + body * (n // piece) + tail + struct.pack(">I", adler)
+        return self.block(stream=stream, claimed=n)
+
+    def finish(self, ini_text, output, ini_block=None):
+        pos, size = ini_block if ini_block else self.block(ini_text.encode("latin-1"))
+        self.data += struct.pack("<IIii", 0, 0, pos, size)
+        with open(output, "wb") as f:
+            f.write(self.data)
+
+
+def ini(sections):
+    out = ""
+    for name, lines in sections:
+        out += "[" + name + "]" + CRLF + "".join(l + CRLF for l in lines) + CRLF
+    return out
+
+
+def base_sections(pic_count, pics, extra_app=()):
+    app = ["App=Quorvel Builder", "Ver=2.0", "PicCount=%d" % pic_count, "SndCount=0"] + list(extra_app)
+    settings = ["IsUseSplash=0", "IsUsePreview=0", "IsSndMute=1"]
+    return [("AppInfo", app), ("Settings", settings), ("Background", ["BgStyle=0", "BgSolidColor=00203040"])] + pics
+
+
+def picture_section(n, ref, ext=".bmp", extra=()):
+    return ("Pic%d" % n, ["MediaStyle=0", "PicFileName=" + ext, "FilePos=%d" % ref[0], "FileSize=%d" % ref[1],
+                          "ShowInStyle=0", "ShowOutStyle=0", "IsPicFloat=0", "PicInterval=1"] + list(extra))
+
+
+def make(case, template, output):
+    p = Package(template)
+    good = p.block(bmp(64, 48))
+    pics = [picture_section(1, good)]
+    app = []
+    ini_block = None
+    if case == "pic-count":
+        app_count = 2000000000
+    else:
+        app_count = 1
+    if case == "snd-count":
+        app = ["SndCount=2000000000"]
+    elif case == "long-caption":
+        pics.append(("Pic1Caption", ["W" * 254] * 300))
+    elif case == "many-caption-lines":
+        pics.append(("Pic1Caption", ["caption line %d" % i for i in range(20000)]))
+    elif case == "huge-font":
+        pics[0][1].extend(["CapFont_Height=-2000000000", "CapFont_Size=2000000000"])
+        pics.append(("Pic1Caption", ["Hello"] * 40))
+    elif case == "ini-bomb":
+        # An INI that inflates to 250 MB.
+        ini_block = p.zeros_block(250 << 20)
+    elif case == "tga-bomb":
+        ref = p.block(tga_rle_bomb(20000, 20000))
+        pics = [picture_section(1, ref, ".tga"), picture_section(2, good)]
+        app_count = 2
+    elif case == "bmp-bomb":
+        ref = p.block(bmp_rle8_bomb(16000, 16000))
+        pics = [picture_section(1, ref, ".bmp"), picture_section(2, good)]
+        app_count = 2
+    elif case == "zeros-jpg":
+        ref = p.zeros_block(1 << 30)
+        pics = [picture_section(1, ref, ".jpg"), picture_section(2, good)]
+        app_count = 2
+    elif case == "sound-bomb":
+        ref = p.zeros_block(3 << 30)
+        app = ["SndCount=1"]
+        pics.append(("Snd", ["SndFileName1=.wav", "FilePos1=%d" % ref[0], "FileSize1=%d" % ref[1]]))
+    elif case == "numbers":
+        pics[0][1].extend(["PicInterval=2147483647", "PicSize=2", "PicSizeHor=1e30", "PicSizeVer=1e30",
+                           "ShowSpeed=2147483647", "FloatSpeed=-5", "IsPicFloat=1", "CapPos=8",
+                           "CapPosHor=1e30", "CapPosVer=-1e30"])
+        pics.append(("Pic1Caption", ["big"]))
+    elif case == "control-chars":
+        app = ["Author=\x1b]0;owned\x07\x1b[2J"]
+        pics[0][1].append("CapFont_Name=\x1b[31mred")
+    elif case != "pic-count":
+        raise SystemExit("unknown case " + case)
+    sections = base_sections(app_count, pics)
+    # Later keys of the same name are ignored by the reader: put overrides first.
+    for key in app:
+        name = key.split("=")[0]
+        sections[0] = ("AppInfo", [key] + [l for l in sections[0][1] if not l.startswith(name + "=")])
+    p.finish(ini(sections), output, ini_block)
+
+
+if __name__ == "__main__":
+    make(*sys.argv[1:4])
