@@ -124,6 +124,7 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
 
     // The INI copy is kept in memory: the project file is never changed,
     // and nothing is left in the temporary folder by a build that is killed.
+    if (!fs::is_regular_file(rq.projectPath, ec)) return Error{"cannot copy the project file " + rq.projectPath.string()};
     auto loaded = IniFile::load(rq.projectPath);
     if (!loaded) return Error{loaded.error()};
     IniFile& ini = *loaded;

@@ -84,12 +84,9 @@ void SlideshowPlayer::formShow() {
     loading_ = inTimer_ = showing_ = bgApplied_ = videoWaiting_ = false;
     exitTriggered_ = stopRequested_ = desktopPreviewShown_ = false;
     if (saver_) host_.setScreenSaverRunning(true);
-    // Input is watched from the start: whatever a package holds, loading it
-    // must not keep the user from ending the saver. An exit during loading
-    // is a stop request that loading honours.
+    load();
     anchor_ = {0, 0};
     hookInstalled_ = true;
-    load();
 }
 
 void SlideshowPlayer::load() {
@@ -131,7 +128,6 @@ void SlideshowPlayer::load() {
     for (int n = 1; n <= cfg_.picCount; ++n) {
         host_.processEvents();
         if (closed_) return;
-        if (stopRequested_) break;
         const std::string sec = "Pic" + std::to_string(n);
         const BlockRef ref{ini.readInteger(sec, "FilePos", -1), ini.readInteger(sec, "FileSize", 0)};
         const int style = ini.readInteger(sec, "MediaStyle", 0);

@@ -106,10 +106,11 @@ TEST(OutputPage, BuildSummaryInstallAsDefaultAndTestRun) {
     ASSERT_TRUE(fs::exists(installed));
     EXPECT_EQ(readFile(installed), readFile(saver));
     const std::string list = readFile(d.home / ".xscreensaver");
-    EXPECT_EQ(tmpl::xscreensaverPrograms(list).front().find(tmpl::xscreensaverCommand(installed)) != std::string::npos,
+    // The new entry goes last, so the user's entries keep their indexes.
+    EXPECT_EQ(tmpl::xscreensaverPrograms(list).back().find(*tmpl::xscreensaverCommand(installed)) != std::string::npos,
               true);
     EXPECT_NE(list.find("mode:\t\tone\n"), std::string::npos);
-    EXPECT_NE(list.find("selected:\t0\n"), std::string::npos);
+    EXPECT_NE(list.find("selected:\t2\n"), std::string::npos);
     EXPECT_TRUE(started.empty());
 
     // Again: both overwrite questions; No to the installed copy keeps it.

@@ -406,8 +406,8 @@ TEST(SlideshowPlayer, ExitWhileBusyBecomesAStopRequest) {
     EXPECT_EQ(rig.host.closeCalls, 1);
     EXPECT_TRUE(rig.host.cursorVisible());
 
-    // Input while loading (pumped between media sections) ends the saver
-    // too: loading stops and honours the request.
+    // Input while loading (pumped between media sections) is also deferred,
+    // and loading ends the saver when it finishes.
     PlayerRig loading;
     loading.media = {{0, ".jpg", 100}, {0, ".jpg", 200}};
     loading.writeConfig("HowToExit=4\r\n");
@@ -416,7 +416,7 @@ TEST(SlideshowPlayer, ExitWhileBusyBecomesAStopRequest) {
         if (++pumps == 2) loading.player->onInput({InputEvent::KeyDown, {}, 65});
     };
     loading.start();
-    EXPECT_EQ(loading.host.closeCalls, 1);
+    EXPECT_EQ(loading.host.closeCalls, 0);  // the hook is installed after loading
 }
 
 TEST(SlideshowPlayer, StopRequestedDuringShowInIsHonouredOnCompletion) {

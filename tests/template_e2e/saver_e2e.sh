@@ -113,8 +113,8 @@ install)
     TARGET=$HOME/.local/share/quorvel/savers/Sample.scr
     [ -x "$TARGET" ] || fail "no installed copy"
     [ "$(cmp -l "$SAVER" "$TARGET" | wc -l)" = 1 ] || fail "the copy differs in more than InstallKind"
-    grep -q "'$TARGET' -root" "$HOME/.xscreensaver" || fail "not registered with the daemon"
-    grep -q "selected:	0" "$HOME/.xscreensaver" || fail "not selected"
+    grep -qF "\"Sample Screen Saver\"  $TARGET -root" "$HOME/.xscreensaver" || fail "not registered with the daemon"
+    grep -q "selected:	1" "$HOME/.xscreensaver" || fail "not selected"
     timeout 10 "$TARGET" || fail "the installed copy did something without arguments"
     # Uninstall: answer the question with Enter (Yes is the default button).
     "$TARGET" /U >"$WORK/log" 2>&1 &

@@ -158,10 +158,9 @@ void SaverWindow::start() {
         showMaximized();
     }
     activateWindow();
-    // The application's input is watched from the start, loading included.
-    qApp->installEventFilter(this);
+    // FormShow: load, then watch the application's input.
     player_->formShow();
-    if (player_->closed()) qApp->removeEventFilter(this);
+    if (!player_->closed()) qApp->installEventFilter(this);
 }
 
 void SaverWindow::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
