@@ -48,7 +48,7 @@ IWICImagingFactory* factory() {
 
 }  // namespace
 
-Result<gfx::Bitmap> decodeWithWic(std::span<const std::uint8_t> bytes, const PictureFormat& format) {
+Result<gfx::Bitmap> decodeWithWic(std::span<const std::uint8_t> bytes, const PictureFormat& format, gfx::Size) {
     const std::string_view codec = format.decoder == Decoder::EpsPreview ? "tiff" : format.codec;
     if (format.decoder == Decoder::Bmp) {
         auto own = gfx::decodeBmp(bytes);

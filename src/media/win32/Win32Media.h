@@ -21,7 +21,10 @@ std::string narrow(const std::wstring& s);
 // Makes qv::media::loadPicture decode through WIC. COM must be initialised on
 // the calling thread.
 void installPictureDecoder();
-Result<gfx::Bitmap> decodeWithWic(std::span<const std::uint8_t> bytes, const PictureFormat& format);
+// The formats WIC reads have a size of their own: a requested size, which
+// only scalable pictures use, is ignored.
+Result<gfx::Bitmap> decodeWithWic(std::span<const std::uint8_t> bytes, const PictureFormat& format,
+                                  gfx::Size requested = {});
 
 class GdiTextService final : public engine::TTextService {
 public:
