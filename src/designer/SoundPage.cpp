@@ -32,7 +32,7 @@ using media::TMPModes;
 
 TSoundPage::TSoundPage(DesignerContext& ctx, std::unique_ptr<media::MediaPlayer> player, QWidget* parent)
     : TWizardPage(ctx, QStringLiteral("pgeSound"), parent),
-      mdaPlay(player ? std::move(player) : std::make_unique<media::qt::QtMediaPlayer>()) {
+      mdaPlay(std::move(player)) {
     auto* root = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     auto tool = [&](QToolButton*& b, const char* name, const char* hint, QStyle::StandardPixmap icon) {
@@ -146,14 +146,21 @@ void TSoundPage::showGlyph(bool pause) {
     btnPlaySnd->setIcon(style()->standardIcon(pause ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
 }
 
+media::MediaPlayer& TSoundPage::player() {
+    // The multimedia backend takes a noticeable part of a second to start
+    // (audio server, device list): made on the first play, not at start-up.
+    if (!mdaPlay) mdaPlay = std::make_unique<media::qt::QtMediaPlayer>();
+    return *mdaPlay;
+}
+
 void TSoundPage::closePlayer() {
-    if (mdaPlay->Mode() != TMPModes::mpNotReady) (void)mdaPlay->Close();
+    if (mdaPlay && mdaPlay->Mode() != TMPModes::mpNotReady) (void)mdaPlay->Close();
 }
 
 void TSoundPage::resetPlayer() {
     timPlaySnd->stop();
     closePlayer();
-    mdaPlay->SetFileName({});
+    if (mdaPlay) mdaPlay->SetFileName({});
     btnPlaySnd->setEnabled(false);
     showGlyph(false);
     trkPlaySoundProgress->setEnabled(false);
@@ -295,8 +302,8 @@ void TSoundPage::lstSoundSelectItem() {
     trkPlaySoundProgress->setEnabled(false);
     trkPlaySoundProgress->setValue(0);
     closePlayer();
-    mdaPlay->SetFileName(selectedPath());
-    if (mdaPlay->Open()) {
+    player().SetFileName(selectedPath());
+    if (player().Open()) {
         btnPlaySnd->setEnabled(true);
     } else if (ctx_.prompt) {
         ctx_.prompt->message(MessageKind::Error, kBadSoundMessage);
@@ -306,13 +313,13 @@ void TSoundPage::lstSoundSelectItem() {
 void TSoundPage::btnPlaySndClick() {
     if (selectedRow() < 0) return;
     progressDragging_ = false;
-    switch (mdaPlay->Mode()) {
+    switch (player().Mode()) {
         case TMPModes::mpOpen:
         case TMPModes::mpPaused: {
-            (void)(mdaPlay->Mode() == TMPModes::mpPaused ? mdaPlay->Pause() : mdaPlay->Play());
+            (void)(player().Mode() == TMPModes::mpPaused ? player().Pause() : player().Play());
             QElapsedTimer waited;
             waited.start();
-            while (mdaPlay->Mode() != TMPModes::mpPlaying && waited.elapsed() < kPlayWaitMs)
+            while (player().Mode() != TMPModes::mpPlaying && waited.elapsed() < kPlayWaitMs)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             showGlyph(true);
             trkPlaySoundProgress->setEnabled(true);
@@ -320,7 +327,7 @@ void TSoundPage::btnPlaySndClick() {
             return;
         }
         case TMPModes::mpPlaying:
-            (void)mdaPlay->Pause();
+            (void)player().Pause();
             showGlyph(false);
             timPlaySnd->stop();
             trkPlaySoundProgress->setEnabled(false);
@@ -328,8 +335,8 @@ void TSoundPage::btnPlaySndClick() {
         default: break;
     }
     closePlayer();
-    mdaPlay->SetFileName(selectedPath());
-    if (mdaPlay->Open() && mdaPlay->Play()) {
+    player().SetFileName(selectedPath());
+    if (player().Open() && player().Play()) {
         showGlyph(true);
         btnPlaySnd->setEnabled(true);
         trkPlaySoundProgress->setEnabled(true);
@@ -348,19 +355,19 @@ void TSoundPage::btnPlaySndClick() {
 }
 
 void TSoundPage::timPlaySndTimer() {
-    if (mdaPlay->Mode() == TMPModes::mpNotReady) return;
-    const auto length = mdaPlay->Length();
-    const auto position = mdaPlay->Position();
+    if (!mdaPlay || mdaPlay->Mode() == TMPModes::mpNotReady) return;
+    const auto length = player().Length();
+    const auto position = player().Position();
     // Some files report their length only once they play: a length of 0 is
     // not yet known, not the end. A player that stopped by itself has ended.
-    const bool ended = (length > 0 && position == length) || mdaPlay->Mode() == TMPModes::mpStopped;
+    const bool ended = (length > 0 && position == length) || player().Mode() == TMPModes::mpStopped;
     if (ended) {
         closePlayer();
         timPlaySnd->stop();
         showGlyph(false);
         trkPlaySoundProgress->setEnabled(false);
         trkPlaySoundProgress->setValue(0);
-    } else if (!progressDragging_ && mdaPlay->Mode() == TMPModes::mpPlaying && length > 0) {
+    } else if (!progressDragging_ && player().Mode() == TMPModes::mpPlaying && length > 0) {
         trkPlaySoundProgress->setValue(static_cast<int>(position * 100 / length));
     }
 }
@@ -368,10 +375,10 @@ void TSoundPage::timPlaySndTimer() {
 void TSoundPage::trkPlaySoundProgressPressed() { progressDragging_ = true; }
 
 void TSoundPage::trkPlaySoundProgressReleased() {
-    if (mdaPlay->Mode() == TMPModes::mpPlaying) {
-        (void)mdaPlay->Stop();
-        mdaPlay->SetPosition(mdaPlay->Length() * trkPlaySoundProgress->value() / 100);
-        (void)mdaPlay->Play();
+    if (player().Mode() == TMPModes::mpPlaying) {
+        (void)player().Stop();
+        player().SetPosition(player().Length() * trkPlaySoundProgress->value() / 100);
+        (void)player().Play();
     }
     progressDragging_ = false;
 }

@@ -40,7 +40,7 @@ public:
 
     // True while the play button shows the pause glyph.
     bool showsPauseGlyph() const { return pauseGlyph_; }
-    media::MediaPlayer& player() { return *mdaPlay; }
+    media::MediaPlayer& player();
 
     QTreeWidget* lstSound = nullptr;
     QToolButton* btnOpenSnd = nullptr;
