@@ -1,13 +1,5 @@
 #include "package/ExtractBlock.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +10,7 @@
 
 #include "gfx/BmpIO.h"
 #include "package/BlockCodec.h"
+#include "project/AtomicFile.h"
 
 namespace qv::package {
 
@@ -40,21 +33,6 @@ unsigned nextUniqueNumber() {
                                                 std::chrono::steady_clock::now().time_since_epoch().count()));
     }()};
     return (counter++ & 0xFFFFu);
-}
-
-// Creates path only if nothing of that name exists yet.
-// Returns 0 on success, otherwise errno.
-int createExclusive(const std::filesystem::path& path) {
-#ifdef _WIN32
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) return errno;
-    _close(fd);
-#else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    ::close(fd);
-#endif
-    return 0;
 }
 
 void removeQuietly(const std::filesystem::path& p) {
@@ -138,7 +116,7 @@ Result<std::filesystem::path> createUniqueTempFile(const std::filesystem::path& 
         char name[16];
         std::snprintf(name, sizeof name, "tmp%X", nextUniqueNumber());
         std::filesystem::path p = folder / (std::string(name) + extension);
-        const int err = createExclusive(p);
+        const int err = project::createExclusive(p);
         if (err == 0) return p;
         if (err != EEXIST) return Error{"cannot create a temporary file in " + folder.string()};
     }

@@ -33,20 +33,6 @@ const char* kindName(fs::file_type t) {
     }
 }
 
-// Creates name only when nothing of that name exists; returns errno.
-int createExclusive(const fs::path& path) {
-#ifdef _WIN32
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) return errno;
-    _close(fd);
-#else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    ::close(fd);
-#endif
-    return 0;
-}
-
 // A free name beside the target: "." + its name + a number + ".tmp".
 // create: make it (exclusively), or only find it (for a hard link).
 Result<fs::path> freeSiblingName(const fs::path& target, bool create) {
@@ -198,6 +184,19 @@ Status writeFileAtomically(const fs::path& target, std::string_view bytes, std::
     if (!file) return Error{file.error()};
     file->stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file->commit(perms);
+}
+
+int createExclusive(const fs::path& path) {
+#ifdef _WIN32
+    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return errno;
+    _close(fd);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+#endif
+    return 0;
 }
 
 }  // namespace qv::project

@@ -47,6 +47,10 @@ private:
 // they finally name, which need not exist. Fails on a loop.
 Result<std::filesystem::path> followLinks(const std::filesystem::path& path);
 
+// Creates path only when nothing of that name exists (never following or
+// replacing what is there); returns 0, or the errno of the failure.
+int createExclusive(const std::filesystem::path& path);
+
 // Whole-file convenience: writes bytes to target through an AtomicFile.
 Status writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                            std::optional<std::filesystem::perms> perms = std::nullopt);
