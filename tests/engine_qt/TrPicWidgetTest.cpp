@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "engine/TextService.h"
 #include "engine/qt/TrPicWidget.h"
 
 namespace qv::engine::qt {
@@ -73,6 +74,100 @@ TEST(TrPicWidget, ClickReachesTheControlsEvent) {
     QApplication::sendEvent(&w, &press);
     QApplication::sendEvent(&w, &release);
     EXPECT_EQ(clicks, 1);
+}
+
+// Text as blocks of 8 x 12 pixels a letter: enough to give the caption window
+// a size without a font engine.
+class BlockText : public TTextService {
+public:
+    gfx::Size TextExtent(const gfx::Font&, const std::string& text) override {
+        return {static_cast<int>(text.size()) * 8, 12};
+    }
+    void TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& f, const std::string& text) override {
+        canvas.fillRect({x, y, x + static_cast<int>(text.size()) * 8, y + 12}, colorToPixel(f.color));
+    }
+};
+
+// A control in media and caption edit mode with a 100 x 50 picture at the
+// top left and the caption window below it, driven by window mouse events.
+class MouseCapture : public ::testing::Test {
+protected:
+    MouseCapture() : w(nullptr, {400, 300}) {
+        w.resize(400, 300);
+        TTrPic& p = w.trPic();
+        p.SetTextService(&text);
+        p.SetAsScreen(true);
+        p.SetPicture(makePicture(gfx::Bitmap(100, 50, makePixel(255, 0, 0))));
+        p.SetPicPos(poTopLeft);
+        p.SetPicSize(psOriginal);
+        p.SetCaption({"caption"});
+        p.SetCapPos(cpUser);
+        p.SetCapPosHor(10);  // (40, 150)
+        p.SetCapPosVer(50);
+        p.RenderCaption(true);
+        p.SetMediaEditMode(true);
+        p.SetCaptionEditMode(true);
+        p.OnAdjustPicComplete = [this](TSender, int src) { completed.push_back(src); };
+        w.show();
+        QApplication::processEvents();
+    }
+    gfx::Rect caption() const { return const_cast<TTrPicWidget&>(w).trPic().CaptionPanel().Bounds; }
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(w.mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&w, &e);
+    }
+    void press(QPoint at) { send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void move(QPoint at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void release(QPoint at) { send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+
+    QApplication& application = app();  // before the widget
+    BlockText text;
+    TTrPicWidget w;
+    std::vector<int> completed;
+};
+
+TEST_F(MouseCapture, FastCaptionDragFollowsThePointerToTheEnd) {
+    const gfx::Rect start = caption();
+    ASSERT_FALSE(start.isEmpty());
+    ASSERT_GE(start.top, 50);  // clear of the picture
+    const QPoint grab(start.left + 5, start.top + 5);
+    press(grab);
+    // Jumps far larger than the caption window: each lands outside the place
+    // the window had before the move.
+    for (const QPoint step : {QPoint(200, -120), QPoint(-150, 90), QPoint(260, 100)}) {
+        const gfx::Rect before = caption();
+        const QPoint to(before.left + 5 + step.x(), before.top + 5 + step.y());
+        move(to);
+        EXPECT_EQ(caption().topLeft(), (gfx::Point{to.x() - 5, to.y() - 5}));
+    }
+    // Released beyond the control's right edge: the caption still owns it.
+    const QPoint end(caption().left + 5 + 300, caption().top + 5);
+    move(end);
+    release(end);
+    EXPECT_EQ(completed, std::vector<int>{9});
+    EXPECT_EQ(w.trPic().CapPos(), cpUser);
+    EXPECT_FLOAT_EQ(w.trPic().CapPosHor(), (end.x() - 5) * 100.0f / 400);
+}
+
+TEST_F(MouseCapture, MediaDragOverAndOntoTheCaptionCompletes) {
+    const gfx::Rect cap = caption();
+    const QPoint over(cap.left + 5, cap.top + 5);
+    press({50, 20});         // the picture's body
+    move(over);              // passes over the caption...
+    release(over);           // ...and is dropped on it
+    EXPECT_EQ(completed, std::vector<int>{8});
+    EXPECT_EQ(w.trPic().PicPos(), poCurrent);
+    EXPECT_FLOAT_EQ(w.trPic().PicPosHor(), (over.x() - 50) * 100.0f / 400);
+    EXPECT_FLOAT_EQ(w.trPic().PicPosVer(), (over.y() - 20) * 100.0f / 300);
+    EXPECT_EQ(caption(), cap);  // the caption did not move
+
+    // The capture ended with the release: the next press on the caption is
+    // the caption's again.
+    completed.clear();
+    press(over);
+    move({over.x() + 10, over.y()});
+    release({over.x() + 10, over.y()});
+    EXPECT_EQ(completed, std::vector<int>{9});
 }
 
 }  // namespace

@@ -141,48 +141,71 @@ void TTrPicWidget::paintEvent(QPaintEvent*) {
 
 void TTrPicWidget::resizeEvent(QResizeEvent*) { trPic_->SetBounds(width(), height()); }
 
+TTrPicWidget::Target TTrPicWidget::targetAt(const QPoint& p) const {
+    if (captionRect_.contains(p) && !captionImage_.isNull()) return Target::Caption;
+    if (hostRect_.contains(p) && !hostImage_.isNull()) return Target::Host;
+    return Target::Control;
+}
+
+// Coordinates relative to the target's current place: a caption that follows
+// the pointer moves under it, and a captured target may lie anywhere, so
+// the point can fall outside its rectangle (negative included).
+QPoint TTrPicWidget::local(Target t, const QPoint& p) const {
+    switch (t) {
+        case Target::Caption: return p - captionRect_.topLeft();
+        case Target::Host: return p - hostRect_.topLeft();
+        case Target::Control: break;
+    }
+    return p;
+}
+
 void TTrPicWidget::mousePressEvent(QMouseEvent* e) {
     TMouseButton b;
     if (!buttonOf(e, b)) return;
     const QPoint p = e->position().toPoint();
-    if (captionRect_.contains(p) && !captionImage_.isNull()) {
-        trPic_->CaptionMouseDown(b, shiftOf(e), p.x() - captionRect_.left(), p.y() - captionRect_.top());
-        return;
+    // A second button pressed during a drag goes to the captured target; a
+    // press with no other button held starts afresh (a release swallowed by a
+    // modal dialog must not leave a stale capture behind).
+    if ((e->buttons() & ~e->button()) == Qt::NoButton) captured_.reset();
+    const Target t = captured_.value_or(targetAt(p));
+    captured_ = t;
+    const QPoint q = local(t, p);
+    switch (t) {
+        case Target::Caption: trPic_->CaptionMouseDown(b, shiftOf(e), q.x(), q.y()); break;
+        case Target::Host: trPic_->MovieMouseDown(b, shiftOf(e), q.x(), q.y()); break;
+        case Target::Control: trPic_->MouseDown(b, shiftOf(e), q.x(), q.y()); break;
     }
-    if (hostRect_.contains(p) && !hostImage_.isNull()) {
-        trPic_->MovieMouseDown(b, shiftOf(e), p.x() - hostRect_.left(), p.y() - hostRect_.top());
-        return;
-    }
-    trPic_->MouseDown(b, shiftOf(e), p.x(), p.y());
 }
 
 void TTrPicWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (captionRect_.contains(p) && !captionImage_.isNull()) {
-        trPic_->CaptionMouseMove(shiftOf(e), p.x() - captionRect_.left(), p.y() - captionRect_.top());
-        return;
+    if (e->buttons() == Qt::NoButton) captured_.reset();
+    const Target t = captured_.value_or(targetAt(p));
+    const QPoint q = local(t, p);
+    switch (t) {
+        case Target::Caption: trPic_->CaptionMouseMove(shiftOf(e), q.x(), q.y()); break;
+        case Target::Host: trPic_->MovieMouseMove(shiftOf(e), q.x(), q.y()); break;
+        case Target::Control: trPic_->MouseMove(shiftOf(e), q.x(), q.y()); break;
     }
-    if (hostRect_.contains(p) && !hostImage_.isNull()) {
-        trPic_->MovieMouseMove(shiftOf(e), p.x() - hostRect_.left(), p.y() - hostRect_.top());
-        return;
-    }
-    trPic_->MouseMove(shiftOf(e), p.x(), p.y());
 }
 
 void TTrPicWidget::mouseReleaseEvent(QMouseEvent* e) {
     TMouseButton b;
     if (!buttonOf(e, b)) return;
     const QPoint p = e->position().toPoint();
-    if (captionRect_.contains(p) && !captionImage_.isNull()) {
-        trPic_->CaptionMouseUp(b, shiftOf(e), p.x() - captionRect_.left(), p.y() - captionRect_.top());
-        return;
+    const Target t = captured_.value_or(targetAt(p));
+    // The capture ends with the last button, before the handlers run: one of
+    // them may open a dialog or change the children.
+    if (e->buttons() == Qt::NoButton) captured_.reset();
+    const QPoint q = local(t, p);
+    switch (t) {
+        case Target::Caption: trPic_->CaptionMouseUp(b, shiftOf(e), q.x(), q.y()); break;
+        case Target::Host: trPic_->MovieMouseUp(b, shiftOf(e), q.x(), q.y()); break;
+        case Target::Control:
+            trPic_->MouseUp(b, shiftOf(e), q.x(), q.y());
+            if (b == TMouseButton::mbLeft && rect().contains(p) && trPic_->OnClick) trPic_->OnClick(&trPic());
+            break;
     }
-    if (hostRect_.contains(p) && !hostImage_.isNull()) {
-        trPic_->MovieMouseUp(b, shiftOf(e), p.x() - hostRect_.left(), p.y() - hostRect_.top());
-        return;
-    }
-    trPic_->MouseUp(b, shiftOf(e), p.x(), p.y());
-    if (b == TMouseButton::mbLeft && rect().contains(p) && trPic_->OnClick) trPic_->OnClick(&trPic());
 }
 
 void TTrPicWidget::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/TrPic.h"
 
@@ -50,12 +51,21 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    // The child rectangles the control draws over its surface; each gets its
+    // own mouse input, as a child window would.
+    enum class Target { Control, Caption, Host };
+    Target targetAt(const QPoint& p) const;
+    QPoint local(Target t, const QPoint& p) const;
     void rebuildChild(const TChildPanel& panel, QImage& image);
 
     gfx::Size screen_;
     std::unique_ptr<TTrPic> trPic_;
     QImage captionImage_, hostImage_;
     QRect captionRect_, hostRect_;
+    // The target that took the press keeps the mouse until the last button
+    // is released, wherever the pointer goes meanwhile: a drag that passes
+    // over (or is dropped on) another rectangle still reaches its owner.
+    std::optional<Target> captured_;
 };
 
 }  // namespace qv::engine::qt
