@@ -34,8 +34,11 @@ convert -size 480x300 pattern:checkerboard -scale 400% -crop 480x300+0+0 +repage
   -font "$font" -pointsize 36 -fill white -gravity center -annotate +0+0 'Tiles' \
   -strip tiles.png
 
-# A three-second tone that fades in and out.
-ffmpeg -loglevel error -y -f lavfi -i 'sine=frequency=440:duration=3' \
-  -af 'afade=t=in:d=0.5,afade=t=out:st=2.3:d=0.7' -ac 1 -ar 11025 -c:a pcm_u8 tone.wav
+# A three-second tone that fades in and out, 8-bit mono at 11025 Hz. Its
+# sample count is kept even: GStreamer 1.22 reads a WAV file whose data chunk
+# has an odd length (and so ends in a pad byte) as empty and ends it at once.
+ffmpeg -loglevel error -y -f lavfi -i 'sine=frequency=440:duration=3:sample_rate=11025' \
+  -af 'afade=t=in:d=0.5,afade=t=out:st=2.3:d=0.7,atrim=end_sample=33074' -ac 1 -ar 11025 -c:a pcm_u8 \
+  -fflags +bitexact -flags:a +bitexact tone.wav
 
 ls -l sunrise.jpg shapes.png waves.jpg tiles.png tone.wav

@@ -7,7 +7,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <cstdlib>
 
 #include "PagesSupport.h"
 #include "designer/SoundPage.h"
@@ -91,12 +90,8 @@ TEST(SoundPage, ListOrderAndOptionsAreSaved) {
 TEST(SoundPage, PreviewPlaysPausesResumesAndEnds) {
     Designer d;
     TSoundPage page(d.ctx);
-    // The sample's tone as 16-bit samples: the 8-bit file itself ends at once
-    // in the GStreamer player on a machine without a sound card.
-    const std::string convert = "ffmpeg -v error -y -i '" + (fs::path(QV_SOURCE_DIR) / "res/sample/tone.wav").string() +
-                                "' -acodec pcm_s16le -ar 44100 '" + (d.scratch / "tone.wav").string() + "'";
-    if (std::system(convert.c_str()) != 0) GTEST_SKIP() << "ffmpeg is needed to convert the sample tone";
-    d.prompt.multiFiles = {{(d.scratch / "tone.wav").string()}};
+    // The sample's own 8-bit tone, as a user would pick it.
+    d.prompt.multiFiles = {{(fs::path(QV_SOURCE_DIR) / "res/sample/tone.wav").string()}};
     page.btnOpenSndClick();
     page.lstSound->topLevelItem(0)->setSelected(true);
     ASSERT_TRUE(page.btnPlaySnd->isEnabled()) << ::testing::PrintToString(d.prompt.texts());
