@@ -1,5 +1,6 @@
 #include "designer/SoundPage.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -90,6 +91,15 @@ TSoundPage::TSoundPage(DesignerContext& ctx, std::unique_ptr<media::MediaPlayer>
     rbnSndPlayOne = new QRadioButton(QStringLiteral("Randomly select one file to play."));
     rbnSndPlayOne->setObjectName(QStringLiteral("rbnSndPlayOne"));
     s->addWidget(rbnSndPlayOne);
+    // The two plays and the two orders are choices of one each; the order
+    // buttons sit on a panel of their own, so the groups are made explicit
+    // rather than left to the buttons' parents.
+    auto* playGroup = new QButtonGroup(this);
+    playGroup->addButton(rbnSndPlayAll);
+    playGroup->addButton(rbnSndPlayOne);
+    auto* orderGroup = new QButtonGroup(this);
+    orderGroup->addButton(rbnSndSequential);
+    orderGroup->addButton(rbnSndRandomly);
     chkSndLoopOne = new QCheckBox(QStringLiteral("Play it until the screen saver exit "));
     chkSndLoopOne->setObjectName(QStringLiteral("chkSndLoopOne"));
     auto* loopRow = new QHBoxLayout;

@@ -7,7 +7,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-
 #include "PagesSupport.h"
 #include "designer/SoundPage.h"
 
@@ -69,6 +68,9 @@ TEST(SoundPage, ListOrderAndOptionsAreSaved) {
     EXPECT_TRUE(page.rbnSndRandomly->isEnabled());
     EXPECT_FALSE(page.chkSndLoopOne->isEnabled());
     page.rbnSndRandomly->click();
+    // One choice of each kind shows, whatever was shown before.
+    EXPECT_TRUE(page.rbnSndPlayAll->isChecked() && !page.rbnSndPlayOne->isChecked());
+    EXPECT_TRUE(page.rbnSndRandomly->isChecked() && !page.rbnSndSequential->isChecked());
 
     const auto ini = d.save();
     EXPECT_EQ(ini.sectionLines("Snd"), (std::vector<std::string>{"SndFileName1=" + b, "SndFileName2=" + c,
