@@ -93,6 +93,8 @@ TBackgroundPage::TBackgroundPage(DesignerContext& ctx, QWidget* parent)
     QRadioButton* kindButtons[] = {rbnSolidBG, rbnGradientBG, rbnPatternBG, rbnPictureBG, rbnDesktopBg};
     for (int i = 0; i < 5; ++i) {
         kinds_->addButton(kindButtons[i], i);
+        // A caption is never cut: the column takes the width of its longest.
+        kindButtons[i]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         kindsGrid->addWidget(kindButtons[i], i % 3, i / 3);
     }
     btnApplyBG = named(new QPushButton(QStringLiteral("&Apply"), this), "btnApplyBG");
@@ -110,6 +112,9 @@ TBackgroundPage::TBackgroundPage(DesignerContext& ctx, QWidget* parent)
         BGTab->addTab(sheet, QStringLiteral("Config"));
         BGTab->setTabVisible(BGTab->indexOf(sheet), false);
     }
+    // The sheets take the width the kind captions leave: a sheet squeezes
+    // better than a caption, which would lose its end.
+    BGTab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(BGTab, 1);
 
     connect(kinds_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
