@@ -169,7 +169,14 @@ void TMainFrm::buildWizard() {
     tabMain->setObjectName(QStringLiteral("tabMain"));
     tabMain->setDocumentMode(true);
     v->addWidget(tabMain);
+    panMain->hide();
+}
 
+void TMainFrm::ensurePages() {
+    // The pages, their previews and their pictures are made when a task
+    // first needs them, not before the front cover is painted: most of the
+    // start-up time went into them.
+    if (!pages_.empty()) return;
     pgeCreatePrj = new TCreatePrjPage(ctx_, *this);
     pgeSelectPrj = new TSelectPrjPage(ctx_, *this);
     pgeDeletePrj = new TDeletePrjPage(ctx_, *this);
@@ -201,7 +208,8 @@ void TMainFrm::buildWizard() {
             switching_ = false;
         }
     });
-    panMain->hide();
+    // The pages show the records as they are now.
+    for (auto* p : pages_) p->loadFromProject();
 }
 
 TWizardPage* TMainFrm::page(const QString& name) const {
@@ -254,6 +262,7 @@ void TMainFrm::stopAll() {
 void TMainFrm::icoCreatPrjClick() { startTask("CreatePrj"); }
 
 void TMainFrm::icoChangePrjClick() {
+    ensurePages();
     ctx_.doc.Config.ProjectFile.clear();
     pgeSelectPrj->clearFields();
     listProjects();
@@ -261,18 +270,21 @@ void TMainFrm::icoChangePrjClick() {
 }
 
 void TMainFrm::icoDistributePrjClick() {
+    ensurePages();
     pgeSelectPrj->clearFields();
     listProjects();
     startTask("DistributePrj");
 }
 
 void TMainFrm::icoDeletePrjClick() {
+    ensurePages();
     pgeDeletePrj->clearFields();
     listProjects();
     startTask("DeletePrj");
 }
 
 void TMainFrm::startTask(const std::string& task) {
+    ensurePages();
     ctx_.task = task;
     for (auto* p : pages_) setTabShown(p, true);
     if (task == "CreatePrj") {
@@ -321,6 +333,7 @@ project::ProjectLoadInfo TMainFrm::loadProject(const std::string& path, project:
 }
 
 void TMainFrm::listProjects() {
+    ensurePages();
     auto listed = project::listProjects(ctx_.paths.settingsFile);
     const std::vector<std::string> names = listed ? *listed : std::vector<std::string>{};
     for (QComboBox* box : {pgeSelectPrj->edtSelSSName, pgeDeletePrj->edtDelSSName}) {
@@ -360,7 +373,7 @@ bool TMainFrm::savePrompt() {
 void TMainFrm::closeProject() {
     savePrompt();
     ctx_.doc.Medias.clear();
-    pgePictures->loadFromProject();
+    if (pgePictures) pgePictures->loadFromProject();
     ctx_.doc.Modified = false;
     goToPage(QStringLiteral("pgeBegin"));
 }
@@ -371,7 +384,7 @@ void TMainFrm::btnFirstClick() {
     savePrompt();
     stopAll();
     ctx_.doc.Medias.clear();
-    pgePictures->loadFromProject();
+    if (pgePictures) pgePictures->loadFromProject();
     ctx_.doc.Modified = false;
     goToPage(QStringLiteral("pgeBegin"));
 }

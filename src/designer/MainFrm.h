@@ -74,6 +74,9 @@ public:
 
     // Stops everything that plays or previews on any page.
     void stopAll();
+    // Makes the wizard's pages, once; a task calls it before it shows one.
+    // Until then the page members are null.
+    void ensurePages();
 
     // Controls, named as the window names them.
     QWidget* imgBack = nullptr;
