@@ -54,8 +54,11 @@ run_once() {
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 run_once "$designer" >/dev/null  # fills the font caches of the fresh home
-for ((i = 0; i < runs; i++)); do run_once "$designer"; done >"$tmp/designer"
-for ((i = 0; i < runs; i++)); do run_once "$floor"; done >"$tmp/floor"
+# Alternated, so that a change in the machine's load falls on both sides.
+for ((i = 0; i < runs; i++)); do
+  run_once "$designer" >>"$tmp/designer"
+  run_once "$floor" >>"$tmp/floor"
+done
 d=$(median <"$tmp/designer") f=$(median <"$tmp/floor")
 echo "designer front cover: median ${d} ms over $runs runs"
 echo "qt_floor first paint: median ${f} ms over $runs runs"
