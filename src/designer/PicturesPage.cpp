@@ -1,9 +1,9 @@
 #include "designer/PicturesPage.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QTreeWidget>
 
+#include "designer/MediaPanel.h"
 #include "engine/qt/TrPicWidget.h"
 
 namespace qv::designer {
@@ -11,43 +11,28 @@ namespace qv::designer {
 TPicturesPage::TPicturesPage(DesignerContext& ctx, QWidget* parent)
     : TWizardPage(ctx, QStringLiteral("pgePictures"), parent) {
     auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(4, 4, 4, 4);
     trpWinPreview = new engine::qt::TTrPicWidget(this);
     trpWinPreview->setObjectName(QStringLiteral("trpWinPreview"));
-    trpWinPreview->trPic().SetAsScreen(true);
-    trpWinPreview->setFixedSize(360, 270);
+    trpWinPreview->setFixedSize(320, 240);
     h->addWidget(trpWinPreview, 0, Qt::AlignTop);
-    lstPicture = new QTreeWidget(this);
-    lstPicture->setObjectName(QStringLiteral("lstPicture"));
-    lstPicture->setColumnCount(2);
-    lstPicture->setRootIsDecorated(false);
-    lstPicture->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstPicture->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    h->addWidget(lstPicture, 1);
+    medias = new TMediaPanel(ctx, trpWinPreview, TMediaPanelPolicy::mainWindow(), this);
+    h->addWidget(medias, 1);
+    lstPicture = medias->lstPicture;
 }
 
-TPicturesPage::~TPicturesPage() = default;
-
-void TPicturesPage::loadFromProject() {
-    lstPicture->clear();
-    for (const auto& m : ctx_.doc.Medias)
-        new QTreeWidgetItem(lstPicture, {QString::fromStdString(m.Name), QString::fromStdString(m.Folder)});
+TPicturesPage::~TPicturesPage() {
+    // The panel lets go of the preview before the preview goes.
+    delete medias;
 }
+
+void TPicturesPage::loadFromProject() { medias->resetPage(); }
 
 void TPicturesPage::enterPage() {
     lstPicture->setHeaderLabels({QStringLiteral("FileName"), QStringLiteral("FilePath")});
-    loadFromProject();
+    medias->fillList();
 }
 
-void TPicturesPage::leavePage() {
-    // The preview's media stops and goes; its caption hides; nothing stays
-    // selected.
-    auto& pic = trpWinPreview->trPic();
-    pic.StopShow();
-    pic.StopFloat();
-    pic.StopMedia();
-    pic.Clear(true, true);
-    pic.SetCapVisible(false);
-    lstPicture->clearSelection();
-}
+void TPicturesPage::leavePage() { medias->leavePage(); }
 
 }  // namespace qv::designer

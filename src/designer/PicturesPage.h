@@ -1,7 +1,7 @@
 #pragma once
-// The "Medias" page (pgePictures): for now the list of the project's media
-// and the media preview trpWinPreview, which the background page's "&Apply"
-// updates. Adding and editing media come with the page's editors.
+// The "Medias" page (pgePictures): the preview trpWinPreview on the left,
+// which the background page's "&Apply" also updates, and the media editing
+// column (TMediaPanel) on the right.
 #include "designer/WizardPage.h"
 
 class QTreeWidget;
@@ -11,6 +11,8 @@ class TTrPicWidget;
 }
 
 namespace qv::designer {
+
+class TMediaPanel;
 
 class TPicturesPage : public TWizardPage {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     void leavePage() override;
 
     engine::qt::TTrPicWidget* trpWinPreview = nullptr;
+    TMediaPanel* medias = nullptr;
     QTreeWidget* lstPicture = nullptr;
 };
 

@@ -1,0 +1,607 @@
+// The Medias page in edit mode: the media list and its tool bar, the
+// property editors writing the records, the mask editors, and the preview
+// compared with a control that is given the same record directly.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdlib>
+
+#include "PagesSupport.h"
+#include "designer/EditBoxConv.h"
+#include "designer/MediaEditing.h"
+#include "designer/MediaPanel.h"
+#include "designer/PicturesPage.h"
+#include "engine/qt/TrPicWidget.h"
+#include "media/PictureLoader.h"
+#include "media/qt/QtTextService.h"
+
+namespace qv::designer {
+namespace {
+
+using namespace qvtest;
+using namespace engine;
+using project::TPicData;
+namespace me = media_editing;
+
+// A picture file of one colour with a darker square in its middle, so that
+// a wrong size or place shows in the pixels.
+std::string makePictureFile(const fs::path& file, int w, int h, QColor color = QColor(200, 40, 40)) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(color);
+    for (int y = h / 4; y < h * 3 / 4; ++y)
+        for (int x = w / 4; x < w * 3 / 4; ++x) img.setPixelColor(x, y, QColor(20, 90, 160));
+    EXPECT_TRUE(img.save(QString::fromStdString(file.string())));
+    return file.string();
+}
+
+// An uncompressed Flash header whose frame rectangle is w x h twips.
+std::string makeFlash(const fs::path& file, int twipsW, int twipsH) {
+    std::vector<int> bits;
+    auto put = [&](unsigned v, int n) {
+        for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1);
+    };
+    put(15, 5);
+    put(0, 15);
+    put(static_cast<unsigned>(twipsW), 15);
+    put(0, 15);
+    put(static_cast<unsigned>(twipsH), 15);
+    std::string bytes = "FWS";
+    bytes += char(6);
+    bytes += std::string("\x40\x00\x00\x00", 4);
+    for (std::size_t i = 0; i < bits.size(); i += 8) {
+        int b = 0;
+        for (std::size_t k = 0; k < 8; ++k) b = b << 1 | (i + k < bits.size() ? bits[i + k] : 0);
+        bytes += static_cast<char>(b);
+    }
+    bytes += std::string(32, '\0');
+    writeFile(file, bytes);
+    return file.string();
+}
+
+// A Medias page over a scratch project, with clips "measured" by a table
+// unless a test wants the real player.
+struct Page {
+    Designer d;
+    TPicturesPage page{d.ctx};
+    TMediaPanel& m = *page.medias;
+    std::function<bool(const std::string&, gfx::Size&)> realClipMeter = m.clipMeter;
+    Page() {
+        m.clipMeter = [](const std::string& file, gfx::Size& size) {
+            if (file.find("broken") != std::string::npos) return false;
+            size = {64, 48};
+            return true;
+        };
+        page.loadFromProject();
+        page.enterPage();
+        page.show();  // the preview takes its size
+    }
+    void add(std::vector<std::string> files) {
+        d.prompt.multiFiles.push_back(std::move(files));
+        m.btnAddPicClick();
+    }
+    void select(std::initializer_list<int> rows) {
+        m.lstPicture->clearSelection();
+        for (int r : rows) m.lstPicture->topLevelItem(r)->setSelected(true);
+    }
+    void choose(QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void type(TEditBoxConv* box, const QString& text) {
+        box->setText(text);
+        emit box->applied();
+    }
+    TPicData& rec(int i) { return *d.ctx.doc.Medias.at(i).Data; }
+    TCustomTrPic& preview() { return page.trpWinPreview->trPic(); }
+    gfx::Bitmap window() {
+        preview().Repaint();
+        gfx::Bitmap out;
+        preview().ComposeWindow(out);
+        return out;
+    }
+};
+
+// What the preview should show for a record: a control of the same size
+// given the record's values directly.
+gfx::Bitmap expectedPreview(TCustomTrPic& like, const TPicData& r, const TPicture& picture, const TPicture& mask = {}) {
+    static media::qt::QtTextService text;
+    THeadlessTrPicHost host(like.ScreenSize());
+    TTrPic pic(host);
+    pic.SetTextService(&text);
+    pic.SetBounds(like.Width(), like.Height());
+    pic.SetAsScreen(true);
+    pic.SetCaptionEditMode(true);
+    pic.SetMediaEditMode(true);
+    pic.SetCapFont(r.CapFont);
+    pic.SetCapPos(r.CapPos);
+    pic.SetCapPosHor(r.CapPosHor);
+    pic.SetCapPosVer(r.CapPosVer);
+    std::vector<std::string> lines;
+    std::string rest = r.Caption;
+    for (std::size_t at; (at = rest.find("\r\n")) != std::string::npos; rest = rest.substr(at + 2))
+        lines.push_back(rest.substr(0, at));
+    if (!rest.empty()) lines.push_back(rest);
+    pic.SetCaption(lines);
+    pic.SetPicSize(r.PicSize);
+    pic.SetPicSizeHor(r.PicSizeHor);
+    pic.SetPicSizeVer(r.PicSizeVer);
+    pic.SetPicSizeRef(r.PicSizeRef);
+    pic.SetPicPos(r.PicPos);
+    pic.SetPicPosHor(r.PicPosHor);
+    pic.SetPicPosVer(r.PicPosVer);
+    pic.SetPicOpacity(r.Opacity);
+    pic.SetPicMaskedPicture(mask);
+    pic.SetPicMasked(r.Masked);
+    pic.SetPicture(picture);
+    pic.Adjust(true, true, true, true);
+    pic.Repaint();
+    gfx::Bitmap out;
+    pic.ComposeWindow(out);
+    return out;
+}
+
+TPicture loaded(const std::string& file) { return makePicture(media::loadPicture(file).value()); }
+
+int differing(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += (a.at(x, y) | kOpaque) != (b.at(x, y) | kOpaque);
+    return n;
+}
+
+TEST(MediaEditing, CombosMapOntoTheRecordsEnumerations) {
+    struct Case {
+        const char* what;
+        int index;
+        int value;
+        int (*toIndex)(int);
+        int (*toValue)(int);
+    };
+    const Case cases[] = {
+        {"Prepicture Stop", 0, poCurrent, [](int v) { return me::picPosIndex(TPicPos(v)); },
+         [](int i) { return int(me::picPosOfIndex(i)); }},
+        {"pos Random", 1, poRandom, [](int v) { return me::picPosIndex(TPicPos(v)); },
+         [](int i) { return int(me::picPosOfIndex(i)); }},
+        {"pos User Define", 9, poUser, [](int v) { return me::picPosIndex(TPicPos(v)); },
+         [](int i) { return int(me::picPosOfIndex(i)); }},
+        {"ref Screen", 0, psrScreen, [](int v) { return me::picSizeRefIndex(TPicSizeRef(v)); },
+         [](int i) { return int(me::picSizeRefOfIndex(i)); }},
+        {"ref Original", 1, psrOriginal, [](int v) { return me::picSizeRefIndex(TPicSizeRef(v)); },
+         [](int i) { return int(me::picSizeRefOfIndex(i)); }},
+        {"size User Define", 2, psUser, [](int v) { return me::picSizeIndex(TPicSize(v)); },
+         [](int i) { return int(me::picSizeOfIndex(i)); }},
+        {"caption User Define", 8, cpUser, [](int v) { return me::capPosIndex(TCapPos(v)); },
+         [](int i) { return int(me::capPosOfIndex(i)); }},
+        {"style Random", 0, -1, me::styleIndex, me::styleOfIndex},
+        {"style None", 1, 0, me::styleIndex, me::styleOfIndex},
+        {"style 78", 79, 78, me::styleIndex, me::styleOfIndex},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.toIndex(c.value), c.index) << c.what;
+        EXPECT_EQ(c.toValue(c.index), c.value) << c.what;
+    }
+    // Ordinals that no editor produces show as no selection.
+    EXPECT_EQ(me::picPosIndex(TPicPos(12)), -1);
+    EXPECT_EQ(me::styleIndex(79), -1);
+}
+
+TEST(MediaEditing, NumericBoxesCheckEveryKeystroke) {
+    using NC = me::NumberCheck;
+    const std::pair<const char*, NC> cases[] = {
+        {"", NC::Accept},          {"0", NC::Accept},         {"12.5", NC::Accept},     {"500", NC::Accept},
+        {"1e-10", NC::Accept},     {"500.001", NC::OutOfRange}, {"-1", NC::OutOfRange},  {"1e-11", NC::OutOfRange},
+        {"0e5", NC::OutOfRange},   {"1 2", NC::RemoveSpace},  {"abc", NC::NotANumber},  {"1.2.3", NC::NotANumber},
+        {"-", NC::NotANumber},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(me::checkNumberText(QString::fromLatin1(text), 500), want) << text;
+    EXPECT_EQ(me::checkNumberText(QStringLiteral("150"), 100), NC::OutOfRange);
+}
+
+TEST(MediaPage, AddingAMixedSetSavesKindsAndSizes) {
+    Page p;
+    const fs::path dir = p.d.scratch.dir;
+    const std::string clip = (dir / "clip.avi").string();
+    const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=10 -t 1 -c:v mjpeg "
+                            "-pix_fmt yuvj420p '" + clip + "' >/dev/null 2>&1";
+    const bool haveClip = std::system(cmd.c_str()) == 0;
+    // The clips go through the real player here.
+    p.m.clipMeter = p.realClipMeter;
+    writeFile(dir / "broken.MPG", "not a clip at all");
+    const std::string picture = makePictureFile(dir / "Holiday.Photo.JPEG", 40, 30);
+    p.add({picture, haveClip ? clip : (dir / "broken.avi").string(), (dir / "broken.MPG").string(),
+           makeFlash(dir / "movie.swf", 11000, 8000)});
+
+    const auto& request = p.d.prompt.fileRequests.at(0);
+    EXPECT_TRUE(request.multiSelect);
+    EXPECT_TRUE(request.mustExist);
+    EXPECT_EQ(request.filterIndex, 1);
+    EXPECT_EQ(request.filter.rfind("All supported media files (*.swf;*.avi;*.mpg;*.mpeg;*.mpe;*.mov;*.asf;*.wmv;", 0), 0u);
+    EXPECT_EQ(p.m.lstPicture->topLevelItemCount(), 4);
+    EXPECT_EQ(p.m.lstPicture->topLevelItem(0)->text(0).toStdString(), "Holiday.Photo.JPEG");
+    EXPECT_EQ(p.m.lstPicture->topLevelItem(0)->text(1).toStdString(), dir.string() + "/");
+    EXPECT_TRUE(p.m.lstPicture->selectedItems().isEmpty());
+
+    const auto ini = p.d.save();
+    struct Want {
+        const char* section;
+        const char* style;
+        const char* w;
+        const char* h;
+    };
+    const Want wants[] = {
+        {"Pic1", "0", nullptr, nullptr},
+        {"Pic2", "1", haveClip ? "176" : "320", haveClip ? "144" : "240"},
+        {"Pic3", "1", "320", "240"},
+        {"Pic4", "1", "550", "400"},
+    };
+    for (const auto& w : wants) {
+        EXPECT_EQ(ini.readString(w.section, "MediaStyle", ""), w.style) << w.section;
+        if (w.w) {
+            EXPECT_EQ(ini.readString(w.section, "VideoOW", ""), w.w) << w.section;
+            EXPECT_EQ(ini.readString(w.section, "VideoOH", ""), w.h) << w.section;
+        }
+    }
+    EXPECT_EQ(p.rec(0).Caption, "Holiday.Photo");
+    EXPECT_EQ(p.rec(0).CapFont, project::defaultCaptionFont());
+    EXPECT_EQ(ini.readString("Settings", "IsIncludeFlash", ""), "1");
+    if (!haveClip) GTEST_SKIP() << "ffmpeg could not make a clip: measured only the broken ones";
+}
+
+TEST(MediaPage, EditsShowInThePreviewAsTheRecordSays) {
+    Page p;
+    const std::string file = makePictureFile(p.d.scratch / "a.png", 160, 120);
+    p.add({file});
+    p.select({0});
+    TMediaPanel& m = p.m;
+    ASSERT_EQ(m.CurrentMedia, &p.rec(0)) << ::testing::PrintToString(p.d.prompt.texts());
+    EXPECT_EQ(m.cbxPicPos->currentText().toStdString(), "Top Left");
+    EXPECT_EQ(m.cbxPicSizeRef->currentText().toStdString(), "Screen");
+    EXPECT_EQ(differing(p.window(), expectedPreview(p.preview(), p.rec(0), loaded(file))), 0);
+
+    p.choose(m.cbxPicSize, 2);
+    EXPECT_TRUE(m.edtPicSizeHor->isEnabled());
+    p.type(m.edtPicSizeHor, QStringLiteral("30"));
+    p.type(m.edtPicSizeVer, QStringLiteral("25.5"));
+    p.choose(m.cbxPicSizeRef, 1);  // "Original"
+    p.choose(m.cbxPicPos, 9);      // "User Define"
+    p.type(m.edtPicPosHor, QStringLiteral("40"));
+    p.type(m.edtPicPosVer, QStringLiteral("150"));  // set by code above the range: taken as 100
+    EXPECT_EQ(m.edtPicPosVer->text().toStdString(), "100.00");
+    p.type(m.edtPicPosVer, QStringLiteral("10"));
+    m.memCaption->setPlainText(QStringLiteral("Two\nlines"));
+    m.memCaptionKeyDown();
+    m.btnApplyCapClick();
+    p.choose(m.cbxCapPos, 6);  // "Bottom Center"
+    const TPicData& r = p.rec(0);
+    EXPECT_EQ(r.Caption, "Two\r\nlines");
+    EXPECT_EQ(differing(p.window(), expectedPreview(p.preview(), r, loaded(file))), 0);
+
+    const auto ini = p.d.save();
+    const std::pair<const char*, const char*> keys[] = {
+        {"PicSize", "2"}, {"PicSizeHor", "30"}, {"PicSizeVer", "25.5"}, {"PicSizeRef", "0"},
+        {"PicPos", "8"},  {"PicPosHor", "40"},  {"PicPosVer", "10"},    {"CapPos", "6"},
+    };
+    for (const auto& [key, value] : keys) EXPECT_EQ(ini.readString("Pic1", key, ""), value) << key;
+
+    // An empty box is not applied: the conversion error, no change.
+    p.d.prompt.messages.clear();
+    p.type(m.edtPicSizeHor, QString());
+    EXPECT_EQ(p.d.prompt.messages.size(), 1u);
+    EXPECT_FLOAT_EQ(r.PicSizeHor, 30);
+}
+
+TEST(MediaPage, PrepictureStopKeepsItsModeWhileItsNumbersChange) {
+    Page p;
+    p.add({makePictureFile(p.d.scratch / "a.png", 160, 120)});
+    p.select({0});
+    TMediaPanel& m = p.m;
+    p.choose(m.cbxPicPos, 0);
+    EXPECT_EQ(p.rec(0).PicPos, poCurrent);
+    EXPECT_TRUE(m.edtPicPosHor->isEnabled());
+    p.type(m.edtPicPosHor, QStringLiteral("50"));
+    EXPECT_EQ(p.rec(0).PicPos, poCurrent);
+    EXPECT_FLOAT_EQ(p.rec(0).PicPosHor, 50);
+    EXPECT_EQ(p.preview().MediaRectRef().left, p.preview().Width() / 2);
+
+    // Dragging the body in the preview: new numbers, same mode.
+    TCustomTrPic& pic = p.preview();
+    const gfx::Rect before = pic.MediaRectRef();
+    const int x = before.left + 5, y = before.top + 5;
+    pic.MouseDown(TMouseButton::mbLeft, ssLeft, x, y);
+    pic.MouseMove(ssLeft, x - 40, y + 20);
+    pic.MouseUp(TMouseButton::mbLeft, 0, x - 40, y + 20);
+    EXPECT_EQ(p.rec(0).PicPos, poCurrent);
+    EXPECT_EQ(m.cbxPicPos->currentIndex(), 0);
+    EXPECT_FLOAT_EQ(p.rec(0).PicPosHor, (before.left - 40) * 100.0f / pic.Width());
+    EXPECT_EQ(m.edtPicPosHor->text(), me::formatPercent(p.rec(0).PicPosHor));
+
+    // A size handle of a centred record: both become "User Define".
+    p.choose(m.cbxPicPos, 2);
+    const gfx::Rect r = pic.MediaRectRef();
+    pic.MouseDown(TMouseButton::mbLeft, ssLeft, r.right, r.bottom);
+    pic.MouseMove(ssLeft, r.right + 30, r.bottom + 10);
+    pic.MouseUp(TMouseButton::mbLeft, 0, r.right + 30, r.bottom + 10);
+    EXPECT_EQ(p.rec(0).PicSize, psUser);
+    EXPECT_EQ(p.rec(0).PicPos, poUser);
+    EXPECT_EQ(m.cbxPicSize->currentIndex(), 2);
+    EXPECT_EQ(m.cbxPicPos->currentIndex(), 9);
+    EXPECT_TRUE(m.edtPicSizeHor->isEnabled());
+    EXPECT_EQ(pic.MediaRectRef().width(), r.width() + 30);
+}
+
+TEST(MediaPage, MultiSelectionShowsThePagesOfItsKindsAndEditsEverySelectedRecord) {
+    Page p;
+    const std::string a = makePictureFile(p.d.scratch / "a.png", 40, 30);
+    p.add({a, (p.d.scratch / "v.avi").string(), a, a});
+    TMediaPanel& m = p.m;
+    p.select({0});
+    p.select({0, 2});
+    EXPECT_EQ(m.CurrentMedia, nullptr);
+    EXPECT_TRUE(p.preview().MediaBitmapRef().empty());
+    for (QWidget* w : {m.pgePicMask, m.pgePicEffects, m.pgePicMisc, m.pgePicCap}) EXPECT_TRUE(m.pageShown(w));
+    for (QWidget* w : {m.pgePicShape, m.pgePicVideo}) EXPECT_FALSE(m.pageShown(w));
+
+    m.trkShowSpeed->setValue(20);
+    p.choose(m.cbxShowInStyle, 5);
+    EXPECT_EQ(p.rec(0).ShowSpeed, 20);
+    EXPECT_EQ(p.rec(2).ShowSpeed, 20);
+    EXPECT_EQ(p.rec(3).ShowSpeed, 1);
+    EXPECT_EQ(p.rec(0).ShowInStyle, 4);
+    EXPECT_EQ(p.rec(2).ShowInStyle, 4);
+    EXPECT_EQ(p.rec(3).ShowInStyle, -1);
+    EXPECT_TRUE(p.preview().MediaBitmapRef().empty());
+
+    // Every kind: all pages. Video only: the reverse of pictures only.
+    m.Selectallpictures1Click();
+    EXPECT_EQ(m.selectedRows(), (std::vector<int>{0, 2, 3}));
+    p.select({0, 1});
+    for (QWidget* w : {m.pgePicMask, m.pgePicShape, m.pgePicVideo}) EXPECT_TRUE(m.pageShown(w));
+    m.Selectallvideoflash1Click();
+    EXPECT_EQ(m.selectedRows(), (std::vector<int>{1}));
+    EXPECT_FALSE(m.pageShown(m.pgePicMask));
+    EXPECT_TRUE(m.pageShown(m.pgePicVideo));
+}
+
+TEST(MediaPage, OutOfRangeTypingIsRefusedWithItsMessage) {
+    Page p;
+    p.add({makePictureFile(p.d.scratch / "a.png", 40, 30)});
+    p.select({0});
+    TMediaPanel& m = p.m;
+    p.choose(m.cbxPicSize, 2);
+    p.choose(m.cbxPicPos, 9);
+    struct Case {
+        TEditBoxConv* box;
+        const char* typed;
+        const char* stays;
+        const char* message;
+    };
+    const Case cases[] = {
+        {m.edtPicSizeHor, "600", "60", "The edtPicSizeHor value is out of range."},
+        {m.edtPicPosVer, "150", "15", "The edtPicPosVer value is out of range."},
+        {m.edtPicSizeVer, "1 ", "1", nullptr},
+        {m.edtPicPosHor, "7x", "7", nullptr},
+    };
+    for (const auto& c : cases) {
+        p.d.prompt.messages.clear();
+        c.box->clear();
+        c.box->setFocus();
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.box->text().toStdString(), c.stays) << c.typed;
+        if (c.message) {
+            ASSERT_EQ(p.d.prompt.messages.size(), 1u) << c.typed;
+            EXPECT_EQ(p.d.prompt.messages[0].title, "User Input Error");
+            EXPECT_EQ(p.d.prompt.messages[0].text, c.message);
+            EXPECT_EQ(p.d.prompt.messages[0].kind, MessageKind::Error);
+        } else {
+            EXPECT_TRUE(p.d.prompt.messages.empty()) << c.typed;
+        }
+    }
+    // Enter takes what was typed.
+    m.edtPicSizeHor->clear();
+    QTest::keyClicks(m.edtPicSizeHor, QStringLiteral("42"));
+    QTest::keyClick(m.edtPicSizeHor, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(p.rec(0).PicSizeHor, 42);
+}
+
+TEST(MediaPage, MaskPresetsOpacityAndNone) {
+    Page p;
+    const std::string file = makePictureFile(p.d.scratch / "a.png", 160, 120);
+    p.add({file});
+    p.select({0});
+    TMediaPanel& m = p.m;
+    p.d.ctx.doc.Modified = false;
+    m.chkPicFloat->click();
+    ASSERT_TRUE(p.rec(0).IsPicFloat);
+
+    // A preset: stored by index and path, floating off, the preview masked.
+    p.choose(m.cbxPresetMask, 2);
+    const TPicData& r = p.rec(0);
+    EXPECT_TRUE(r.Masked);
+    EXPECT_EQ(r.MaskedIndex, 2);
+    EXPECT_EQ(fs::path(r.MaskedFileName), p.d.ctx.paths.resDir / "mask" / "Mask1.jpg");
+    EXPECT_FALSE(r.IsPicFloat);
+    EXPECT_FALSE(m.chkPicFloat->isChecked());
+    EXPECT_TRUE(m.trkOpacityMask->isEnabled());
+    const TPicture mask = loaded(r.MaskedFileName);
+    const gfx::Bitmap plain = expectedPreview(p.preview(), [&] {
+        TPicData unmasked = r;
+        unmasked.Masked = false;
+        return unmasked;
+    }(), loaded(file));
+    EXPECT_EQ(differing(p.window(), expectedPreview(p.preview(), r, loaded(file), mask)), 0);
+    EXPECT_GT(differing(p.window(), plain), 100);
+
+    // Opacity on release of the bar.
+    m.trkOpacityMask->setValue(100);
+    m.trkOpacityMaskRelease();
+    EXPECT_EQ(r.Opacity, 100);
+    EXPECT_EQ(p.preview().PicOpacity(), 100);
+    EXPECT_EQ(differing(p.window(), expectedPreview(p.preview(), r, loaded(file), mask)), 0);
+    const auto ini = p.d.save();
+    EXPECT_EQ(ini.readString("Pic1", "Masked", ""), "1");
+    EXPECT_EQ(ini.readString("Pic1", "MaskedIndex", ""), "2");
+    EXPECT_EQ(ini.readString("Pic1", "Opacity", ""), "100");
+    EXPECT_EQ(ini.readString("AppInfo", "MskCount", ""), "1");
+
+    // Checking "Float picture:" takes the mask away again.
+    m.chkPicFloat->click();
+    EXPECT_EQ(m.cbxPresetMask->currentIndex(), 0);
+    EXPECT_FALSE(r.Masked);
+    EXPECT_EQ(r.Opacity, 255);
+    EXPECT_EQ(r.MaskedIndex, 2);  // kept for a later choice
+    EXPECT_FALSE(m.trkOpacityMask->isEnabled());
+    EXPECT_EQ(differing(p.window(), plain), 0);
+
+    // "None" with the mask chosen again: the same as above.
+    p.choose(m.cbxPresetMask, 10);
+    EXPECT_EQ(fs::path(r.MaskedFileName).filename(), "Mask9.jpg");
+    p.choose(m.cbxPresetMask, 0);
+    EXPECT_FALSE(r.Masked);
+    EXPECT_EQ(differing(p.window(), plain), 0);
+}
+
+TEST(MediaPage, MissingPresetsAndBadUserFilesAreReported) {
+    Page p;
+    // A program folder whose res/ lacks the fourth preset of each kind.
+    const fs::path res = p.d.scratch / "res";
+    for (const char* sub : {"mask", "shape"}) fs::create_directories(res / sub);
+    fs::copy_file(p.d.ctx.paths.resDir / "mask" / "Mask3.jpg", res / "mask" / "Mask3.jpg");
+    p.d.ctx.paths.resDir = res;
+    const std::string bad = (p.d.scratch / "bad.png").string();
+    writeFile(bad, "not a picture");
+    p.add({makePictureFile(p.d.scratch / "a.png", 40, 30), (p.d.scratch / "v.avi").string()});
+    TMediaPanel& m = p.m;
+    p.select({1});
+    p.d.ctx.doc.Modified = false;
+    const TPicData before = p.rec(1);
+    p.choose(m.cbxPresetShape, 5);
+    EXPECT_EQ(p.d.prompt.texts().back(),
+              "The shape file ''" + (res / "shape" / "Shape4.bmp").string() + "'' had lost, please check it.");
+    EXPECT_EQ(p.rec(1), before);
+    EXPECT_FALSE(p.d.ctx.doc.Modified);
+
+    // A user mask that is no picture: reported, the editors back at "None",
+    // the record keeps the file it was given.
+    p.select({0});
+    p.d.prompt.files.push_back(bad);
+    p.choose(m.cbxPresetMask, 1);
+    EXPECT_EQ(p.d.prompt.fileRequests.back().folder, (res / "mask").string());
+    EXPECT_EQ(p.d.prompt.texts().back(), "Unknown file type or corrupted file.");
+    EXPECT_EQ(m.cbxPresetMask->currentIndex(), 0);
+    EXPECT_TRUE(m.edtUserMask->text().isEmpty());
+    EXPECT_EQ(p.rec(0).MaskedFileName, bad);
+    EXPECT_EQ(p.rec(0).MaskedIndex, 1);
+
+    // Cancelling the dialog changes nothing.
+    const TPicData kept = p.rec(0);
+    p.choose(m.cbxPresetMask, 1);
+    EXPECT_EQ(p.rec(0), kept);
+}
+
+TEST(MediaPage, MoviesShowAsAStandInOfTheirSize) {
+    Page p;
+    p.add({(p.d.scratch / "v.avi").string()});
+    p.select({0});
+    const TPicture& still = p.preview().Picture();
+    ASSERT_TRUE(hasGraphic(still));
+    EXPECT_EQ(still->width(), 64);
+    EXPECT_EQ(still->height(), 48);
+    const gfx::Bitmap placeholder = media::loadPicture(p.d.ctx.paths.resDir / "video.bmp").value();
+    EXPECT_NE(still->at(32, 24) | kOpaque, kOpaque | 0xFFFFFFu);
+
+    // Without the placeholder file: a white box in a 2-pixel black frame.
+    p.d.ctx.paths.resDir = p.d.scratch / "nothing";
+    p.select({});
+    p.select({0});
+    const TPicture& box = p.preview().Picture();
+    ASSERT_TRUE(hasGraphic(box));
+    EXPECT_EQ(box->at(0, 0) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(box->at(1, 47) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(box->at(2, 2) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(box->at(61, 45) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(box->at(62, 45) & 0xFFFFFFu, 0u);
+    (void)placeholder;
+}
+
+TEST(MediaPage, DeleteAndMoveGiveTheSavedOrder) {
+    Page p;
+    std::vector<std::string> files;
+    for (const char* n : {"a.png", "b.png", "c.png", "d.png"}) files.push_back(makePictureFile(p.d.scratch / n, 20, 20));
+    p.add(files);
+    TMediaPanel& m = p.m;
+    m.btnMovePicUpClick();
+    EXPECT_EQ(p.d.prompt.texts(), std::vector<std::string>{"You must select a media file."});
+    p.select({2});
+    m.btnMovePicUpClick();  // c before b
+    EXPECT_EQ(m.selectedRows(), std::vector<int>{1});
+    EXPECT_EQ(m.CurrentMedia, &p.rec(1));
+    p.d.ctx.doc.Modified = false;
+    p.select({0});
+    m.btnMovePicUpClick();  // the first stays first
+    EXPECT_FALSE(p.d.ctx.doc.Modified);
+    p.select({0, 3});
+    m.btnMovePicDownClick();  // two selected: nothing
+    EXPECT_FALSE(p.d.ctx.doc.Modified);
+
+    // Two to delete: asked, No keeps both, Yes deletes both.
+    p.d.prompt.answers = {false, true};
+    m.btnDeletePicClick();
+    EXPECT_EQ(p.d.ctx.doc.Medias.size(), 4u);
+    m.btnDeletePicClick();
+    EXPECT_EQ(p.d.prompt.questions.size(), 2u);
+    EXPECT_EQ(p.d.prompt.questions[0], "Are you sure you want to delete all selected medias?");
+    p.select({0});
+    QTest::keyClick(m.lstPicture, Qt::Key_Delete);  // one: no question
+    EXPECT_EQ(p.d.prompt.questions.size(), 2u);
+    EXPECT_EQ(m.CurrentMedia, nullptr);
+    EXPECT_EQ(m.lstPicture->topLevelItemCount(), 1);
+    const auto ini = p.d.save();
+    EXPECT_EQ(ini.readString("AppInfo", "PicCount", ""), "1");
+    EXPECT_EQ(ini.readString("Pic1", "PicFileName", ""), files[1]);
+    EXPECT_EQ(m.lstPicture->topLevelItem(0)->text(0).toStdString(), "b.png");
+
+    p.select({0});
+    m.btnDeletePicClick();
+    EXPECT_TRUE(m.tabPicProperty->isHidden());
+    EXPECT_TRUE(p.preview().MediaBitmapRef().empty());
+}
+
+TEST(MediaPage, ACaptionFontChosenOrLoadedGoesToTheNextMedia) {
+    Page p;
+    const std::string a = makePictureFile(p.d.scratch / "a.png", 20, 20);
+    p.add({a});
+    TMediaPanel& m = p.m;
+    m.btnCapFontClick();
+    EXPECT_EQ(p.d.prompt.texts(), std::vector<std::string>{"You must select a media file."});
+    p.select({0});
+    gfx::Font times = project::defaultCaptionFont();
+    times.name = "Times New Roman";
+    times.color = 0x000000FF;
+    times.style = gfx::fsUnderline | gfx::fsStrikeOut;
+    gfx::Font offered;
+    m.fontChooser = [&](const gfx::Font& f) {
+        offered = f;
+        return std::optional<gfx::Font>(times);
+    };
+    m.btnCapFontClick();
+    EXPECT_EQ(offered, project::defaultCaptionFont());
+    EXPECT_EQ(p.rec(0).CapFont, times);
+    EXPECT_EQ(p.preview().CapFont(), times);
+    p.add({a});
+    EXPECT_EQ(p.rec(1).CapFont, times);
+    const auto ini = p.d.save();
+    EXPECT_EQ(ini.readString("Pic1", "CapFont_Style", ""), "3");
+    EXPECT_EQ(ini.readString("Pic1", "CapFont_Color", ""), "000000FF");
+}
+
+}  // namespace
+}  // namespace qv::designer
