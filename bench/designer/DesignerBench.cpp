@@ -1,13 +1,19 @@
 // The background page's redraw at 1920 x 1080: a pattern preset or a
 // gradient direction chosen through the page's own handlers, up to the
-// preview widget painted. Baseline: one memcpy of a 1920 x 1080 x 4 frame.
+// preview widget painted. The offscreen screen is 1920 x 1080 as well, so the
+// engine renders the background for a full-HD screen, as it does on the
+// user's desktop; with Qt's default 800 x 600 offscreen screen the figure
+// would mostly measure stretching a small background up to the preview. Baseline: one memcpy of a 1920 x 1080 x 4 frame.
 // Counter "x_copy" is the ratio; the goal is within 20 (one frame of a
 // 60 Hz screen in these terms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -21,11 +27,29 @@ using namespace qv::designer;
 
 constexpr int kW = 1920, kH = 1080;
 
+// The offscreen platform takes its screens from a JSON file.
+void useFullHdScreen() {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(QStringLiteral(R"({"screens":[{"name":"bench","x":0,"y":0,"width":%1,"height":%2,)"
+                           R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                .arg(kW)
+                .arg(kH)
+                .toUtf8());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(path).toLocal8Bit());
+}
+
 QApplication& app() {
     static int argc = 1;
     static char name[] = "bench_designer";
     static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
+    static QApplication* a = [] {
+        useFullHdScreen();
+        return new QApplication(argc, argv);
+    }();
     return *a;
 }
 
@@ -70,6 +94,7 @@ void timed(benchmark::State& state, Body body) {
     const auto t1 = std::chrono::steady_clock::now();
     const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
     state.counters["x_copy"] = state.iterations() ? ns / double(state.iterations()) / copy : 0;
+    if (const QScreen* s = QGuiApplication::primaryScreen()) state.counters["screen_w"] = s->size().width();
 }
 
 void BM_FrameCopy(benchmark::State& state) {
