@@ -3,6 +3,7 @@
 // event loop, the cursor, the form and the timer. The Qt program implements
 // these; tests implement them with fakes.
 #include <cstdint>
+#include <iostream>
 #include <string>
 
 namespace qv::tmpl {
@@ -25,6 +26,10 @@ public:
     virtual void setScreenSaverRunning(bool running) { (void)running; }
     // A modal message.
     virtual void showMessage(const std::string& text) = 0;
+    // A problem of a run that nobody may be watching (a saver started by the
+    // system, a preview inside another program's window): told without
+    // waiting for anyone, so that the run still ends.
+    virtual void reportProblem(const std::string& text) { std::cerr << text << '\n'; }
 };
 
 // The slideshow timer.

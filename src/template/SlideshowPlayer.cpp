@@ -84,9 +84,14 @@ void SlideshowPlayer::formShow() {
     loading_ = inTimer_ = showing_ = bgApplied_ = videoWaiting_ = false;
     exitTriggered_ = stopRequested_ = desktopPreviewShown_ = false;
     if (saver_) host_.setScreenSaverRunning(true);
-    load();
+    // Input is watched from the start: nothing in the package may keep the
+    // saver from ending while it loads. An exit that arrives now becomes a
+    // stop request (loading is busy), which loading honours between steps.
     anchor_ = {0, 0};
     hookInstalled_ = true;
+    load();
+    // Every way out of loading honours a stop asked for meanwhile.
+    if (stopRequested_ && !closeAsked_ && !closed_) stopSaver();
 }
 
 void SlideshowPlayer::load() {
@@ -103,8 +108,15 @@ void SlideshowPlayer::load() {
     TempFileGuard iniFile{iniPath ? *iniPath : std::string()};
     auto loaded = iniPath ? project::IniFile::load(*iniPath) : Result<project::IniFile>(Error{""});
     if (!loaded) {
-        host_.showMessage(kExtractConfigError);
+        // Nobody may be there to answer a message box, and one would keep
+        // the screen locked: the run says why and ends.
+        failed_ = true;
+        host_.reportProblem(kExtractConfigError);
         host_.closeForm();
+        return;
+    }
+    if (stopRequested_ || closed_) {
+        stopSaver();
         return;
     }
     const project::IniFile& ini = *loaded;
@@ -128,6 +140,7 @@ void SlideshowPlayer::load() {
     for (int n = 1; n <= cfg_.picCount; ++n) {
         host_.processEvents();
         if (closed_) return;
+        if (stopRequested_) break;
         const std::string sec = "Pic" + std::to_string(n);
         const BlockRef ref{ini.readInteger(sec, "FilePos", -1), ini.readInteger(sec, "FileSize", 0)};
         const int style = ini.readInteger(sec, "MediaStyle", 0);
@@ -526,6 +539,7 @@ void SlideshowPlayer::onInput(const InputEvent& event) {
 }
 
 void SlideshowPlayer::stopSaver() {
+    closeAsked_ = true;
     timer_.setEnabled(false);
     host_.showCursor(true);
     host_.closeForm();

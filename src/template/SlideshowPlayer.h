@@ -76,6 +76,8 @@ public:
     int nextIndex() const { return next_; }
     bool stopRequested() const { return stopRequested_; }
     bool closed() const { return closed_; }
+    // The package could not be read: the run ended without showing anything.
+    bool failed() const { return failed_; }
     bool desktopPreviewShown() const { return desktopPreviewShown_; }
     bool backgroundApplied() const { return bgApplied_; }
     bool videoWaiting() const { return videoWaiting_; }
@@ -138,6 +140,8 @@ private:
     bool desktopPreviewShown_ = false;
     bool hookInstalled_ = false;
     bool closed_ = false;
+    bool failed_ = false;
+    bool closeAsked_ = false;  // a host may close the form later than asked
 };
 
 }  // namespace qv::tmpl

@@ -140,6 +140,7 @@ public:
     int closeCalls = 0;
     std::int64_t now = 0;
     std::vector<std::string> messages;
+    std::vector<std::string> problems;  // told without a message box
     std::function<void()> onProcessEvents;
     bool saverRunning = false;
 
@@ -152,6 +153,7 @@ public:
     void closeForm() override { ++closeCalls; }
     void setScreenSaverRunning(bool r) override { saverRunning = r; }
     void showMessage(const std::string& t) override { messages.push_back(t); }
+    void reportProblem(const std::string& t) override { problems.push_back(t); }
     bool cursorVisible() const { return cursorCount >= 0; }
 };
 

@@ -105,8 +105,11 @@ TEST(SlideshowPlayer, AMissingIniIsReportedAndClosesTheForm) {
                                                               bad.sound, nullptr, bad.random, bad.configFile(),
                                                               "S", {}});
     bad.player->formShow();
-    EXPECT_EQ(bad.host.messages, std::vector<std::string>{"Extract config file error!"});
+    // Told without a message box: nobody may be there to close it.
+    EXPECT_EQ(bad.host.problems, std::vector<std::string>{"Extract config file error!"});
+    EXPECT_TRUE(bad.host.messages.empty());
     EXPECT_EQ(bad.host.closeCalls, 1);
+    EXPECT_TRUE(bad.player->failed());
 }
 
 TEST(SlideshowPlayer, ListOrderShowsPicturesInTurnWithTheirTimes) {
@@ -406,17 +409,25 @@ TEST(SlideshowPlayer, ExitWhileBusyBecomesAStopRequest) {
     EXPECT_EQ(rig.host.closeCalls, 1);
     EXPECT_TRUE(rig.host.cursorVisible());
 
-    // Input while loading (pumped between media sections) is also deferred,
-    // and loading ends the saver when it finishes.
-    PlayerRig loading;
-    loading.media = {{0, ".jpg", 100}, {0, ".jpg", 200}};
-    loading.writeConfig("HowToExit=4\r\n");
-    int pumps = 0;
-    loading.host.onProcessEvents = [&] {
-        if (++pumps == 2) loading.player->onInput({InputEvent::KeyDown, {}, 65});
-    };
-    loading.start();
-    EXPECT_EQ(loading.host.closeCalls, 0);  // the hook is installed after loading
+    // Input while loading (pumped between media sections) is deferred too:
+    // loading stops at its next step and ends the saver, whatever the rest
+    // of the package holds, and starts nothing.
+    for (const int at : {1, 2}) {
+        PlayerRig loading;
+        loading.media = {{0, ".jpg", 100}, {0, ".jpg", 200}, {0, ".jpg", 300}};
+        loading.sounds = 1;
+        loading.writeConfig("HowToExit=4\r\n");
+        int pumps = 0;
+        loading.host.onProcessEvents = [&] {
+            if (++pumps == at) loading.player->onInput({InputEvent::KeyDown, {}, 65});
+        };
+        loading.start();
+        EXPECT_EQ(pumps, at) << "loading went on after the stop request";
+        EXPECT_EQ(loading.host.closeCalls, 1);
+        EXPECT_FALSE(loading.timer.on);
+        EXPECT_TRUE(loading.sound.played.empty());
+        EXPECT_TRUE(loading.tempFiles().empty());
+    }
 }
 
 TEST(SlideshowPlayer, StopRequestedDuringShowInIsHonouredOnCompletion) {

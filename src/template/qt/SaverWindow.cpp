@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 
 #if defined(QV_HAVE_XCB)
 #include <QtGui/qguiapplication_platform.h>
@@ -158,9 +159,11 @@ void SaverWindow::start() {
         showMaximized();
     }
     activateWindow();
-    // FormShow: load, then watch the application's input.
+    // FormShow, watching the application's input from the start: loading
+    // lets events run, and an exit asked for meanwhile stops it.
+    qApp->installEventFilter(this);
     player_->formShow();
-    if (!player_->closed()) qApp->installEventFilter(this);
+    if (player_->closed()) qApp->removeEventFilter(this);
 }
 
 void SaverWindow::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
@@ -187,6 +190,10 @@ void SaverWindow::closeForm() { close(); }
 
 void SaverWindow::showMessage(const std::string& text) {
     QtPrompt().message(MessageKind::Information, text);
+}
+
+void SaverWindow::reportProblem(const std::string& text) {
+    std::cerr << options_.program.filename().string() << ": " << text << std::endl;
 }
 
 void SaverWindow::closeEvent(QCloseEvent* e) {

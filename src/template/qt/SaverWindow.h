@@ -66,6 +66,7 @@ public:
     void restoreCursor() override;
     void closeForm() override;
     void showMessage(const std::string& text) override;
+    void reportProblem(const std::string& text) override;
 
     SlideshowPlayer& player() { return *player_; }
 

@@ -30,6 +30,7 @@ int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
     qv::engine::QtDispatcher dispatcher;
     SaverWindow window({req.modeString, req.parentWindow, program, tempDir});
     window.start();
+    if (window.player().failed()) return 1;
     if (window.player().closed()) return 0;
     return QApplication::exec();
 }

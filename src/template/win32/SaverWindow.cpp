@@ -141,9 +141,11 @@ void SaverWindow::start() {
     UpdateWindow(hwnd_);
     if (options_.modeString == "S") SetForegroundWindow(hwnd_);
     if (options_.parent) SetTimer(hwnd_, kParentWatchId, 500, nullptr);
+    // Input is watched from the start: loading lets messages run, and an
+    // exit asked for meanwhile stops it.
+    engine::win32::SetMessageFilter([this](const MSG& m) { return filter(m); });
     player_->formShow();
-    if (!player_->closed())
-        engine::win32::SetMessageFilter([this](const MSG& m) { return filter(m); });
+    if (player_->closed()) engine::win32::SetMessageFilter(nullptr);
 }
 
 // Every input message of the thread passes here before dispatch: the exit

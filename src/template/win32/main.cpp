@@ -47,6 +47,7 @@ int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
     SaverWindow window(options);
     if (!window.hwnd()) return 1;
     window.start();
+    if (window.player().failed()) return 1;
     if (window.player().closed()) return 0;
     return qv::engine::win32::RunMessageLoop();
 }
