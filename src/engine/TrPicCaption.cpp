@@ -21,7 +21,8 @@ namespace {
 // must not ask for a bitmap of gigabytes.
 constexpr int kMaxCaptionFontPixels = 1024;
 constexpr int kMaxCaptionSide = 16384;
-constexpr std::int64_t kMaxCaptionPixels = std::int64_t{16} << 20;
+// About two 1080p screens of text: captions of real shows are a few lines.
+constexpr std::int64_t kMaxCaptionPixels = std::int64_t{4} << 20;
 
 // trunc(n * percent) div 100, the percentage rule of the caption position.
 int percentOf(int n, float percent) {
@@ -101,7 +102,10 @@ void TCustomTrPic::RenderCaption(bool rebuild) {
         if (AsScreen_ && SW > 0 && SH > 0) {
             const int w = static_cast<int>(static_cast<std::int64_t>(scratch.width()) * cw0 / SW);
             const int h = static_cast<int>(static_cast<std::int64_t>(scratch.height()) * ch0 / SH);
-            CaptionBitmap = gfx::stretchedBitmap(scratch, std::max(w, 0), std::max(h, 0));
+            if (w == scratch.width() && h == scratch.height())
+                CaptionBitmap = std::move(scratch);  // full screen: nothing to scale
+            else
+                CaptionBitmap = gfx::stretchedBitmap(scratch, std::max(w, 0), std::max(h, 0));
         } else {
             CaptionBitmap = std::move(scratch);
         }

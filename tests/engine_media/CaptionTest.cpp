@@ -54,7 +54,7 @@ TEST_F(CaptionTest, HugeCaptionsAreMeasuredOnceAndBounded) {
     EXPECT_EQ(extents, 20000);
     const gfx::Size size = pic.CaptionBitmap.size();
     EXPECT_EQ(size.width, 254 * 6);
-    EXPECT_LE(std::int64_t{size.width} * size.height, std::int64_t{16} << 20);
+    EXPECT_LE(std::int64_t{size.width} * size.height, std::int64_t{4} << 20);
     EXPECT_EQ(text.colours.size(), static_cast<std::size_t>((size.height + 9) / 10));
 }
 

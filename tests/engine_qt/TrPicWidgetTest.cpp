@@ -170,5 +170,37 @@ TEST_F(MouseCapture, MediaDragOverAndOntoTheCaptionCompletes) {
     EXPECT_EQ(completed, std::vector<int>{9});
 }
 
+TEST(TrPicWidget, ACaptionLargerThanTheControlShowsItsRightPart) {
+    // Centred, a caption far wider and higher than the control hangs over
+    // every side; only the part over the control is drawn, and it must be the
+    // caption's middle: rows 1750 to 1849, where the long lines give way to
+    // short ones that end left of the control.
+    app();
+    BlockText text;
+    TTrPicWidget w(nullptr, {200, 100});
+    w.resize(200, 100);
+    w.trPic().SetTextService(&text);
+    w.trPic().SetBgSolidColor(rgb(0, 0, 255));
+    w.trPic().SetBgStyle(bsSolid);
+    w.show();
+    QApplication::processEvents();
+    gfx::Font font;
+    font.color = rgb(255, 0, 0);
+    w.trPic().SetCapFont(font);
+    w.trPic().SetCapPos(cpCenter);
+    std::vector<std::string> lines(150, std::string(100, 'W'));
+    lines.resize(300, std::string(10, 'W'));
+    w.trPic().SetCaption(lines);
+    w.trPic().SetCapVisible(true);
+    w.trPic().RenderCaption(true);
+    ASSERT_EQ(w.trPic().CaptionPanel().Bounds, gfx::Rect::fromSize(-300, -1750, 800, 3600));
+    QApplication::processEvents();
+    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (auto [x, y] : {std::pair{0, 0}, {199, 49}, {100, 20}})
+        EXPECT_EQ(shot.pixel(x, y) & 0xFFFFFFu, 0xFF0000u) << x << "," << y;
+    for (auto [x, y] : {std::pair{0, 50}, {199, 99}, {100, 80}})
+        EXPECT_EQ(shot.pixel(x, y) & 0xFFFFFFu, 0x0000FFu) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace qv::engine::qt

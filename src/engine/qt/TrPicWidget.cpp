@@ -100,21 +100,28 @@ void TTrPicWidget::ShowMessage(const std::string& text) {
         QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), t);
 }
 
-void TTrPicWidget::rebuildChild(const TChildPanel& p, QImage& image) {
-    const int w = p.Bounds.width(), h = p.Bounds.height();
-    if (!p.Visible || w <= 0 || h <= 0) {
+void TTrPicWidget::rebuildChild(const TChildPanel& p, QImage& image, QPoint& at) {
+    // Only the part inside the control can be seen: a caption far larger
+    // than the screen costs no more to draw than one that fills it.
+    const QRect bounds(p.Bounds.left, p.Bounds.top, p.Bounds.width(), p.Bounds.height());
+    const QRect shown = bounds.intersected(rect());
+    if (!p.Visible || shown.isEmpty()) {
         image = QImage();
         return;
     }
-    image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    at = shown.topLeft();
+    const int w = bounds.width(), h = bounds.height();
+    image = QImage(shown.width(), shown.height(), QImage::Format_ARGB32_Premultiplied);
     const bool hasImage = p.Image.width() == w && p.Image.height() == h;
     const bool hasRegion = p.Region.width() == w && p.Region.height() == h;
     const Pixel fill = colorToPixel(p.Color);
-    for (int y = 0; y < h; ++y) {
+    const int dx = shown.left() - bounds.left(), dy = shown.top() - bounds.top();
+    for (int y = 0; y < shown.height(); ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const bool inside = !hasRegion || pixelRgb(p.Region.at(x, y)) != 0x00FFFFFFu;
-            out[x] = inside ? ((hasImage ? p.Image.at(x, y) : fill) | kOpaque) : 0u;
+        for (int x = 0; x < shown.width(); ++x) {
+            const int px = x + dx, py = y + dy;
+            const bool inside = !hasRegion || pixelRgb(p.Region.at(px, py)) != 0x00FFFFFFu;
+            out[x] = inside ? ((hasImage ? p.Image.at(px, py) : fill) | kOpaque) : 0u;
         }
     }
 }
@@ -122,8 +129,8 @@ void TTrPicWidget::rebuildChild(const TChildPanel& p, QImage& image) {
 void TTrPicWidget::ChildrenChanged() {
     const TChildPanel& cap = trPic_->CaptionPanel();
     const TChildPanel& host = trPic_->HostPanel();
-    rebuildChild(cap, captionImage_);
-    rebuildChild(host, hostImage_);
+    rebuildChild(cap, captionImage_, captionAt_);
+    rebuildChild(host, hostImage_, hostAt_);
     captionRect_ = QRect(cap.Bounds.left, cap.Bounds.top, cap.Bounds.width(), cap.Bounds.height());
     hostRect_ = QRect(host.Bounds.left, host.Bounds.top, host.Bounds.width(), host.Bounds.height());
     update();
@@ -135,11 +142,15 @@ void TTrPicWidget::paintEvent(QPaintEvent*) {
     // The surface's own memory, shown without a copy.
     const QImage image = wrapBitmap(surface);
     if (!image.isNull()) painter.drawImage(0, 0, image);
-    if (!hostImage_.isNull()) painter.drawImage(hostRect_.topLeft(), hostImage_);
-    if (!captionImage_.isNull()) painter.drawImage(captionRect_.topLeft(), captionImage_);
+    if (!hostImage_.isNull()) painter.drawImage(hostAt_, hostImage_);
+    if (!captionImage_.isNull()) painter.drawImage(captionAt_, captionImage_);
 }
 
-void TTrPicWidget::resizeEvent(QResizeEvent*) { trPic_->SetBounds(width(), height()); }
+void TTrPicWidget::resizeEvent(QResizeEvent*) {
+    trPic_->SetBounds(width(), height());
+    // The children's visible parts depend on the control's size.
+    ChildrenChanged();
+}
 
 TTrPicWidget::Target TTrPicWidget::targetAt(const QPoint& p) const {
     if (captionRect_.contains(p) && !captionImage_.isNull()) return Target::Caption;

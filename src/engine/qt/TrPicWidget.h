@@ -56,12 +56,14 @@ private:
     enum class Target { Control, Caption, Host };
     Target targetAt(const QPoint& p) const;
     QPoint local(Target t, const QPoint& p) const;
-    void rebuildChild(const TChildPanel& panel, QImage& image);
+    // The visible part of a child panel as an image, and where it goes.
+    void rebuildChild(const TChildPanel& panel, QImage& image, QPoint& at);
 
     gfx::Size screen_;
     std::unique_ptr<TTrPic> trPic_;
     QImage captionImage_, hostImage_;
-    QRect captionRect_, hostRect_;
+    QRect captionRect_, hostRect_;  // the panels' whole bounds
+    QPoint captionAt_, hostAt_;     // where their visible parts are drawn
     // The target that took the press keeps the mouse until the last button
     // is released, wherever the pointer goes meanwhile: a drag that passes
     // over (or is dropped on) another rectangle still reaches its owner.
