@@ -22,6 +22,7 @@ namespace {
 constexpr int kMaxCaptionFontPixels = 1024;
 constexpr int kMaxCaptionSide = 16384;
 // About two 1080p screens of text: captions of real shows are a few lines.
+constexpr int kMaxCaptionOffset = 1 << 24;
 constexpr std::int64_t kMaxCaptionPixels = std::int64_t{4} << 20;
 
 // trunc(n * percent) div 100, the percentage rule of the caption position.
@@ -132,6 +133,12 @@ void TCustomTrPic::RenderCaption(bool rebuild) {
             }
             break;
     }
+
+    // A position from a file can lie anywhere: far off the control the
+    // caption is as unseen as just off it, and its right and bottom edges
+    // stay within int.
+    x = std::clamp(x, -kMaxCaptionOffset, kMaxCaptionOffset);
+    y = std::clamp(y, -kMaxCaptionOffset, kMaxCaptionOffset);
 
     if (rebuild) {
         CaptionPanel_.Visible = false;

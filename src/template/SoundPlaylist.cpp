@@ -56,9 +56,13 @@ void SoundPlaylist::playCurrent() {
         TSndData& sound = sounds_[static_cast<std::size_t>(current_)];
         if (sound.tempFile.empty()) extract(sound);
         if (stopRequested && stopRequested()) return;
-        device_.setFileName(sound.tempFile);
-        device_.close();
-        if (device_.open()) {
+        // A sound that did not extract is skipped without waking the media
+        // player: making one can take seconds on a first run.
+        if (!sound.tempFile.empty()) {
+            device_.setFileName(sound.tempFile);
+            device_.close();
+        }
+        if (!sound.tempFile.empty() && device_.open()) {
             play();
             return;
         }

@@ -86,6 +86,8 @@ TEST_F(CaptionTest, PlacementTable) {
         {cpUser, false, 50, 10, 10, {400, 60}},         // of the 800 x 600 virtual screen
         {cpUser, true, 50, 10, 20, {200, 30}},          // of the client
         {cpUser, false, 33.3f, 0, 1, {266, 0}},         // trunc(800 * 33.3) div 100
+        // Far off the control, bounded so that the edges stay within int.
+        {cpUser, true, 1e30f, -1e30f, 10, {1 << 24, -(1 << 24)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.pos) << " asScreen " << c.asScreen << " len " << c.len);
@@ -96,6 +98,7 @@ TEST_F(CaptionTest, PlacementTable) {
         pic.SetCaption({std::string(static_cast<std::size_t>(c.len), 'x')});
         render();
         EXPECT_EQ(pic.CaptionPanel().Bounds.topLeft(), c.want);
+        EXPECT_EQ(pic.CaptionPanel().Bounds.width(), c.len * 6 / (c.asScreen ? 2 : 1));
     }
 }
 

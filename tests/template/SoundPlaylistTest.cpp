@@ -172,9 +172,12 @@ TEST(SoundPlaylist, PlaysThatEndAtOnceSilenceTheBackground) {
 TEST(SoundPlaylist, ASoundThatFailsToExtractLeavesTheBackgroundSilent) {
     PlaylistRig rig(1, {});
     rig.package.files.clear();
+    rig.device.file = "untouched";
     rig.playlist.start();
     EXPECT_TRUE(rig.device.played.empty());
     EXPECT_TRUE(rig.playlist.sounds()[0].tempFile.empty());
+    // The player was not even given a file: making one can take seconds.
+    EXPECT_EQ(rig.device.file, "untouched");
 }
 
 TEST(SoundPlaylist, AnUndecodableSoundIsSkippedAndTheListGoesOn) {

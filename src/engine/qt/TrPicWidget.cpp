@@ -1,5 +1,8 @@
 #include "engine/qt/TrPicWidget.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -103,22 +106,26 @@ void TTrPicWidget::ShowMessage(const std::string& text) {
 void TTrPicWidget::rebuildChild(const TChildPanel& p, QImage& image, QPoint& at) {
     // Only the part inside the control can be seen: a caption far larger
     // than the screen costs no more to draw than one that fills it.
-    const QRect bounds(p.Bounds.left, p.Bounds.top, p.Bounds.width(), p.Bounds.height());
-    const QRect shown = bounds.intersected(rect());
-    if (!p.Visible || shown.isEmpty()) {
+    // In 64 bits: a panel placed from a file may sit near the ends of int.
+    const std::int64_t left = p.Bounds.left, top = p.Bounds.top;
+    const int w = p.Bounds.width(), h = p.Bounds.height();
+    const std::int64_t x0 = std::max<std::int64_t>(left, 0), y0 = std::max<std::int64_t>(top, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(left + std::max(w, 0), width());
+    const std::int64_t y1 = std::min<std::int64_t>(top + std::max(h, 0), height());
+    if (!p.Visible || w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0) {
         image = QImage();
         return;
     }
-    at = shown.topLeft();
-    const int w = bounds.width(), h = bounds.height();
-    image = QImage(shown.width(), shown.height(), QImage::Format_ARGB32_Premultiplied);
+    at = QPoint(static_cast<int>(x0), static_cast<int>(y0));
+    const int sw = static_cast<int>(x1 - x0), sh = static_cast<int>(y1 - y0);
+    image = QImage(sw, sh, QImage::Format_ARGB32_Premultiplied);
     const bool hasImage = p.Image.width() == w && p.Image.height() == h;
     const bool hasRegion = p.Region.width() == w && p.Region.height() == h;
     const Pixel fill = colorToPixel(p.Color);
-    const int dx = shown.left() - bounds.left(), dy = shown.top() - bounds.top();
-    for (int y = 0; y < shown.height(); ++y) {
+    const int dx = static_cast<int>(x0 - left), dy = static_cast<int>(y0 - top);
+    for (int y = 0; y < sh; ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < shown.width(); ++x) {
+        for (int x = 0; x < sw; ++x) {
             const int px = x + dx, py = y + dy;
             const bool inside = !hasRegion || pixelRgb(p.Region.at(px, py)) != 0x00FFFFFFu;
             out[x] = inside ? ((hasImage ? p.Image.at(px, py) : fill) | kOpaque) : 0u;
