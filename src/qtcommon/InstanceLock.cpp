@@ -1,6 +1,8 @@
 #include "qtcommon/InstanceLock.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -27,10 +29,17 @@ std::string fileSafe(const std::string& s) {
 
 }  // namespace
 
-InstanceLock::InstanceLock(const std::string& title) {
-    const fs::path file = runtimeDir() / ("quorvel-" + fileSafe(title) + "-" + std::to_string(::getuid()) + ".lock");
+InstanceLock::InstanceLock(const std::string& title, const std::filesystem::path& folder) {
+    const fs::path file = (folder.empty() ? runtimeDir() : folder) /
+                          ("quorvel-" + fileSafe(title) + "-" + std::to_string(::getuid()) + ".lock");
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (fd_ < 0) {
+        // Not a second copy: the lock cannot be had at all.
+        error_ = "cannot make the lock file " + file.string() + ": " + std::strerror(errno);
+        return;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) error_ = "cannot lock " + file.string() + ": " + std::strerror(errno);
         ::close(fd_);
         fd_ = -1;
     }

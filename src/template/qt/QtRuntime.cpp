@@ -24,8 +24,6 @@
 
 namespace qv::tmpl::qt {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 int signalPipe[2] = {-1, -1};
@@ -39,18 +37,6 @@ void onSignal(int sig) {
 }
 
 }  // namespace
-
-RunTempDir::RunTempDir() {
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "quorvel-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-}
-
-RunTempDir::~RunTempDir() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 SignalBridge::SignalBridge(QObject* parent) : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;

@@ -1,7 +1,6 @@
 #pragma once
-// Services of the Qt runtime shared by its forms: the private temporary
-// folder of a run, the signal hand-off, the start-up trace and the built-in
-// splash picture.
+// Services of the Qt runtime shared by its forms: the signal hand-off, the
+// start-up trace and the built-in splash picture.
 #include <QObject>
 #include <filesystem>
 #include <memory>
@@ -25,20 +24,6 @@ using qtcommon::QtPrompt;
 using qtcommon::programPath;
 using qtcommon::saverInstallDir;
 using qtcommon::xscreensaverSettingsFile;
-
-// A folder only this run uses for its temporary files; removed with
-// everything in it when the object goes.
-class RunTempDir {
-public:
-    RunTempDir();
-    ~RunTempDir();
-    RunTempDir(const RunTempDir&) = delete;
-    RunTempDir& operator=(const RunTempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Turns SIGTERM, SIGINT and SIGHUP into a call on the GUI thread, so that a
 // run ended by a signal closes its forms and cleans up like a normal exit.

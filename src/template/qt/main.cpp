@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "engine/qt/QtDispatcher.h"
 #include "media/PictureLoader.h"
@@ -9,6 +10,7 @@
 #include "template/Installer.h"
 #include "template/PackageFileAccess.h"
 #include "template/Password.h"
+#include "template/RunTempDir.h"
 #include "template/RuntimeMode.h"
 #include "template/XScreensaverList.h"
 #include "template/qt/ConfigDialog.h"
@@ -21,11 +23,17 @@ using namespace qv::tmpl::qt;
 
 namespace {
 
+int fail(const std::filesystem::path& program, const std::string& why) {
+    std::cerr << program.filename().string() << ": " << why << '\n';
+    return 1;
+}
+
 int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
                  const std::filesystem::path& tempDir) {
     const char* title = req.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle;
     QApplication::setApplicationName(QString::fromLatin1(title));
-    InstanceLock lock(instanceName(req));
+    InstanceLock lock(instanceName(req), tempDir.parent_path());
+    if (!lock.error().empty()) return fail(program, lock.error());
     if (!lock.acquired()) return 0;  // a second saver or preview ends silently
     qv::engine::QtDispatcher dispatcher;
     SaverWindow window({req.modeString, req.parentWindow, program, tempDir});
@@ -69,9 +77,20 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     SignalBridge signalBridge;
-    RunTempDir tempDir;
     const std::filesystem::path program = programPath();
-    PackageFileAccess package(program, tempDir.path(),
+    // The modes that extract from the package need the run's private folder.
+    std::optional<RunTempDir> tempDir;
+    const bool extracts =
+        req.mode == RuntimeMode::Saver || req.mode == RuntimeMode::Preview || req.mode == RuntimeMode::Config;
+    if (extracts) {
+        auto base = runFolderBase();
+        if (!base) return fail(program, "no private folder for this run: " + base.error());
+        auto made = RunTempDir::make(*base);
+        if (!made) return fail(program, "no private folder for this run: " + made.error());
+        tempDir.emplace(std::move(*made));
+    }
+    const std::filesystem::path runFolder = tempDir ? tempDir->path() : std::filesystem::path();
+    PackageFileAccess package(program, runFolder,
                               [](const std::filesystem::path& p) { return qv::media::loadPicture(p); });
     QtPrompt prompt;
 
@@ -98,7 +117,7 @@ int main(int argc, char** argv) {
     }
     case RuntimeMode::Saver:
     case RuntimeMode::Preview:
-        return runSlideshow(req, program, tempDir.path());
+        return runSlideshow(req, program, runFolder);
     case RuntimeMode::Password:
         // This system keeps no password for screen savers.
         changeSaverPassword(req.handleArg, nullptr);

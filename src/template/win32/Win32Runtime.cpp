@@ -34,28 +34,6 @@ NamedMutex::~NamedMutex() {
     if (handle_) CloseHandle(handle_);
 }
 
-RunTempDir::RunTempDir() {
-    wchar_t base[MAX_PATH + 1] = {};
-    if (!GetTempPathW(MAX_PATH + 1, base)) return;
-    // A fresh folder: CreateDirectory fails when the name is taken, so no
-    // other process's folder is ever reused.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t name[64];
-        swprintf(name, 64, L"qvrun-%lu-%lu-%d", GetCurrentProcessId(), GetTickCount(), attempt);
-        const fs::path p = fs::path(base) / name;
-        if (CreateDirectoryW(p.c_str(), nullptr)) {
-            path_ = p;
-            return;
-        }
-    }
-}
-
-RunTempDir::~RunTempDir() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
 fs::path programPath() {
     std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
@@ -229,3 +207,20 @@ void removeProgramAfterExit(const fs::path& program) {
 }
 
 }  // namespace qv::tmpl::win32
+
+namespace qv::tmpl {
+
+// The run folders' owners, for the portable run folder code.
+long currentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool processAlive(long pid) {
+    if (pid <= 0) return false;
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    CloseHandle(h);
+    return running;
+}
+
+}  // namespace qv::tmpl

@@ -41,20 +41,6 @@ private:
     bool existed_ = false;
 };
 
-// A folder only this run uses for its temporary files, in the user's
-// temporary folder; removed with everything in it when the object goes.
-class RunTempDir {
-public:
-    RunTempDir();
-    ~RunTempDir();
-    RunTempDir(const RunTempDir&) = delete;
-    RunTempDir& operator=(const RunTempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // The program's own file, in its long form (a short 8.3 start path is
 // expanded, so that the configuration file keeps one name).
 std::filesystem::path programPath();

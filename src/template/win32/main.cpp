@@ -4,6 +4,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "template/Installer.h"
 #include "template/PackageFileAccess.h"
 #include "template/Password.h"
+#include "template/RunTempDir.h"
 #include "template/RuntimeMode.h"
 #include "template/RuntimeSettings.h"
 #include "template/win32/Dialogs.h"
@@ -64,8 +67,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::filesystem::path program = programPath();
     int code = 0;
     {
-        RunTempDir tempDir;
-        PackageFileAccess package(program, tempDir.path(),
+        // The modes that extract from the package need the run's private folder.
+        std::optional<RunTempDir> tempDir;
+        if (req.mode == RuntimeMode::Saver || req.mode == RuntimeMode::Preview || req.mode == RuntimeMode::Config) {
+            auto base = runFolderBase();
+            auto made = base ? RunTempDir::make(*base) : qv::Result<RunTempDir>(qv::Error{base.error()});
+            if (!made) {
+                std::cerr << program.filename().string() << ": no private folder for this run: " << made.error()
+                          << '\n';
+                CoUninitialize();
+                return 1;
+            }
+            tempDir.emplace(std::move(*made));
+        }
+        const std::filesystem::path runFolder = tempDir ? tempDir->path() : std::filesystem::path();
+        PackageFileAccess package(program, runFolder,
                                   [](const std::filesystem::path& p) { return qv::media::loadPicture(p); });
         switch (req.mode) {
         case RuntimeMode::Installer: {
@@ -94,7 +110,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         }
         case RuntimeMode::Saver:
         case RuntimeMode::Preview:
-            code = runSlideshow(req, program, tempDir.path());
+            code = runSlideshow(req, program, runFolder);
             break;
         case RuntimeMode::Password:
             // Windows NT and later keep the saver's password themselves and
