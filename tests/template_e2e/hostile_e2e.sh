@@ -51,7 +51,10 @@ run_case() {
         fail "still running 10 s after the $TRIGGER: $(tail -3 "$WORK/log")"
     else
         wait $pid 2>/dev/null
-        echo "$CASE $TRIGGER: ended ${ms} ms after the trigger, peak ${peak} kB"
+        local rc=$?
+        echo "$CASE $TRIGGER: ended ${ms} ms after the trigger with status $rc, peak ${peak} kB"
+        # 143: the signal came before the saver could catch it.
+        if [ $rc -gt 128 ] && [ $rc -ne 143 ]; then fail "ended by signal $((rc - 128)): $(tail -3 "$WORK/log")"; fi
         [ "$ms" -le 5000 ] || fail "took ${ms} ms to end"
     fi
     [ "$peak" -lt 1048576 ] || fail "peak memory ${peak} kB"
