@@ -20,6 +20,9 @@ public:
     explicit TRangeValidator(TEditBoxConv* box) : QValidator(box), box_(box) {}
 
     State validate(QString& input, int&) const override {
+        // Only what the user types is checked: values the page shows (a
+        // position dragged off the screen, say) are set as they are.
+        if (!box_->typing()) return Acceptable;
         using media_editing::NumberCheck;
         const NumberCheck check = media_editing::checkNumberText(input, box_->maximum());
         if (check == NumberCheck::Accept) return Acceptable;
@@ -50,7 +53,9 @@ void TEditBoxConv::keyPressEvent(QKeyEvent* e) {
         emit applied();
         return;
     }
+    ++typing_;
     QLineEdit::keyPressEvent(e);
+    --typing_;
 }
 
 void TEditBoxConv::focusOutEvent(QFocusEvent* e) {

@@ -19,6 +19,8 @@ public:
     TEditBoxConv(const QString& name, double max, QWidget* parent = nullptr);
 
     double maximum() const { return max_; }
+    // A keystroke of the user is being handled.
+    bool typing() const { return typing_ > 0; }
     // How the out-of-range message reaches the user (title, text).
     std::function<void(const std::string& title, const std::string& text)> onRangeError;
 
@@ -31,6 +33,7 @@ protected:
 
 private:
     double max_;
+    int typing_ = 0;
 };
 
 }  // namespace qv::designer

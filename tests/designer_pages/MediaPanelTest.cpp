@@ -311,17 +311,21 @@ TEST(MediaPage, PrepictureStopKeepsItsModeWhileItsNumbersChange) {
     EXPECT_FLOAT_EQ(p.rec(0).PicPosHor, 50);
     EXPECT_EQ(p.preview().MediaRectRef().left, p.preview().Width() / 2);
 
-    // Dragging the body in the preview: new numbers, same mode.
+    // Dragging the body in the preview, partly off its left edge: new
+    // numbers, same mode.
     TCustomTrPic& pic = p.preview();
     const gfx::Rect before = pic.MediaRectRef();
     const int x = before.left + 5, y = before.top + 5;
     pic.MouseDown(TMouseButton::mbLeft, ssLeft, x, y);
-    pic.MouseMove(ssLeft, x - 40, y + 20);
-    pic.MouseUp(TMouseButton::mbLeft, 0, x - 40, y + 20);
+    pic.MouseMove(ssLeft, x - 200, y + 20);
+    pic.MouseUp(TMouseButton::mbLeft, 0, x - 200, y + 20);
     EXPECT_EQ(p.rec(0).PicPos, poCurrent);
     EXPECT_EQ(m.cbxPicPos->currentIndex(), 0);
-    EXPECT_FLOAT_EQ(p.rec(0).PicPosHor, (before.left - 40) * 100.0f / pic.Width());
+    EXPECT_FLOAT_EQ(p.rec(0).PicPosHor, (before.left - 200) * 100.0f / pic.Width());
     EXPECT_EQ(m.edtPicPosHor->text(), me::formatPercent(p.rec(0).PicPosHor));
+    // A place off the screen is shown as it is, without a word.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.d.prompt.messages.empty()) << p.d.prompt.texts().front();
 
     // A size handle of a centred record: both become "User Define".
     p.choose(m.cbxPicPos, 2);
