@@ -28,8 +28,8 @@ window_of() {  # PID
     eval "$(xdotool getwindowgeometry --shell "$WIN")"
     WX=$X WY=$Y
 }
-start_designer() {
-    "$DESIGNER" >"$WORK/log" 2>&1 &
+start_designer() {  # [ARGUMENTS]
+    "$DESIGNER" "$@" >"$WORK/log" 2>&1 &
     PID=$!
     window_of $PID
     sleep 1  # the first paint in a fresh home folder
@@ -40,6 +40,33 @@ pixels() {  # X Y W H
     import -window root -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
+# A press, one fast jump and a release, as a hurried hand drags.
+drag() {  # X0 Y0 X1 Y1 (window coordinates)
+    xdotool mousemove $((WX + $1)) $((WY + $2)); sleep 0.3
+    xdotool mousedown 1; sleep 0.2
+    xdotool mousemove $((WX + $3)) $((WY + $4)); sleep 0.2
+    xdotool mouseup 1; sleep 0.5
+}
+# The value of KEY in [SECTION] of an INI file.
+ini_value() {  # FILE SECTION KEY
+    awk -v s="[$2]" -v k="$3" 'BEGIN { RS = "\r?\n" } $0 == s { on = 1; next } /^\[/ { on = 0 } on && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$1"
+}
+# A project of two pictures for the Medias page: the first centred with a
+# caption, the second placed where the previous media stopped.
+make_media_project() {  # FILE
+    local dir font
+    dir=$(dirname "$1")
+    convert -size 400x300 gradient:red-blue "$dir/one.png"
+    convert -size 300x200 xc:orange -fill navy -draw "rectangle 50,50 250,150" "$dir/two.png"
+    font='CapFont_Charset=0\r\nCapFont_Color=0000FFFF\r\nCapFont_Height=-27\r\nCapFont_Name=Arial\r\nCapFont_Pitch=0\r\nCapFont_PixelsPerInch=96\r\nCapFont_Size=20\r\nCapFont_Style=8\r\n'
+    {
+        printf '[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nAuthor=E2E\r\nPicCount=2\r\nSndCount=0\r\n\r\n'
+        printf "[Pic1]\r\nMediaStyle=0\r\nPicFileName=$dir/one.png\r\nCapPos=3\r\n$font"
+        printf 'PicSize=0\r\nPicSizeRef=1\r\nPicPos=1\r\n\r\n[Pic1Caption]\r\nHello caption\r\n\r\n'
+        printf "[Pic2]\r\nMediaStyle=0\r\nPicFileName=$dir/two.png\r\nCapPos=3\r\n$font"
+        printf 'PicSize=0\r\nPicSizeRef=1\r\nPicPos=9\r\nPicPosHor=10\r\nPicPosVer=10\r\n\r\n'
+    } >"$1"
+}
 # Presses a key in the newest window of the process (a message box).
 answer_box() {  # KEY
     local box= i
@@ -211,6 +238,52 @@ create-to-install)
     sleep 0.5; shot install-window
     kill $TESTRUN
     kill $PID ;;
+medias-drag)
+    # On a 1024 x 768 screen the 320 x 240 preview shows the screen at
+    # 5/16; it lies at 23,103 of the window.
+    FILE="$WORK/media/e2e.qvp"
+    mkdir -p "$WORK/media"
+    make_media_project "$FILE"
+    start_designer --known-project "$FILE"
+    click_at $((WX + 87 + 16)) $((WY + 188 + 16))   # icoChangePrj
+    click_at $((WX + 617)) $((WY + 169))             # the project list's arrow
+    click_at $((WX + 400)) $((WY + 192))             # the project
+    click_at $((WX + 536 + 13)) $((WY + 22 + 14))    # btnNext: the background page
+    click_at $((WX + 536 + 13)) $((WY + 22 + 14))    # btnNext: the Medias page
+    # two.png, "Prepicture Stop": with nothing shown before, at 0,0, 93 x 62.
+    click_at $((WX + 377)) $((WY + 175))
+    shot prepicture
+    drag $((23 + 46)) $((103 + 31)) $((23 + 96)) $((103 + 71))  # the body by 50,40
+    # one.png, centred: 125 x 93 at 97,73.
+    click_at $((WX + 377)) $((WY + 161))
+    shot selected
+    drag $((23 + 222)) $((103 + 166)) $((23 + 262)) $((103 + 196))  # bottom-right handle by 40,30
+    shot resized
+    # The body from its middle to the caption by -19,-130: released over the caption.
+    drag $((23 + 179)) $((103 + 134)) $((23 + 160)) $((103 + 4))
+    shot moved
+    drag $((23 + 160)) $((103 + 4)) $((23 + 220)) $((103 + 84))  # the caption, in one jump
+    shot caption
+    click_at $((WX + 634 + 13)) $((WY + 22 + 14))   # btnExit
+    answer_box Return                                # "save it?" Yes
+    ended_within $PID 10 || fail "Exit did not end the Designer"
+    check() {  # SECTION KEY PATTERN
+        local v
+        v=$(ini_value "$FILE" "$1" "$2")
+        [[ "$v" =~ $3 ]] || fail "[$1] $2 is '$v', not $3"
+    }
+    check Pic1 PicSize '^2$'                 # the handle: "User Define"
+    check Pic1 PicSizeHor '^51\.5625$'       # 165 of 320 pixels
+    check Pic1 PicSizeVer '^51\.25$'         # 123 of 240 pixels
+    check Pic1 PicPos '^8$'                  # "Center" became "User Define"
+    check Pic1 PicPosHor '^24\.375$'         # left 78 of 320: the drop over the caption ended the drag
+    check Pic1 PicPosVer '^-23\.75$'
+    check Pic1 CapPos '^8$'
+    check Pic1 CapPosHor '^(5[5-9]|6[0-5])'  # moved with the pointer all the way, not stopped at the edge
+    check Pic2 PicPos '^9$'                  # "Prepicture Stop" kept
+    check Pic2 PicPosHor '^15\.625$'
+    check Pic2 PicPosVer '^16\.666'
+    check Pic2 PicSize '^0$' ;;
 *)
     fail "unknown case $CASE" ;;
 esac
