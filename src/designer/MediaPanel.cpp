@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 
 #include "designer/CapFontDialog.h"
@@ -639,8 +640,13 @@ void TMediaPanel::repaintPreview() { preview().Repaint(); }
 void TMediaPanel::fillList() {
     QuietList quiet(listQuiet_);
     lstPicture->clear();
-    for (const auto& m : ctx_.doc.Medias)
+    bool current = false;
+    for (const auto& m : ctx_.doc.Medias) {
         new QTreeWidgetItem(lstPicture, {QString::fromStdString(m.Name), QString::fromStdString(m.Folder)});
+        current |= m.Data.get() == CurrentMedia;
+    }
+    // Another panel may have deleted the record this one showed last.
+    if (!current) CurrentMedia = nullptr;
 }
 
 void TMediaPanel::resetPage() {
@@ -1339,6 +1345,21 @@ void TMediaPanel::layoutFromRecord(const TPicData& r) {
     pic.SetPicPosVer(r.PicPosVer);
 }
 
+TPicture TMediaPanel::movieStandIn(int width, int height) const {
+    // A still stand-in of the movie's size: the placeholder picture
+    // stretched, or a framed white box when it is missing.
+    const int w = std::max(0, width), h = std::max(0, height);
+    if (w == 0 || h == 0) return nullptr;
+    gfx::Bitmap still(w, h);
+    if (auto placeholder = media::loadPicture(ctx_.paths.resDir / "video.bmp")) {
+        gfx::stretchBitmap(*placeholder, still);
+    } else {
+        still.fill(kOpaque);  // black: the frame
+        still.fillRect({2, 2, w - 2, h - 2}, kOpaque | 0xFFFFFFu);
+    }
+    return makePicture(std::move(still));
+}
+
 bool TMediaPanel::PreviewMedia(TPicData& r) {
     TCustomTrPic& pic = preview();
     pic.StopMedia();
@@ -1364,27 +1385,30 @@ bool TMediaPanel::PreviewMedia(TPicData& r) {
             ctx_.prompt->message(MessageKind::Warning, kPictureMissing);
             return false;
         }
-        auto loaded = media::loadPicture(r.PicFileName);
-        if (!loaded) {
-            ctx_.prompt->message(MessageKind::Warning, kPictureBad);
-            return false;
-        }
-        pic.SetPicture(makePicture(std::move(loaded).value()));
-    } else {
-        // A still stand-in of the movie's size: the placeholder picture
-        // stretched, or a framed white box when it is missing.
-        const int w = std::max(0, r.VideoOW), h = std::max(0, r.VideoOH);
-        gfx::Bitmap still(w, h);
-        auto placeholder = media::loadPicture(ctx_.paths.resDir / "video.bmp");
-        if (placeholder && !still.empty()) {
-            gfx::stretchBitmap(*placeholder, still);
-        } else if (!still.empty()) {
-            still.fill(kOpaque);  // black: the frame
-            still.fillRect({2, 2, w - 2, h - 2}, kOpaque | 0xFFFFFFu);
-        }
-        pic.SetPicture(still.empty() ? nullptr : makePicture(std::move(still)));
     }
-    pic.Adjust(true, true, true, true);
+    // Sizes come from the project file: a stand-in too large to allocate
+    // fails like a picture that cannot be read, never ends the program.
+    try {
+        if (!movie) {
+            auto loaded = media::loadPicture(r.PicFileName);
+            if (!loaded) {
+                ctx_.prompt->message(MessageKind::Warning, kPictureBad);
+                return false;
+            }
+            pic.SetPicture(makePicture(std::move(loaded).value()));
+        } else {
+            pic.SetPicture(movieStandIn(r.VideoOW, r.VideoOH));
+        }
+    } catch (const std::exception&) {
+        ctx_.prompt->message(MessageKind::Warning, kPictureBad);
+        return false;
+    }
+    try {
+        pic.Adjust(true, true, true, true);
+    } catch (const std::exception&) {
+        ctx_.prompt->message(MessageKind::Warning, kLayoutFailed);
+        return false;
+    }
     return true;
 }
 

@@ -38,6 +38,9 @@ class QTreeWidget;
 namespace qv::media {
 class MediaPlayer;
 }
+namespace qv::gfx {
+class Bitmap;
+}
 namespace qv::engine {
 class TTextService;
 class TMediaService;
@@ -275,6 +278,8 @@ private:
     void captionFromRecord(const project::TPicData& r);
     void layoutFromRecord(const project::TPicData& r);
     void repaintPreview();
+    // The still picture that stands for a movie in edit mode.
+    std::shared_ptr<const gfx::Bitmap> movieStandIn(int width, int height) const;
     // Sets a control's value as code, without running its handler.
     template <typename F>
     void quietly(F&& set);

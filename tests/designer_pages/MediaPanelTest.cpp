@@ -609,3 +609,53 @@ TEST(MediaPage, ACaptionFontChosenOrLoadedGoesToTheNextMedia) {
 
 }  // namespace
 }  // namespace qv::designer
+
+namespace qv::designer {
+namespace {
+
+using namespace qvtest;
+
+TEST(MediaPage, TwoPanelsShareTheRecordsWithOneOwner) {
+    // The full-screen panel is a second instance over the same records: an
+    // edit there is the main list's edit, a deletion there leaves the main
+    // list nothing that points at the deleted record.
+    Page p;
+    const std::string a = makePictureFile(p.d.scratch / "a.png", 30, 20);
+    const std::string b = makePictureFile(p.d.scratch / "b.png", 30, 20);
+    p.add({a, b});
+    p.select({0});
+    ASSERT_EQ(p.m.CurrentMedia, &p.rec(0));
+    auto* other = new engine::qt::TTrPicWidget(&p.page);
+    TMediaPanel full(p.d.ctx, other, TMediaPanelPolicy::fullScreenPanel());
+    full.fillList();
+    EXPECT_EQ(full.chkFlashMouse->text().toStdString(), "Flash movie can be controled by mouse.");
+    full.lstPicture->topLevelItem(0)->setSelected(true);
+    full.trkShowSpeed->setValue(33);
+    EXPECT_EQ(p.rec(0).ShowSpeed, 33);
+    // The full-screen panel asks for a selection where the main one is silent.
+    full.lstPicture->clearSelection();
+    p.choose(full.cbxPicSize, 1);
+    EXPECT_EQ(p.d.prompt.texts().back(), "You must select a media file.");
+
+    full.lstPicture->topLevelItem(0)->setSelected(true);
+    full.btnDeletePicClick();
+    p.m.fillList();
+    EXPECT_EQ(p.m.CurrentMedia, nullptr);
+    ASSERT_EQ(p.m.lstPicture->topLevelItemCount(), 1);
+    EXPECT_EQ(p.m.lstPicture->topLevelItem(0)->text(0).toStdString(), "b.png");
+    EXPECT_EQ(p.rec(0).PicFileName, b);
+}
+
+TEST(MediaPage, AMovieSizeFromTheFileTooLargeToShowIsReported) {
+    Page p;
+    p.add({(p.d.scratch / "v.avi").string()});
+    p.rec(0).VideoOW = 2000000000;
+    p.rec(0).VideoOH = 2000000000;
+    p.select({0});
+    EXPECT_EQ(p.d.prompt.texts(), std::vector<std::string>{"Unknown picture file type or corrupted picture file."});
+    EXPECT_EQ(p.m.CurrentMedia, nullptr);
+    EXPECT_TRUE(p.preview().MediaBitmapRef().empty());
+}
+
+}  // namespace
+}  // namespace qv::designer
