@@ -521,7 +521,8 @@ protected:
     TChildPanel HostPanel_;
     int MediaKind_ = 0;
     void MediaProgressTick();
-    void ComposeHostPanel();
+    // frameOnly: only a new frame arrived, the rest of the host window stands.
+    void ComposeHostPanel(bool frameOnly = false);
     // The movie child window under (x, y) of the host window; outside is set
     // where a shape cuts the host window away.
     TSender MovieChildAt(int x, int y, bool& outside) const;

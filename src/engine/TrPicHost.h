@@ -35,6 +35,10 @@ public:
     // reshaped; hosts that draw children redraw them.
     virtual void ChildrenChanged() {}
 
+    // Only the pixels of the movie host window changed (a new video frame):
+    // its place, size, shape and the other children are as they were.
+    virtual void MovieFrameChanged() { ChildrenChanged(); }
+
     // Decodes a picture file (masks, shapes). An error result means the file
     // could not be used.
     virtual Result<gfx::Bitmap> LoadPicture(const std::string& fileName) {

@@ -24,6 +24,12 @@ struct TCustomTrPic::TMediaState {
     // R1: everything not black (the host window); R2: the white part (the movie).
     gfx::Region HostRegion, MovieRegion;
     bool VideoShaped = false, FlashShaped = false;
+    // HostPanel's image holds the black panels and the shape frame for the
+    // current bounds and shape; a new frame then only redraws the movie.
+    bool HostComposed = false;
+    // A frame of another size than the panel, stretched; kept from frame to
+    // frame so that playing allocates nothing.
+    gfx::Bitmap Stretched;
 };
 
 namespace {
@@ -60,33 +66,35 @@ TSender TCustomTrPic::ShapeImageSender() const {
 }
 TSender TCustomTrPic::FlashSender() const { return Media_ && Media_->Flash ? Media_->Flash.get() : nullptr; }
 
-void TCustomTrPic::ComposeHostPanel() {
+void TCustomTrPic::ComposeHostPanel(bool frameOnly) {
     if (!Media_ || !Media_->HostPanelCreated) return;
     TMediaState& m = *Media_;
-    const int w = HostPanel_.Bounds.width(), h = HostPanel_.Bounds.height();
+    const int w = std::max(HostPanel_.Bounds.width(), 0), h = std::max(HostPanel_.Bounds.height(), 0);
     gfx::Bitmap& img = HostPanel_.Image;
-    img.reset(std::max(w, 0), std::max(h, 0), kOpaque);  // the panels are black
+    if (!frameOnly || !m.HostComposed || img.width() != w || img.height() != h) {
+        img.reset(w, h, kOpaque);  // the panels are black
+        if (m.ShapeImage && m.ShapeImage->Visible && !m.ShapeImage->Image.empty()) img.blit(m.ShapeImage->Image, 0, 0);
+        m.HostComposed = true;
+    }
     if (img.empty()) return;
-    if (m.ShapeImage && m.ShapeImage->Visible && !m.ShapeImage->Image.empty()) img.blit(m.ShapeImage->Image, 0, 0);
     const gfx::Bitmap* frame = nullptr;
     bool shaped = false;
     if (MediaKind_ == 0 && m.VideoPanel && m.VideoPanel->Visible) {
-        static const gfx::Bitmap kNone;
-        frame = m.Player ? &m.Player->Frame() : &kNone;
+        frame = m.Player ? &m.Player->Frame() : nullptr;
         shaped = m.VideoShaped;
     } else if (MediaKind_ == 1 && m.FlashPanel && m.FlashPanel->Visible && m.Flash && m.FlashVisible) {
         frame = &m.Flash->Frame();
         shaped = m.FlashShaped;
     }
-    if (!frame) return;
-    // The movie's panel is black until the first frame arrives.
-    gfx::Bitmap movie(w, h, kOpaque);
-    if (!frame->empty()) {
-        if (frame->size() == movie.size()) movie.blit(*frame, 0, 0);
-        else gfx::stretchBitmap(*frame, movie);
+    // The movie's panel stays black until the first frame arrives.
+    if (!frame || frame->empty()) return;
+    if (frame->width() != w || frame->height() != h) {
+        m.Stretched.resize(w, h);
+        gfx::stretchBitmap(*frame, m.Stretched);
+        frame = &m.Stretched;
     }
-    if (shaped) gfx::blitThroughRegion(img, movie, 0, 0, m.MovieRegion);
-    else img.blit(movie, 0, 0);
+    if (shaped) gfx::blitThroughRegion(img, *frame, 0, 0, m.MovieRegion);
+    else img.blit(*frame, 0, 0);
 }
 
 bool TCustomTrPic::PrepareMedia(int kind, bool previewMsg) {
@@ -131,8 +139,10 @@ bool TCustomTrPic::PrepareMedia(int kind, bool previewMsg) {
             m.VideoPanel->Bounds = {0, 0, 1, 1};
             m.Player->SetTimeFormat(media::TMPTimeFormats::tfFrames);
             m.Player->OnFrame = [this] {
-                ComposeHostPanel();
-                if (HostPanel_.Visible) ChildrenChanged();
+                // Only the movie changed: the caption and the shape are
+                // neither rebuilt nor redrawn.
+                ComposeHostPanel(true);
+                if (HostPanel_.Visible) Host_.MovieFrameChanged();
             };
         } else if (kind == 1) {
             if (m.Player) (void)m.Player->Close();
@@ -191,17 +201,23 @@ bool TCustomTrPic::LoadMedia(const std::string& fileName, TPicSize picSize, floa
         }
 
         bool& shaped = MediaKind_ == 1 ? m.FlashShaped : m.VideoShaped;
-        if (!shapeFile.empty()) {
+        // "&" stands for the shape picture already set; when none is set
+        // there is no shape, as with no shape file at all.
+        const bool shapeGiven =
+            shapeFile == "&" ? hasGraphic(PicShapedPicture_) && !PicShapedPicture_->empty() : !shapeFile.empty();
+        if (shapeGiven) {
             gfx::Bitmap s;
             if (shapeFile == "&") {
-                if (!hasGraphic(PicShapedPicture_)) return false;
                 s = *PicShapedPicture_;
             } else {
                 auto loaded = Host_.LoadPicture(shapeFile);
                 if (!loaded) return false;
                 s = std::move(*loaded);
             }
-            gfx::Bitmap b = gfx::stretchedBitmap(s, r.width(), r.height());
+            // Each pixel keeps one of the shape's own colours: a smoothing
+            // stretch would put grey between black and white, which shows as
+            // a frame around the movie.
+            gfx::Bitmap b = gfx::stretchedNearest(s, r.width(), r.height());
             // Black cuts the window away, white lets the movie through, any
             // other colour frames it.
             gfx::Region r1 = gfx::BitmapToRegion(b, clBlack);

@@ -167,4 +167,31 @@ Resampler& threadResampler() {
 void stretchBitmap(const Bitmap& src, Bitmap& dst) { threadResampler().stretch(src, dst); }
 Bitmap stretchedBitmap(const Bitmap& src, int w, int h) { return threadResampler().stretched(src, w, h); }
 
+void stretchNearest(const Bitmap& src, Bitmap& dst) {
+    if (src.empty() || dst.empty()) return;
+    const int sw = src.width(), sh = src.height(), dw = dst.width(), dh = dst.height();
+    if (sw == dw && sh == dh) {
+        dst = src;
+        return;
+    }
+    // The source column of every destination column, computed once.
+    thread_local std::vector<std::int32_t> columns;
+    columns.resize(static_cast<std::size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        columns[static_cast<std::size_t>(x)] =
+            static_cast<std::int32_t>((2 * static_cast<std::int64_t>(x) + 1) * sw / (2 * static_cast<std::int64_t>(dw)));
+    for (int y = 0; y < dh; ++y) {
+        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * sh / (2 * static_cast<std::int64_t>(dh)));
+        const Pixel* in = src.row(sy);
+        Pixel* out = dst.row(y);
+        for (int x = 0; x < dw; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
+}
+
+Bitmap stretchedNearest(const Bitmap& src, int w, int h) {
+    Bitmap out(w, h);
+    stretchNearest(src, out);
+    return out;
+}
+
 }  // namespace qv::gfx

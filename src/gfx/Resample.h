@@ -46,4 +46,11 @@ private:
 void stretchBitmap(const Bitmap& src, Bitmap& dst);
 Bitmap stretchedBitmap(const Bitmap& src, int w, int h);
 
+// Stretches by taking, for each destination pixel, the source pixel under its
+// centre (a window system's plain stretch). No new colours appear: a black
+// and white picture stays black and white at any size, which shapes and
+// other colour-keyed pictures rely on.
+void stretchNearest(const Bitmap& src, Bitmap& dst);
+Bitmap stretchedNearest(const Bitmap& src, int w, int h);
+
 }  // namespace qv::gfx

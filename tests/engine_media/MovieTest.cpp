@@ -114,19 +114,80 @@ TEST_F(MovieTest, ShapeCutsBlackAwayPlaysInWhiteAndFramesWithOtherColours) {
 }
 
 TEST_F(MovieTest, WhiteMiddleBlackBorderShowsNoFrame) {
-    gfx::Bitmap s(80, 60, kOpaque);
-    s.fillRect({10, 10, 70, 50}, kOpaque | 0xFFFFFF);
-    pic.SetPicShapedPicture(makePicture(s));
+    // The shape is stretched to the movie's 80 x 60 from other sizes, larger
+    // and smaller: only the movie and the background may show, never a grey
+    // seam where black meets white.
+    for (const gfx::Size size : {gfx::Size{80, 60}, gfx::Size{37, 23}, gfx::Size{200, 150}, gfx::Size{123, 45}}) {
+        gfx::Bitmap s(size.width, size.height, kOpaque);
+        s.fillRect({size.width / 8, size.height / 6, size.width * 7 / 8, size.height * 5 / 6}, kOpaque | 0xFFFFFF);
+        pic.SetPicShapedPicture(makePicture(s));
+        ASSERT_TRUE(pic.PrepareMedia(0, false));
+        ASSERT_TRUE(load("&"));
+        pic.PlayMedia(0);
+        gfx::Bitmap w;
+        pic.ComposeWindow(w);
+        int movie = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x) {
+                ASSERT_TRUE(w.at(x, y) == kRed || w.at(x, y) == kBlue) << size.width << ": " << x << "," << y;
+                movie += w.at(x, y) == kRed;
+            }
+        EXPECT_EQ(w.at(40, 30), kRed) << size.width;
+        EXPECT_EQ(w.at(0, 0), kBlue) << size.width;
+        EXPECT_GE(movie, 80 * 60 / 3) << size.width;
+        pic.StopMedia();
+    }
+}
+
+TEST_F(MovieTest, AnEmptyShapeCopyMeansNoShape) {
     ASSERT_TRUE(pic.PrepareMedia(0, false));
+    // "&" with no shape picture set plays the movie unshaped...
     ASSERT_TRUE(load("&"));
     pic.PlayMedia(0);
-    gfx::Bitmap w;
-    pic.ComposeWindow(w);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x) {
-            const bool inside = x >= 10 && x < 70 && y >= 10 && y < 50;
-            ASSERT_EQ(w.at(x, y), inside ? kRed : kBlue) << x << "," << y;
-        }
+    EXPECT_EQ(windowPixel(pic, 0, 0), kRed);
+    // ...and, after a shaped movie, removes the shape like an empty name.
+    pic.SetPicShapedPicture(makePicture(frameShape(80, 60)));
+    ASSERT_TRUE(load("&"));
+    pic.PlayMedia(0);
+    ASSERT_EQ(windowPixel(pic, 5, 5), kBlue);
+    pic.SetPicShapedPicture(nullptr);
+    ASSERT_TRUE(load("&"));
+    pic.PlayMedia(0);
+    EXPECT_EQ(windowPixel(pic, 5, 5), kRed);
+    EXPECT_EQ(windowPixel(pic, 40, 15), kRed);
+}
+
+TEST(MovieFrames, ANewFrameRedrawsOnlyTheMovieInPlace) {
+    struct CountingHost : THeadlessTrPicHost {
+        using THeadlessTrPicHost::THeadlessTrPicHost;
+        void ChildrenChanged() override { ++children; }
+        void MovieFrameChanged() override { ++frames; }
+        int children = 0, frames = 0;
+    } host({800, 600});
+    FakeMediaService media;
+    FakeTextService text;
+    MediaTestTrPic pic(host);
+    pic.SetMediaService(&media);
+    pic.SetTextService(&text);
+    pic.SetBounds(400, 300);
+    media.configurePlayer = [](FakePlayer& p) { p.frame = gfx::Bitmap(80, 60, kRed); };
+    pic.SetCaption({"caption"});
+    pic.SetCapVisible(true);
+    pic.SetPicShapedPicture(makePicture(frameShape(80, 60)));
+    ASSERT_TRUE(pic.PrepareMedia(0, false));
+    ASSERT_TRUE(pic.LoadMedia("clip.mp4", psOriginal, 100, 100, psrScreen, poTopLeft, 0, 0, "&"));
+    pic.PlayMedia(0);
+    const int children = host.children;
+    const Pixel* memory = pic.HostPanel().Image.data();
+    for (const Pixel colour : {kBlue, kRed, kBlue}) {
+        media.player->frame.fill(colour);
+        media.player->OnFrame();
+        EXPECT_EQ(pic.HostPanel().Image.at(40, 40), colour);  // the movie, through the shape
+        EXPECT_EQ(pic.HostPanel().Image.at(40, 15), kGrey);   // the shape's frame stays
+    }
+    EXPECT_EQ(host.frames, 3);
+    EXPECT_EQ(host.children, children);  // the caption and the shape were left alone
+    EXPECT_EQ(pic.HostPanel().Image.data(), memory);
 }
 
 TEST_F(MovieTest, LoadFailures) {
@@ -137,7 +198,6 @@ TEST_F(MovieTest, LoadFailures) {
     EXPECT_FALSE(load());
     media.player->openable = true;
     EXPECT_FALSE(load("missing-shape.bmp"));  // the host cannot load it
-    EXPECT_FALSE(load("&"));                  // no shape picture set
     // Every exit restores the cursor.
     ASSERT_FALSE(media.cursors.empty());
     EXPECT_EQ(media.cursors.back(), TCursor::crDefault);

@@ -6,10 +6,12 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <cstring>
+#include <vector>
 
 namespace qv::engine::qt {
 
@@ -133,23 +135,71 @@ void TTrPicWidget::rebuildChild(const TChildPanel& p, QImage& image, QPoint& at)
     }
 }
 
+namespace {
+
+// The inside of a child panel's region bitmap (pixels other than white) as
+// rectangles, one run of a row at a time, moved to the panel's place.
+QRegion regionOf(const TChildPanel& p) {
+    const int w = p.Bounds.width(), h = p.Bounds.height();
+    if (p.Region.width() != w || p.Region.height() != h) return {};
+    std::vector<QRect> runs;
+    for (int y = 0; y < h; ++y) {
+        const Pixel* row = p.Region.row(y);
+        for (int x = 0; x < w;) {
+            if (pixelRgb(row[x]) == 0x00FFFFFFu) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && pixelRgb(row[x]) != 0x00FFFFFFu) ++x;
+            runs.emplace_back(p.Bounds.left + start, p.Bounds.top + y, x - start, 1);
+        }
+    }
+    QRegion r;
+    // Rows in order and runs left to right within a row: the banded form.
+    r.setRects(runs.data(), static_cast<int>(runs.size()));
+    return r;
+}
+
+}  // namespace
+
 void TTrPicWidget::ChildrenChanged() {
     const TChildPanel& cap = trPic_->CaptionPanel();
     const TChildPanel& host = trPic_->HostPanel();
     rebuildChild(cap, captionImage_, captionAt_);
-    rebuildChild(host, hostImage_, hostAt_);
     captionRect_ = QRect(cap.Bounds.left, cap.Bounds.top, cap.Bounds.width(), cap.Bounds.height());
     hostRect_ = QRect(host.Bounds.left, host.Bounds.top, host.Bounds.width(), host.Bounds.height());
+    hostVisible_ = host.Visible && !hostRect_.isEmpty();
+    hostShape_ = hostVisible_ ? regionOf(host) : QRegion();
     update();
 }
 
-void TTrPicWidget::paintEvent(QPaintEvent*) {
+void TTrPicWidget::MovieFrameChanged() {
+    if (hostVisible_) update(hostRect_);
+}
+
+void TTrPicWidget::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
-    const gfx::Bitmap& surface = trPic_->Surface();
-    // The surface's own memory, shown without a copy.
-    const QImage image = wrapBitmap(surface);
-    if (!image.isNull()) painter.drawImage(0, 0, image);
-    if (!hostImage_.isNull()) painter.drawImage(hostAt_, hostImage_);
+    const TChildPanel& host = trPic_->HostPanel();
+    const QRegion hostArea = !hostVisible_ ? QRegion() : hostShape_.isEmpty() ? QRegion(hostRect_) : hostShape_;
+    // The surface's own memory, shown without a copy, except where the movie
+    // window covers it.
+    const QImage image = wrapBitmap(trPic_->Surface());
+    if (!image.isNull()) {
+        const QRegion uncovered = e->region().subtracted(hostArea);
+        if (!uncovered.isEmpty()) {
+            painter.setClipRegion(uncovered);
+            painter.drawImage(0, 0, image);
+        }
+    }
+    if (hostVisible_) {
+        painter.setClipRegion(hostArea.intersected(e->region()));
+        if (host.Image.width() == hostRect_.width() && host.Image.height() == hostRect_.height())
+            painter.drawImage(hostRect_.topLeft(), wrapBitmap(host.Image));
+        else
+            painter.fillRect(hostRect_, QColor::fromRgb(colorToPixel(host.Color) | kOpaque));
+    }
+    painter.setClipping(false);
     if (!captionImage_.isNull()) painter.drawImage(captionAt_, captionImage_);
 }
 
@@ -161,7 +211,8 @@ void TTrPicWidget::resizeEvent(QResizeEvent*) {
 
 TTrPicWidget::Target TTrPicWidget::targetAt(const QPoint& p) const {
     if (captionRect_.contains(p) && !captionImage_.isNull()) return Target::Caption;
-    if (hostRect_.contains(p) && !hostImage_.isNull()) return Target::Host;
+    // The whole rectangle: the control passes clicks on the cut-away parts on.
+    if (hostVisible_ && hostRect_.contains(p)) return Target::Host;
     return Target::Control;
 }
 
@@ -229,7 +280,7 @@ void TTrPicWidget::mouseReleaseEvent(QMouseEvent* e) {
 void TTrPicWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     TMouseButton b;
     const QPoint p = e->position().toPoint();
-    if (buttonOf(e, b) && hostRect_.contains(p) && !hostImage_.isNull()) {
+    if (buttonOf(e, b) && hostVisible_ && hostRect_.contains(p)) {
         trPic_->MovieDblClick(b, p.x() - hostRect_.left(), p.y() - hostRect_.top());
         return;
     }

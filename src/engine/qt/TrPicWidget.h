@@ -3,6 +3,7 @@
 // the control and shows the control's window surface, with the caption and
 // movie windows drawn over it.
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@ public:
     Result<gfx::Bitmap> LoadPicture(const std::string& fileName) override;
     void ShowMessage(const std::string& text) override;
     void ChildrenChanged() override;
+    void MovieFrameChanged() override;
 
     QSize sizeHint() const override { return {trPic_->Width(), trPic_->Height()}; }
 
@@ -61,9 +63,15 @@ private:
 
     gfx::Size screen_;
     std::unique_ptr<TTrPic> trPic_;
-    QImage captionImage_, hostImage_;
+    QImage captionImage_;
     QRect captionRect_, hostRect_;  // the panels' whole bounds
-    QPoint captionAt_, hostAt_;     // where their visible parts are drawn
+    QPoint captionAt_;              // where the caption's visible part is drawn
+    // The movie host window is drawn straight from the control's panel
+    // image, through its shape (widget coordinates), so that a video frame
+    // costs no copy here; painting clips it to the control. hostShape_ is
+    // empty for an unshaped window.
+    bool hostVisible_ = false;
+    QRegion hostShape_;
     // The target that took the press keeps the mouse until the last button
     // is released, wherever the pointer goes meanwhile: a drag that passes
     // over (or is dropped on) another rectangle still reaches its owner.

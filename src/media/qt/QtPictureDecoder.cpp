@@ -112,12 +112,17 @@ void copyImageToBitmap(const QImage& source, gfx::Bitmap& out) {
         const auto* s = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         Pixel* d = out.row(y);
         if (!alpha) {
-            std::memcpy(d, s, static_cast<std::size_t>(w) * 4);
-            for (int x = 0; x < w; ++x) d[x] |= kOpaque;
+            // One pass: the compiler turns it into vector code.
+            for (int x = 0; x < w; ++x) d[x] = s[x] | kOpaque;
             continue;
         }
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = s[x];
+            // Video frames come premultiplied but opaque: nothing to blend.
+            if ((p >> 24) == 0xFF) {
+                d[x] = p;
+                continue;
+            }
             const std::uint32_t white = 255 - (p >> 24);  // premultiplied: add white * (1 - a)
             auto ch = [&](int shift) { return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) + white); };
             d[x] = kOpaque | (ch(16) << 16) | (ch(8) << 8) | ch(0);
