@@ -6,26 +6,18 @@
 #include <optional>
 #include <string>
 
-#include "gfx/Bitmap.h"
-#include "package/PackageFormat.h"
+#include "template/MediaSource.h"
 
 namespace qv::tmpl {
 
-using package::BlockRef;
-
-class PackageAccess {
+class PackageAccess : public MediaSource {
 public:
-    virtual ~PackageAccess() = default;
     // InstallKind of the trailer, or nothing when the file has no trailer.
     virtual std::optional<std::uint32_t> installKind() = 0;
-    // Extracts the package INI into a fresh temporary file; nothing on failure.
-    virtual std::optional<std::string> extractIni() = 0;
-    // Extracts a block into a fresh temporary file whose name ends with
-    // extension; the caller owns the file. Nothing on failure.
-    virtual std::optional<std::string> extractFile(const std::string& extension, BlockRef ref) = 0;
-    // Decodes a picture block: by extension through a temporary file that is
+    // MediaSource, over the blocks: extractIni and extractFile write fresh
+    // temporary files (the latter's name ends with the entry's extension);
+    // extractPicture decodes by extension through a temporary file that is
     // removed again, or as a bitmap image when the extension is empty.
-    virtual std::optional<gfx::Bitmap> extractPicture(const std::string& extension, BlockRef ref) = 0;
 };
 
 }  // namespace qv::tmpl

@@ -5,7 +5,7 @@
 
 #include "package/ExtractBlock.h"
 #include "project/IniFile.h"
-#include "template/PackageAccess.h"
+#include "template/MediaSource.h"
 #include "template/Password.h"
 #include "template/RuntimeHost.h"
 #include "template/SlideControl.h"
@@ -45,14 +45,15 @@ struct BusyGuard {
 SlideshowPlayer::SlideshowPlayer(PlayerDeps deps)
     : control_(deps.control),
       timer_(deps.timer),
-      package_(deps.package),
+      source_(deps.source),
       host_(deps.host),
       password_(deps.password),
       random_(deps.random),
       configFile_(std::move(deps.configFile)),
       modeString_(std::move(deps.modeString)),
       builtInSplash_(std::move(deps.builtInSplash)),
-      playlist_(deps.sound, deps.package, deps.host, deps.random) {
+      appConfig_(deps.appConfig),
+      playlist_(deps.sound, deps.source, deps.host, deps.random) {
     preview_ = modeString_ == "P";
     saver_ = modeString_ == "S";
     playlist_.stopRequested = [this] { return stopRequested_; };
@@ -68,13 +69,13 @@ SlideshowPlayer::~SlideshowPlayer() {
 std::optional<gfx::Bitmap> SlideshowPlayer::extractPicture(const std::string& ext, BlockRef ref) {
     if (!ref.present()) return std::nullopt;
     BusyGuard busy(extractBusy_);
-    return package_.extractPicture(ext, ref);
+    return source_.extractPicture(ext, ref);
 }
 
 std::optional<std::string> SlideshowPlayer::extractFile(const std::string& ext, BlockRef ref) {
     if (!ref.present()) return std::nullopt;
     BusyGuard busy(extractBusy_);
-    return package_.extractFile(ext, ref);
+    return source_.extractFile(ext, ref);
 }
 
 // ---- start and loading ------------------------------------------------------
@@ -103,7 +104,7 @@ void SlideshowPlayer::load() {
 
     auto iniPath = [&]() -> std::optional<std::string> {
         BusyGuard busy(extractBusy_);
-        return package_.extractIni();
+        return source_.extractIni();
     }();
     TempFileGuard iniFile{iniPath ? *iniPath : std::string()};
     auto loaded = iniPath ? project::IniFile::load(*iniPath) : Result<project::IniFile>(Error{""});
@@ -133,7 +134,7 @@ void SlideshowPlayer::load() {
     }
 
     readPlayerSettings(ini, cfg_);
-    cfg_.app = readAppConfig(configFile_);
+    cfg_.app = appConfig_ ? *appConfig_ : readAppConfig(configFile_);
     // A Flash control file carried in the package is never installed or
     // registered: it would be code from the package run unchecked.
 
@@ -568,8 +569,10 @@ void SlideshowPlayer::formClose() {
 }
 
 void SlideshowPlayer::deleteMediaTempFiles() {
+    // Lent files are the user's own media: they are only forgotten.
+    const bool owned = !source_.lendsFiles();
     for (auto& m : media_) {
-        removeQuietly(m.tempFile);
+        if (owned) removeQuietly(m.tempFile);
         m.tempFile.clear();
     }
 }

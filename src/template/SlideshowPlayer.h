@@ -20,7 +20,7 @@
 
 namespace qv::tmpl {
 
-class PackageAccess;
+class MediaSource;
 class PasswordProvider;
 class RuntimeHost;
 class SlideControl;
@@ -40,7 +40,7 @@ inline constexpr int kMouseMoveThreshold = 3;
 struct PlayerDeps {
     SlideControl& control;
     SlideTimer& timer;
-    PackageAccess& package;
+    MediaSource& source;
     RuntimeHost& host;
     SoundDevice& sound;
     PasswordProvider* password = nullptr;  // none: no password is used
@@ -48,6 +48,9 @@ struct PlayerDeps {
     std::filesystem::path configFile;  // the local configuration file
     std::string modeString;            // "S" saver, "P" preview
     gfx::Bitmap builtInSplash;         // shown by a preview without pictures
+    // When set, the exit, sound and cursor choices instead of those of the
+    // local configuration file (the Designer's project preview has its own).
+    std::optional<AppConfig> appConfig;
 };
 
 class SlideshowPlayer {
@@ -107,13 +110,14 @@ private:
 
     SlideControl& control_;
     SlideTimer& timer_;
-    PackageAccess& package_;
+    MediaSource& source_;
     RuntimeHost& host_;
     PasswordProvider* password_;
     Random& random_;
     std::filesystem::path configFile_;
     std::string modeString_;
     gfx::Bitmap builtInSplash_;
+    std::optional<AppConfig> appConfig_;
     bool preview_ = false;
     bool saver_ = false;
 

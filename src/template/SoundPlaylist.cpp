@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "template/PackageAccess.h"
+#include "template/MediaSource.h"
 #include "template/RuntimeHost.h"
 
 namespace qv::tmpl {
@@ -18,9 +18,9 @@ void removeQuietly(std::string& path) {
 }
 }  // namespace
 
-SoundPlaylist::SoundPlaylist(SoundDevice& device, PackageAccess& package, RuntimeHost& host,
+SoundPlaylist::SoundPlaylist(SoundDevice& device, MediaSource& source, RuntimeHost& host,
                              Random& random)
-    : device_(device), package_(package), host_(host), random_(random) {}
+    : device_(device), source_(source), host_(host), random_(random) {}
 
 SoundPlaylist::~SoundPlaylist() { deleteTempFiles(); }
 
@@ -78,7 +78,7 @@ void SoundPlaylist::play() {
 
 void SoundPlaylist::extract(TSndData& sound) {
     extracting_ = true;
-    auto path = package_.extractFile(sound.extension, sound.block);
+    auto path = source_.extractFile(sound.extension, sound.block);
     sound.tempFile = path ? *path : std::string();
     extracting_ = false;
     if (stopRequested && stopRequested() && stopSaver) stopSaver();
@@ -140,7 +140,12 @@ void SoundPlaylist::cleanup() {
 }
 
 void SoundPlaylist::deleteTempFiles() {
-    for (auto& s : sounds_) removeQuietly(s.tempFile);
+    // Lent files are the user's own sounds: they are only forgotten.
+    const bool owned = !source_.lendsFiles();
+    for (auto& s : sounds_) {
+        if (owned) removeQuietly(s.tempFile);
+        s.tempFile.clear();
+    }
 }
 
 }  // namespace qv::tmpl

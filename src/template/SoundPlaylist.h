@@ -13,7 +13,7 @@
 
 namespace qv::tmpl {
 
-class PackageAccess;
+class MediaSource;
 class RuntimeHost;
 
 enum class SoundMode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
@@ -46,7 +46,7 @@ struct PlaylistOptions {
 
 class SoundPlaylist {
 public:
-    SoundPlaylist(SoundDevice& device, PackageAccess& package, RuntimeHost& host, Random& random);
+    SoundPlaylist(SoundDevice& device, MediaSource& source, RuntimeHost& host, Random& random);
     ~SoundPlaylist();
 
     void setSounds(std::vector<TSndData> sounds) { sounds_ = std::move(sounds); }
@@ -89,7 +89,7 @@ private:
     void deleteTempFiles();
 
     SoundDevice& device_;
-    PackageAccess& package_;
+    MediaSource& source_;
     RuntimeHost& host_;
     Random& random_;
     std::vector<TSndData> sounds_;

@@ -1,0 +1,32 @@
+#pragma once
+// Where the slideshow player finds its settings, media and sounds: the
+// package appended to a finished screen saver, or the Designer's open
+// project, whose own files are played where they are.
+#include <optional>
+#include <string>
+
+#include "gfx/Bitmap.h"
+#include "package/PackageFormat.h"
+
+namespace qv::tmpl {
+
+using package::BlockRef;
+
+class MediaSource {
+public:
+    virtual ~MediaSource() = default;
+    // The settings in the package INI's keys, in a fresh temporary file the
+    // caller deletes; nothing on failure.
+    virtual std::optional<std::string> extractIni() = 0;
+    // The file of a media or sound entry (its name as the INI gives it and
+    // its reference) as a path to play from. Nothing on failure.
+    virtual std::optional<std::string> extractFile(const std::string& name, BlockRef ref) = 0;
+    // A picture entry, decoded.
+    virtual std::optional<gfx::Bitmap> extractPicture(const std::string& name, BlockRef ref) = 0;
+    // False: extractFile makes a fresh temporary copy that the caller owns
+    // and deletes. True: it lends the user's own file, which the caller
+    // must never delete, move or write.
+    virtual bool lendsFiles() const { return false; }
+};
+
+}  // namespace qv::tmpl

@@ -1,0 +1,83 @@
+#include "template/ProjectSource.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "package/ExtractBlock.h"
+#include "project/ProjectFile.h"
+
+namespace qv::tmpl {
+
+namespace {
+
+// Marks an entry as present, as a stored block would be.
+void markPresent(project::IniFile& ini, const std::string& section, const std::string& posKey,
+                 const std::string& sizeKey) {
+    ini.writeInteger(section, posKey, 0);
+    ini.writeInteger(section, sizeKey, 1);
+}
+
+}  // namespace
+
+project::IniFile previewIni(const project::TProjectDocument& doc) {
+    project::IniFile ini = project::projectToIni(doc);
+    const project::TSSConfig& c = doc.Config;
+    // Without a chosen file the default splash picture is shown.
+    ini.writeString("Settings", "SplashFile", c.SplashFile.empty() ? "&" : c.SplashFile);
+    markPresent(ini, "Settings", "SplashFilePos", "SplashFileSize");
+    if (!c.BgPicture.empty()) markPresent(ini, "Background", "BgPictureFilePos", "BgPictureFileSize");
+    for (std::size_t i = 0; i < doc.Medias.size(); ++i) {
+        const project::TPicData& d = *doc.Medias[i].Data;
+        const std::string sec = "Pic" + std::to_string(i + 1);
+        if (!d.PicFileName.empty()) markPresent(ini, sec, "FilePos", "FileSize");
+        // A mask is a file only when a preset or the user's own was chosen.
+        if (d.MaskedIndex > 0 && !d.MaskedFileName.empty()) markPresent(ini, sec, "MaskedFilePos", "MaskedFileSize");
+        if (d.Shaped && !d.ShapedFileName.empty()) markPresent(ini, sec, "ShapedFilePos", "ShapedFileSize");
+    }
+    for (std::size_t k = 0; k < doc.Sounds.size(); ++k) {
+        const std::string num = std::to_string(k + 1);
+        markPresent(ini, "Snd", "FilePos" + num, "FileSize" + num);
+    }
+    return ini;
+}
+
+ProjectSource::ProjectSource(const project::TProjectDocument& doc, std::filesystem::path tempDir,
+                             PictureDecoder decode, gfx::Bitmap defaultSplash)
+    : iniText_(previewIni(doc).serialize()),
+      tempDir_(tempDir.empty() ? std::filesystem::temp_directory_path() : std::move(tempDir)),
+      decode_(std::move(decode)),
+      defaultSplash_(std::move(defaultSplash)) {}
+
+std::optional<std::string> ProjectSource::extractIni() {
+    auto file = package::createUniqueTempFile(tempDir_, ".ini");
+    if (!file) return std::nullopt;
+    {
+        std::ofstream out(*file, std::ios::binary | std::ios::trunc);
+        out.write(iniText_.data(), static_cast<std::streamsize>(iniText_.size()));
+        if (out.flush()) return file->string();
+    }
+    std::error_code ec;
+    std::filesystem::remove(*file, ec);
+    return std::nullopt;
+}
+
+std::optional<std::string> ProjectSource::extractFile(const std::string& name, BlockRef ref) {
+    std::error_code ec;
+    if (!ref.present() || name.empty() || !std::filesystem::is_regular_file(std::filesystem::u8path(name), ec))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<gfx::Bitmap> ProjectSource::extractPicture(const std::string& name, BlockRef ref) {
+    if (!ref.present() || name.empty()) return std::nullopt;
+    if (name == "&") {
+        if (defaultSplash_.empty()) return std::nullopt;
+        return defaultSplash_;
+    }
+    if (!decode_) return std::nullopt;
+    auto picture = decode_(std::filesystem::u8path(name));
+    if (!picture || picture->empty()) return std::nullopt;
+    return std::move(*picture);
+}
+
+}  // namespace qv::tmpl
