@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.reset(env.programDir);
     const auto loaded = loadProject(doc, ini, path, LoadTask::ChangePrj, env, prompt);
     require(!doc.Modified);
-    require(doc.Medias.size() <= ini.sectionNames().size());
+    // One entry per index up to the highest present (gaps take defaults),
+    // within the loaders' bound.
+    require(doc.Medias.size() <= static_cast<std::size_t>(mediaCount(ini)));
     if (!loaded || loaded->outcome != LoadOutcome::Loaded) return 0;
 
     // Whatever was loaded can be written and read again; after one round

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a package INI read by the runtime's loader: the player's
 // settings, every media record up to the count and the sound list must be
-// read without a crash, and the counts must stay within what the text holds,
-// so that no INI can make the player loop or allocate beyond its size.
+// read without a crash, and the counts must stay within the loaders' bound,
+// so that no INI can make the player loop or allocate without end.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tmpl::TSSConfig cfg;
     tmpl::readPreviewSettings(ini, cfg);
     tmpl::readPlayerSettings(ini, cfg);
-    // A section takes at least three characters ("[1]") and a key two.
-    if (cfg.picCount < 0 || static_cast<std::size_t>(cfg.picCount) > size / 3 + 1) std::abort();
-    if (cfg.sndCount < 0 || static_cast<std::size_t>(cfg.sndCount) > size / 2 + 1) std::abort();
+    // Entries up to the highest index present are read, gaps with defaults,
+    // but never more than the loaders' bound.
+    if (cfg.picCount < 0 || cfg.picCount > project::kMaxIndexedEntries) std::abort();
+    if (cfg.sndCount < 0 || cfg.sndCount > project::kMaxIndexedEntries) std::abort();
     for (int n = 1; n <= cfg.picCount; ++n) {
         const tmpl::TPicData p = tmpl::readPicData(ini, n);
         if (p.picInterval < 0 || p.picInterval > tmpl::kMaxPicInterval) std::abort();

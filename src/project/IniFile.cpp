@@ -403,7 +403,7 @@ std::int32_t IniFile::highestKeyIndex(std::string_view section, std::initializer
 }
 
 std::int32_t boundedCount(std::int32_t declared, std::int32_t highestPresent) {
-    return std::clamp(declared, 0, std::max(0, highestPresent));
+    return std::clamp(declared, 0, std::clamp(highestPresent, 0, kMaxIndexedEntries));
 }
 
 bool IniFile::keyExists(std::string_view section, std::string_view key) const {

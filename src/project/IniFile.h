@@ -176,7 +176,14 @@ private:
     std::unordered_map<std::string, std::size_t> index_;  // lower-case name -> position
 };
 
-// A count as the file declares it, bounded by 0 and the highest index present.
+// The most entries one indexed list (media, sounds) may have. A package is
+// at most 2 GB, so a list this long already holds files of 200 KB or less;
+// the bound keeps a file that names a far index ("[Pic2000000000]") from
+// making the loaders read or make that many entries.
+inline constexpr std::int32_t kMaxIndexedEntries = 10000;
+
+// A count as the file declares it, bounded by 0, the highest index present
+// and kMaxIndexedEntries.
 std::int32_t boundedCount(std::int32_t declared, std::int32_t highestPresent);
 
 // The "_Style" value written for a font: 255 when all four styles are set,

@@ -494,6 +494,11 @@ TEST_F(ProjectFiles, CountsReachTheHighestEntryPresentKeepingGaps) {
     ASSERT_TRUE(reload(doc, file("big.qvp")).ok());
     EXPECT_EQ(doc.Medias.size(), 3u);
     EXPECT_EQ(doc.Sounds.size(), 1u);
+    // An entry far out does not make the loader make that many.
+    writeAll(file("far.qvp"), "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=2000000000\r\n"
+                              "[Pic2000000000]\r\nPicFileName=/a.jpg\r\n");
+    ASSERT_TRUE(reload(doc, file("far.qvp")).ok());
+    EXPECT_EQ(doc.Medias.size(), static_cast<std::size_t>(kMaxIndexedEntries));
 
     writeAll(file("gaps.qvp"),
              "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=3\r\nSndCount=3\r\n"

@@ -84,6 +84,12 @@ TEST(RuntimeSettings, CountsStopAtTheHighestEntryPresent) {
                        cfg);
     EXPECT_EQ(cfg.picCount, 4);
     EXPECT_EQ(cfg.sndCount, 2);
+    // An entry far out does not make the loader read that many.
+    readPlayerSettings(IniFile::parse("[AppInfo]\r\nPicCount=2000000000\r\nSndCount=2000000000\r\n"
+                                      "[Pic2000000000]\r\n[Snd]\r\nSndFileName1999999999=.mp3\r\n"),
+                       cfg);
+    EXPECT_EQ(cfg.picCount, project::kMaxIndexedEntries);
+    EXPECT_EQ(cfg.sndCount, project::kMaxIndexedEntries);
 }
 
 TEST(RuntimeSettings, SoundListKeepsOnlyStoredSounds) {
