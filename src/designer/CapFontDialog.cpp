@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,9 +13,12 @@ namespace qv::designer {
 
 namespace {
 
-// The chooser works in points, as the records' "_Size" key does.
+// The chooser works in points, as the records' "_Size" key does, and lists
+// the families the system has: a stored face such as "Arial" is shown as
+// the family it resolves to, so that the chooser starts on it.
 QFont dialogFont(const gfx::Font& f) {
     QFont q(QString::fromStdString(f.name));
+    q.setFamily(QFontInfo(q).family());
     q.setPointSize(std::max(1, f.size()));
     q.setBold(f.bold());
     q.setItalic(f.italic());
@@ -47,6 +51,7 @@ TCapFontDialog::TCapFontDialog(const gfx::Font& font, QWidget* parent)
     // Embedded: the chooser's own buttons give way to this dialog's.
     chooser_->setWindowFlags(Qt::Widget);
     chooser_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    shownFamily_ = chooser_->currentFont().family();
     v->addWidget(chooser_);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Color:")));
@@ -67,7 +72,10 @@ TCapFontDialog::TCapFontDialog(const gfx::Font& font, QWidget* parent)
 }
 
 gfx::Font TCapFontDialog::font() const {
-    gfx::Font f = fontFromQFont(chooser_->currentFont(), base_);
+    const QFont chosen = chooser_->currentFont();
+    gfx::Font f = fontFromQFont(chosen, base_);
+    // The face the record had stays its name unless another was chosen.
+    if (chosen.family() == shownFamily_) f.name = base_.name;
     f.color = chosenColor_;
     return f;
 }

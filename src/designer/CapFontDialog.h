@@ -29,6 +29,7 @@ private:
     QFontDialog* chooser_ = nullptr;
     TColorDropDown* color_ = nullptr;
     gfx::Font base_;
+    QString shownFamily_;  // the family the chooser started on
     TColor chosenColor_;
 };
 

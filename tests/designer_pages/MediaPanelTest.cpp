@@ -659,3 +659,24 @@ TEST(MediaPage, AMovieSizeFromTheFileTooLargeToShowIsReported) {
 
 }  // namespace
 }  // namespace qv::designer
+
+#include "designer/CapFontDialog.h"
+
+namespace qv::designer {
+namespace {
+
+TEST(CapFontDialog, ConfirmedUnchangedItGivesBackTheFontItWasGiven) {
+    qvtest::ensureApp();
+    gfx::Font bold = project::defaultCaptionFont();  // Arial, bold, 20 points, yellow
+    gfx::Font plain = bold;
+    plain.name = "Times New Roman";
+    plain.style = gfx::fsItalic | gfx::fsUnderline;
+    plain.color = 0x00FF0000;
+    for (const gfx::Font& f : {bold, plain}) {
+        TCapFontDialog dlg(f);
+        EXPECT_EQ(dlg.font(), f) << f.name;
+    }
+}
+
+}  // namespace
+}  // namespace qv::designer
