@@ -188,19 +188,9 @@ create-to-install)
     shot background
     next                                               # the Medias page, still empty
     shot medias-empty
-    # The Medias page cannot add files yet: save the project from the front
-    # cover and give it the sample's first picture, as a copy of that entry.
-    click_in 453 36                                    # btnFirst
-    wait_box 10; point_at_box; xdotool key Return; sleep 0.5   # "save it?" Yes
-    [ -f "$FILE" ] || fail "no project written at the front cover"
-    [ "$(key_of "$FILE" BgStyle)" = 2 ] || fail "BgStyle is not the applied pattern"
-    sed -i 's/^PicCount=0/PicCount=1/' "$FILE"
-    sed -n '/^\[Pic1\]/,/^Good morning/p' "$SRC/sample.qvp" | tr -d '\r' |
-        sed "s|^PicFileName=.*|PicFileName=$HOME/sunrise.jpg|; s/\$/\r/" >>"$FILE"
-    # Change it: select it, and on through the pages.
-    click_in 103 204                                   # icoChangePrj
-    click_in 617 169; xdotool key Down Return; sleep 0.5   # the one known project
-    next; next                                         # Background, Medias
+    click_in 421 117                                   # btnAddPic
+    wait_box 10; sleep 0.5; point_at_box
+    xdotool type --delay 20 "$HOME/sunrise.jpg"; xdotool key Return; sleep 0.8
     shot medias
     next                                               # Sounds
     click_in 40 119                                    # btnOpenSnd
@@ -214,6 +204,9 @@ create-to-install)
     next                                               # Finish
     click_in 88 221                                    # "Distribute >>": saves, on to Output
     shot output
+    [ "$(key_of "$FILE" BgStyle)" = 2 ] || fail "BgStyle is not the applied pattern"
+    [ "$(key_of "$FILE" PicCount)" = 1 ] || fail "the picture was not saved"
+    [ "$(ini_value "$FILE" Pic1 PicFileName | tr -d '\r')" = "$HOME/sunrise.jpg" ] || fail "Pic1 is not the added picture"
     [ "$(key_of "$FILE" SndCount)" = 1 ] || fail "the sound was not saved"
     [ "$(key_of "$FILE" IsUseSplash)" = 0 ] || fail "the splash switch was not saved"
     [ "$(key_of "$FILE" YourURL)" = https://example.org/ ] || fail "the address was not saved"
