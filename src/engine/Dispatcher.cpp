@@ -5,6 +5,10 @@
 namespace qv::engine {
 
 void Dispatcher::WaitUntil(const std::function<bool()>& done) {
+    // Nothing to wait for runs nothing: serving runs the GUI toolkit's
+    // events too, which must not reach a window that is being destroyed
+    // (a control ends its threads, if any, from its destructor).
+    if (done()) return;
     for (;;) {
         ProcessPending();
         if (done()) return;

@@ -43,4 +43,13 @@ TEST(QtDispatcher, RunsHandOffsInTheEventLoopAndWhileTheGuiThreadWaits) {
     second.join();
     EXPECT_EQ(handed, 50);
     EXPECT_TRUE(timerFired);
+
+    // A wait that is over before it starts runs no events: a window being
+    // destroyed waits so for its control's threads.
+    bool ran = false;
+    QTimer::singleShot(0, &app, [&] { ran = true; });
+    dispatcher.WaitUntil([] { return true; });
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
