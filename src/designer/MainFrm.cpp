@@ -22,6 +22,7 @@
 #include "designer/DesignerPaths.h"
 #include "designer/ExImage.h"
 #include "designer/HelpFrm.h"
+#include "designer/MediaPanel.h"
 #include "designer/PicturesPage.h"
 #include "designer/OutputPage.h"
 #include "designer/ProjectPages.h"
@@ -422,6 +423,8 @@ void TMainFrm::btnNextClick() {
     } else if (p == QLatin1String("pgeBackground")) {
         go("pgePictures");
     } else if (p == QLatin1String("pgePictures")) {
+        // Run mode ends first, also when the page stays.
+        pgePictures->medias->leaveRunMode();
         if (ctx_.doc.Medias.empty()) {
             ctx_.prompt->message(MessageKind::Information, "At least one media file need to be loaded to continue.");
         } else {
@@ -446,6 +449,7 @@ void TMainFrm::btnPreviousClick() {
     } else if (p == QLatin1String("pgeBackground")) {
         go(ctx_.task == "CreatePrj" ? "pgeCreatePrj" : "pgeSelectPrj");
     } else if (p == QLatin1String("pgePictures")) {
+        pgePictures->medias->leaveRunMode();
         go("pgeBackground");
     } else if (p == QLatin1String("pgeSound")) {
         go("pgePictures");

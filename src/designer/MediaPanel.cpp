@@ -52,6 +52,11 @@ constexpr const char* kPictureMissing = "Current picture file does not exist.";
 constexpr const char* kPictureBad = "Unknown picture file type or corrupted picture file.";
 constexpr const char* kLayoutFailed = "Set current picture properties errors.";
 constexpr const char* kUserFileBad = "Unknown file type or corrupted file.";
+constexpr const char* kShowInFailed = "Showing in or floating current picture file errors.";
+constexpr const char* kShowOutFailed = "Showing out current picture errors.";
+// There is no Flash player on this system: the movie is named unplayable in
+// place of the progress bar, where it stops nobody.
+constexpr const char* kFlashUnavailable = "Flash movies cannot be played here.";
 
 const char* const kPresetItems[] = {"None",           "User Define",     "Default Style 1", "Default Style 2",
                                     "Default Style 3", "Default Style 4", "Default Style 5", "Default Style 6",
@@ -72,6 +77,24 @@ public:
 
 private:
     std::function<bool()> veto_;
+};
+
+// A track bar that reports the mouse going down on it and, once it has
+// taken the position the release leaves, coming up again.
+class TMousebar : public QSlider {
+public:
+    using QSlider::QSlider;
+    std::function<void()> onMouseDown, onMouseUp;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (onMouseDown) onMouseDown();
+        QSlider::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QSlider::mouseReleaseEvent(e);
+        if (onMouseUp) onMouseUp();
+    }
 };
 
 std::vector<std::string> captionLines(const std::string& text) {
@@ -143,6 +166,8 @@ TMediaPanelPolicy TMediaPanelPolicy::fullScreenPanel() {
     p.outlineWithAnySelection = true;
     p.flashMouseCaption = "Flash movie can be controled by mouse.";
     p.rewindAtMovieEnd = false;
+    p.editorsInPanel = true;
+    p.twoRowToolBar = true;
     return p;
 }
 
@@ -150,23 +175,11 @@ TMediaPanelPolicy TMediaPanelPolicy::fullScreenPanel() {
 
 TMediaPanel::TMediaPanel(DesignerContext& ctx, engine::qt::TTrPicWidget* preview, TMediaPanelPolicy policy,
                          QWidget* parent)
-    : QWidget(parent), ctx_(ctx), preview_(preview), policy_(std::move(policy)) {
+    : QWidget(parent), ctx_(ctx), policy_(std::move(policy)) {
     setObjectName(QStringLiteral("panMedias"));
     dlgFont = project::defaultCaptionFont();
     textService_ = std::make_unique<media::qt::QtTextService>();
     mediaService_ = std::make_unique<media::qt::QtMediaService>();
-    TTrPic& pic = preview_->trPic();
-    pic.SetTextService(textService_.get());
-    pic.SetMediaService(mediaService_.get());
-    pic.SetAsScreen(true);
-    pic.SetCanShow(true);
-    pic.SetCanFloat(true);
-    pic.SetPicOpacity(255);
-    pic.OnAdjustPicComplete = [this](TSender, int src) { trpWinPreviewAdjustPicComplete(src); };
-    preview_->pictureLoader = [](const std::string& file) { return media::loadPicture(file); };
-    preview_->messageHandler = [this](const QString& text) {
-        ctx_.prompt->message(MessageKind::Warning, text.toStdString());
-    };
 
     clipMeter = [this](const std::string& file, gfx::Size& size) {
         if (!mdaPlay) mdaPlay = std::make_unique<media::qt::QtMediaPlayer>();
@@ -187,7 +200,7 @@ TMediaPanel::TMediaPanel(DesignerContext& ctx, engine::qt::TTrPicWidget* preview
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
     buildToolBar();
-    v->addWidget(tbrMedias);
+    for (QToolBar* bar : bars_) v->addWidget(bar);
 
     lstPicture = new QTreeWidget;
     lstPicture->setObjectName(QStringLiteral("lstPicture"));
@@ -199,7 +212,7 @@ TMediaPanel::TMediaPanel(DesignerContext& ctx, engine::qt::TTrPicWidget* preview
     lstPicture->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstPicture->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lstPicture->setSelectionModel(new TVetoSelectionModel(
-        lstPicture->model(), [this] { return preview_->trPic().Showing(); }, lstPicture));
+        lstPicture->model(), [this] { return preview_ && preview_->trPic().Showing(); }, lstPicture));
     lstPicture->installEventFilter(this);
     v->addWidget(lstPicture, 1);
 
@@ -214,20 +227,59 @@ TMediaPanel::TMediaPanel(DesignerContext& ctx, engine::qt::TTrPicWidget* preview
         {&TMediaPanel::buildShapePage, "Shape"},       {&TMediaPanel::buildVideoPage, "Video/Flash"},
     };
     for (const auto& [build, caption] : pages) tabPicProperty->addTab((this->*build)(), QString::fromLatin1(caption));
-    v->addWidget(tabPicProperty);
+    panPicProperty = new QWidget;
+    panPicProperty->setObjectName(QStringLiteral("panPicProperty"));
+    auto* box = new QVBoxLayout(panPicProperty);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(tabPicProperty);
+    v->addWidget(panPicProperty);
     connectEditors();
+    if (preview) attachPreview(preview);
 }
 
-TMediaPanel::~TMediaPanel() {
-    // The preview may outlive the panel (it belongs to the page): leave it
-    // without handlers and services that point here.
+TMediaPanel::~TMediaPanel() { detachPreview(); }
+
+void TMediaPanel::attachPreview(engine::qt::TTrPicWidget* preview) {
+    detachPreview();
+    preview_ = preview;
     TTrPic& pic = preview_->trPic();
+    pic.SetTextService(textService_.get());
+    pic.SetMediaService(mediaService_.get());
+    pic.SetAsScreen(true);
+    pic.SetCanShow(true);
+    pic.SetCanFloat(true);
+    pic.SetPicOpacity(255);
+    pic.OnAdjustPicComplete = [this](TSender, int src) { trpWinPreviewAdjustPicComplete(src); };
+    pic.OnShowInBegin = [this](TSender) { trpWinPreviewShowInBegin(); };
+    pic.OnShowOutComplete = [this](TSender) { trpWinPreviewShowOutComplete(); };
+    pic.OnPlayVideoProgress = [this](TSender, int, bool complete, int percent) {
+        trpWinPreviewPlayVideoProgress(complete, percent);
+    };
+    preview_->pictureLoader = [](const std::string& file) { return media::loadPicture(file); };
+    preview_->messageHandler = [this](const QString& text) {
+        ctx_.prompt->message(MessageKind::Warning, text.toStdString());
+    };
+}
+
+void TMediaPanel::detachPreview() {
+    if (!preview_) return;
+    // The preview may outlive the panel, or the panel the preview: neither
+    // keeps anything that points into the other.
+    TTrPic& pic = preview_->trPic();
+    pic.StopShow();
+    pic.StopFloat();
     pic.StopMedia();
     pic.OnAdjustPicComplete = nullptr;
+    pic.OnShowInBegin = nullptr;
+    pic.OnShowOutComplete = nullptr;
+    pic.OnPlayVideoProgress = nullptr;
     pic.SetTextService(nullptr);
     pic.SetMediaService(nullptr);
     preview_->messageHandler = nullptr;
+    preview_ = nullptr;
 }
+
+QWidget* TMediaPanel::editorsBox() const { return policy_.editorsInPanel ? panPicProperty : tabPicProperty; }
 
 TCustomTrPic& TMediaPanel::preview() { return preview_->trPic(); }
 
@@ -241,15 +293,40 @@ void TMediaPanel::buildToolBar() {
         b->setToolTip(QString::fromLatin1(hint));
         b->setIcon(style()->standardIcon(icon));
         b->setAutoRaise(true);
-        tbrMedias->addWidget(b);
+        bars_.back()->addWidget(b);
     };
-    // The mode switch and full-screen edit mode belong to the run mode and
-    // full-screen panel; they are in place but not yet offered.
+    bars_.push_back(tbrMedias);
     tool(btnRunOrEditPic, "btnRunOrEditPic", "Switch to run mode.", QStyle::SP_MediaPlay);
+    panPlayVideoProgress = new QWidget;
+    panPlayVideoProgress->setObjectName(QStringLiteral("panPlayVideoProgress"));
+    auto* progress = new QHBoxLayout(panPlayVideoProgress);
+    progress->setContentsMargins(2, 0, 2, 0);
+    auto* bar = new TMousebar(Qt::Horizontal);
+    bar->setObjectName(QStringLiteral("trkPlayVideoProgress"));
+    bar->setRange(0, 100);
+    bar->setPageStep(10);
+    bar->setValue(0);
+    bar->setMinimumWidth(100);
+    bar->setEnabled(false);
+    bar->onMouseDown = [this] { trkPlayVideoProgressMouseDown(); };
+    bar->onMouseUp = [this] { trkPlayVideoProgressMouseUp(); };
+    trkPlayVideoProgress = bar;
+    labMovieUnavailable = label("labMovieUnavailable", kFlashUnavailable);
+    showMovieUnavailable(false);
+    progress->addWidget(trkPlayVideoProgress, 1);
+    progress->addWidget(labMovieUnavailable);
+    tbrMedias->addWidget(panPlayVideoProgress);
     tool(btnWinOrScrPic, "btnWinOrScrPic", "Switch to full screen edit mode.", QStyle::SP_TitleBarMaxButton);
-    btnRunOrEditPic->setEnabled(false);
-    btnWinOrScrPic->setEnabled(false);
-    tbrMedias->addSeparator();
+    showTool(panPlayVideoProgress, false);
+    if (policy_.twoRowToolBar) {
+        // The narrow floating panel carries the list's commands on a second row.
+        auto* second = new QToolBar;
+        second->setObjectName(QStringLiteral("tbrMedias2"));
+        second->setIconSize(tbrMedias->iconSize());
+        bars_.push_back(second);
+    } else {
+        tbrMedias->addSeparator();
+    }
     tool(btnAddPic, "btnAddPic", "Add media files.", QStyle::SP_DialogOpenButton);
     tool(btnDeletePic, "btnDeletePic", "Delete selected media file.", QStyle::SP_TrashIcon);
     tool(btnMovePicUp, "btnMovePicUp", "Move a media file up.", QStyle::SP_ArrowUp);
@@ -264,7 +341,7 @@ void TMediaPanel::buildToolBar() {
     btnSelectAllPic->setMenu(pmSelectAllPic);
     // Pressing the face of the button does nothing; the arrow opens the menu.
     btnSelectAllPic->setPopupMode(QToolButton::MenuButtonPopup);
-    tbrMedias->addSeparator();
+    bars_.back()->addSeparator();
     tool(btnAddPicToBg, "btnAddPicToBg", "Draw current media's outline.", QStyle::SP_FileDialogDetailedView);
     tool(btnClearBg, "btnClearBg", "Clear all medias' outline.", QStyle::SP_DialogResetButton);
     tool(btnRandomPic, "btnRandomPic", "Show media files randomly.", QStyle::SP_BrowserReload);
@@ -470,6 +547,10 @@ void TMediaPanel::connectEditors() {
         connect(b, &QAbstractButton::clicked, this, [this, f] { (this->*f)(); });
     };
     click(btnAddPic, &TMediaPanel::btnAddPicClick);
+    click(btnRunOrEditPic, &TMediaPanel::btnRunOrEditPicClick);
+    connect(btnWinOrScrPic, &QToolButton::clicked, this, [this] {
+        if (onWinOrScrPic) onWinOrScrPic();
+    });
     click(btnDeletePic, &TMediaPanel::btnDeletePicClick);
     click(btnMovePicUp, &TMediaPanel::btnMovePicUpClick);
     click(btnMovePicDown, &TMediaPanel::btnMovePicDownClick);
@@ -649,22 +730,38 @@ void TMediaPanel::fillList() {
     if (!current) CurrentMedia = nullptr;
 }
 
+void TMediaPanel::emptyList() {
+    QuietList quiet(listQuiet_);
+    lstPicture->clear();
+    CurrentMedia = nullptr;
+}
+
 void TMediaPanel::resetPage() {
     CurrentMedia = nullptr;
     RunMode = false;
+    VideoAwaitsShowOut = false;
     TTrPic& pic = preview_->trPic();
+    pic.StopShow();
+    pic.StopFloat();
     pic.StopMedia();
+    showModeControls(false);
+    lstPicture->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pic.SetCaptionEditMode(true);
     pic.SetMediaEditMode(true);
     for (QWidget* b : {btnAddPicToBg, btnClearBg, btnRandomPic}) b->setEnabled(true);
     btnRandomPic->setChecked(ctx_.doc.Config.IsPicRamOrder);
-    tabPicProperty->show();
+    editorsBox()->show();
     tabPicProperty->setCurrentWidget(pgePicCap);
     fillList();
     ClearMediaEditors();
 }
 
+void TMediaPanel::leaveRunMode() {
+    if (RunMode) toEditMode(true);
+}
+
 void TMediaPanel::leavePage() {
+    leaveRunMode();
     TTrPic& pic = preview_->trPic();
     pic.StopShow();
     pic.StopFloat();
@@ -719,7 +816,7 @@ void TMediaPanel::btnDeletePicClick() {
     TTrPic& pic = preview_->trPic();
     pic.SetCapVisible(false);
     if (ctx_.doc.Medias.empty()) {
-        tabPicProperty->hide();
+        editorsBox()->hide();
         pic.Clear(true, true);
     } else {
         pic.Clear(true, false);
@@ -810,7 +907,8 @@ void TMediaPanel::lstPictureSelectItem() {
     if (rows.empty()) return;
     TTrPic& pic = preview_->trPic();
     if (rows.size() == 1) {
-        if (!RunMode && tabPicProperty->isHidden()) tabPicProperty->show();
+        if (!RunMode && editorsBox()->isHidden()) editorsBox()->show();
+        quietly([&] { trkPlayVideoProgress->setValue(0); });
         pic.SetCapVisible(true);
         TPicData& r = record(rows.front());
         if (PreviewMedia(r)) {
@@ -830,7 +928,7 @@ void TMediaPanel::lstPictureSelectItem() {
         bool pictures = false, movies = false;
         for (const TPicData* r : selectedRecords()) (r->MediaStyle == project::kMediaPicture ? pictures : movies) = true;
         SetPagesForKinds(pictures, movies);
-        if (tabPicProperty->isHidden()) tabPicProperty->show();
+        if (editorsBox()->isHidden()) editorsBox()->show();
     }
     pic.SetCapVisible(false);
     pic.Clear(true, false);
@@ -1361,11 +1459,15 @@ TPicture TMediaPanel::movieStandIn(int width, int height) const {
 }
 
 bool TMediaPanel::PreviewMedia(TPicData& r) {
+    const bool movie = r.MediaStyle == project::kMediaVideo;
+    if (RunMode && movie) return previewMovieRunning(r);
     TCustomTrPic& pic = preview();
     pic.StopMedia();
+    trkPlayVideoProgress->setEnabled(false);
+    showMovieUnavailable(false);
+    if (RunMode) makeWay(r.IsClsBeforeNext);
     captionFromRecord(r);
     layoutFromRecord(r);
-    const bool movie = r.MediaStyle == project::kMediaVideo;
     if (!movie) {
         if (r.Masked) {
             pic.SetPicOpacity(r.Opacity);
@@ -1403,6 +1505,17 @@ bool TMediaPanel::PreviewMedia(TPicData& r) {
         ctx_.prompt->message(MessageKind::Warning, kPictureBad);
         return false;
     }
+    if (RunMode) {
+        // A show-out still running queues this show-in behind it.
+        try {
+            pic.Show(1);
+            if (r.IsPicFloat) pic.StartFloat();
+        } catch (...) {
+            ctx_.prompt->message(MessageKind::Warning, kShowInFailed);
+            return false;
+        }
+        return true;
+    }
     try {
         pic.Adjust(true, true, true, true);
     } catch (const std::exception&) {
@@ -1410,6 +1523,198 @@ bool TMediaPanel::PreviewMedia(TPicData& r) {
         return false;
     }
     return true;
+}
+
+void TMediaPanel::makeWay(bool clearScreen) {
+    TCustomTrPic& pic = preview();
+    if (!clearScreen) {
+        pic.AddOutlineToBackground();
+        pic.Clear(true, false);
+        return;
+    }
+    if (pic.OutlineAdded()) pic.Clear(false, true);
+    try {
+        pic.Show(2);
+    } catch (...) {
+        ctx_.prompt->message(MessageKind::Warning, kShowOutFailed);
+    }
+}
+
+bool TMediaPanel::previewMovieRunning(TPicData& r) {
+    TCustomTrPic& pic = preview();
+    showMovieUnavailable(false);
+    const TPicData* previous = CurrentMedia;
+    if (previous && previous->MediaStyle == project::kMediaVideo) {
+        pic.StopMedia();
+        captionFromRecord(r);
+        pic.Adjust(true, true, false, false);
+    } else if (previous && r.IsClsBeforeNext) {
+        VideoAwaitsShowOut = true;
+        makeWay(true);
+        // With nothing on screen there is no show-out, and so no end of one
+        // to start the movie: it starts now, or it would never start.
+        if (!pic.Showing()) {
+            VideoAwaitsShowOut = false;
+            captionFromRecord(r);
+            pic.Adjust(true, true, false, false);
+        }
+    } else if (previous) {
+        makeWay(false);
+        captionFromRecord(r);
+        pic.Adjust(true, true, false, false);
+    }
+    const bool flash = project::isFlashFile(r.PicFileName);
+    // The movie's mouse goes to the preview unless the user may control it.
+    pic.PrepareMedia(flash ? 1 : 0, !r.IsFlashMouse);
+    if (!VideoAwaitsShowOut) movieStart(r);
+    return true;
+}
+
+void TMediaPanel::movieStart(const TPicData& r) {
+    TCustomTrPic& pic = preview();
+    const bool loaded = pic.LoadMedia(r.PicFileName, r.PicSize, r.PicSizeHor, r.PicSizeVer, r.PicSizeRef, r.PicPos,
+                                      r.PicPosHor, r.PicPosVer, r.Shaped ? r.ShapedFileName : std::string());
+    if (!loaded) {
+        // Nothing plays: the bar stays idle, and a Flash movie says why.
+        if (project::isFlashFile(r.PicFileName)) showMovieUnavailable(true);
+        return;
+    }
+    trkPlayVideoProgress->setEnabled(true);
+    pic.PlayMedia(0);
+}
+
+void TMediaPanel::trpWinPreviewShowInBegin() {
+    if (ctx_.doc.Medias.empty()) return;
+    const std::vector<TPicData*> records = selectedRecords();
+    if (records.empty()) {
+        ctx_.prompt->message(MessageKind::Information, policy_.noSelectionPreviewMessage);
+        return;
+    }
+    // The coming show-in, the float and the later show-out use the
+    // record's own effects and speeds.
+    const TPicData& r = *records.front();
+    TCustomTrPic& pic = preview();
+    pic.Adjust(true, true, false, false);
+    pic.SetShowInStyle(r.ShowInStyle);
+    pic.SetShowOutStyle(r.ShowOutStyle);
+    pic.SetShowSpeed(r.ShowSpeed);
+    pic.SetFloatSpeed(r.FloatSpeed);
+}
+
+void TMediaPanel::trpWinPreviewShowOutComplete() {
+    if (!VideoAwaitsShowOut) return;
+    VideoAwaitsShowOut = false;
+    if (!CurrentMedia) return;
+    captionFromRecord(*CurrentMedia);
+    preview().Adjust(true, true, false, false);
+    movieStart(*CurrentMedia);
+}
+
+void TMediaPanel::trpWinPreviewPlayVideoProgress(bool complete, int percent) {
+    if (!ProgressDragging) quietly([&] { trkPlayVideoProgress->setValue(percent); });
+    if (!complete) return;
+    // The preview plays a movie again and again.
+    if (policy_.rewindAtMovieEnd) preview().RewindMedia();
+    preview().PlayMedia(0);
+}
+
+void TMediaPanel::showMovieUnavailable(bool on) {
+    labMovieUnavailable->setVisible(on);
+    trkPlayVideoProgress->setVisible(!on);
+}
+
+void TMediaPanel::trkPlayVideoProgressMouseDown() { ProgressDragging = true; }
+
+void TMediaPanel::trkPlayVideoProgressMouseUp() {
+    preview().SeekMedia(trkPlayVideoProgress->value());
+    ProgressDragging = false;
+}
+
+// ============================================================ run mode
+
+void TMediaPanel::showTool(QWidget* tool, bool on) {
+    // A widget on a tool bar is shown and hidden through its action.
+    for (QToolBar* bar : bars_)
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) == tool) a->setVisible(on);
+}
+
+void TMediaPanel::showModeControls(bool run) {
+    editorsBox()->setVisible(!run);
+    btnRunOrEditPic->setToolTip(run ? QStringLiteral("Switch to edit mode.") : QStringLiteral("Switch to run mode."));
+    btnRunOrEditPic->setIcon(style()->standardIcon(run ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    for (QWidget* b : {static_cast<QWidget*>(btnAddPic), static_cast<QWidget*>(btnMovePicUp),
+                       static_cast<QWidget*>(btnMovePicDown), static_cast<QWidget*>(btnDeletePic),
+                       static_cast<QWidget*>(btnAddPicToBg), static_cast<QWidget*>(btnClearBg),
+                       static_cast<QWidget*>(btnWinOrScrPic), static_cast<QWidget*>(btnSelectAllPic),
+                       static_cast<QWidget*>(btnRandomPic)})
+        showTool(b, !run);
+    showTool(panPlayVideoProgress, run);
+    if (!run) showMovieUnavailable(false);
+}
+
+void TMediaPanel::btnRunOrEditPicClick() {
+    if (ctx_.doc.Medias.empty()) return;
+    if (RunMode)
+        toEditMode(true);
+    else
+        toRunMode();
+}
+
+void TMediaPanel::toRunMode() {
+    const std::vector<int> rows = selectedRows();
+    {
+        QuietList quiet(listQuiet_);
+        lstPicture->clearSelection();
+        lstPicture->setSelectionMode(QAbstractItemView::SingleSelection);
+        if (rows.size() == 1) lstPicture->topLevelItem(rows.front())->setSelected(true);
+    }
+    RunMode = true;
+    ProgressDragging = false;
+    VideoAwaitsShowOut = false;
+    showModeControls(true);
+    TCustomTrPic& pic = preview();
+    pic.SetCaptionEditMode(false);
+    pic.SetMediaEditMode(false);
+    pic.Clear(true, false);
+    if (rows.size() != 1) return;
+    pic.SetCapVisible(true);
+    if (PreviewMedia(record(rows.front()))) {
+        pic.Repaint();
+    } else {
+        pic.SetCapVisible(false);
+        pic.StopMedia();
+        pic.Clear(true, false);
+    }
+}
+
+void TMediaPanel::toEditMode(bool keepSelection) {
+    RunMode = false;
+    VideoAwaitsShowOut = false;
+    showModeControls(false);
+    TCustomTrPic& pic = preview();
+    // A transition or float still running ends here, without its events.
+    pic.StopShow();
+    pic.StopFloat();
+    pic.SetPicture(nullptr);
+    pic.SetCapVisible(false);
+    pic.StopMedia();
+    pic.Clear(true, true);
+    pic.SetCaptionEditMode(true);
+    pic.SetMediaEditMode(true);
+    pic.Repaint();
+    std::vector<int> rows = selectedRows();
+    if (!keepSelection) rows.clear();
+    {
+        QuietList quiet(listQuiet_);
+        lstPicture->clearSelection();
+        lstPicture->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        if (rows.size() == 1) lstPicture->topLevelItem(rows.front())->setSelected(true);
+    }
+    if (rows.size() == 1)
+        lstPictureSelectItem();  // shows it still and loads the editors
+    else
+        ClearMediaEditors();
 }
 
 void TMediaPanel::trpWinPreviewAdjustPicComplete(int src) {

@@ -76,6 +76,11 @@ struct TMediaPanelPolicy {
     std::string flashMouseCaption = "Flash movie can be controled by user.";
     // A movie that reached its end is rewound before it plays again.
     bool rewindAtMovieEnd = true;
+    // The editors come and go with panPicProperty (holding tabPicProperty)
+    // rather than with tabPicProperty itself.
+    bool editorsInPanel = false;
+    // The tool bar is two rows: the modes, then the list's commands.
+    bool twoRowToolBar = false;
 
     static TMediaPanelPolicy mainWindow() { return {}; }
     static TMediaPanelPolicy fullScreenPanel();
@@ -91,6 +96,11 @@ public:
     const TMediaPanelPolicy& policy() const { return policy_; }
     engine::qt::TTrPicWidget* previewWidget() const { return preview_; }
     engine::TCustomTrPic& preview();
+    // The panel works on this preview from now on (none before the first).
+    // A detached preview keeps nothing of the panel: the full-screen
+    // panel outlives each full-screen window it serves.
+    void attachPreview(engine::qt::TTrPicWidget* preview);
+    void detachPreview();
 
     // How a clip's display size is measured: true and the size when the
     // player could open it. The default opens it with the panel's own
@@ -105,12 +115,28 @@ public:
     void resetPage();
     // The list shows the project's records again (order included).
     void fillList();
-    // The page is left: the preview's media goes, nothing stays selected.
+    // The list shows nothing (the records stay).
+    void emptyList();
+    // The page is left: run mode ends, the preview's media goes, nothing
+    // stays selected.
     void leavePage();
+    // Back to edit mode if the panel is in run mode.
+    void leaveRunMode();
+    // Edit mode again; with keepSelection false nothing stays selected and
+    // the editors are cleared.
+    void toEditMode(bool keepSelection);
+
+    // What btnWinOrScrPic does: the page enters full-screen edit mode with
+    // it, the full-screen panel leaves that mode.
+    std::function<void()> onWinOrScrPic;
 
     // Page state.
     bool RunMode = false;
     project::TPicData* CurrentMedia = nullptr;
+    // Run mode: a movie waits for the show-out of the picture before it.
+    bool VideoAwaitsShowOut = false;
+    // The user holds the video progress bar.
+    bool ProgressDragging = false;
     // The font the caption font dialog holds (dlgFont).
     gfx::Font dlgFont;
 
@@ -125,6 +151,10 @@ public:
     void btnAddPicToBgClick();
     void btnClearBgClick();
     void lstPictureSelectItem();
+    // Edit mode <-> run mode; with an empty list nothing happens.
+    void btnRunOrEditPicClick();
+    void trkPlayVideoProgressMouseDown();
+    void trkPlayVideoProgressMouseUp();
 
     // ---- editors ----------------------------------------------------------
     void LoadMediaEditors(const project::TPicData& r);
@@ -157,9 +187,13 @@ public:
     void btnOpenUserShapeClick();
 
     // ---- preview ----------------------------------------------------------
-    // Shows a record in the preview (edit mode); false after a message.
+    // Shows a record in the preview, still in edit mode, played with its
+    // transitions in run mode; false after a message.
     bool PreviewMedia(project::TPicData& r);
     void trpWinPreviewAdjustPicComplete(int src);
+    void trpWinPreviewShowInBegin();
+    void trpWinPreviewShowOutComplete();
+    void trpWinPreviewPlayVideoProgress(bool complete, int percent);
 
     // The selected rows, in list order, and their records.
     std::vector<int> selectedRows() const;
@@ -171,6 +205,11 @@ public:
     // Controls, named as the form names them.
     QToolBar* tbrMedias = nullptr;
     QToolButton* btnRunOrEditPic = nullptr;
+    // Run mode only: the movie's progress, and the word that a Flash movie
+    // cannot be played here.
+    QWidget* panPlayVideoProgress = nullptr;
+    QSlider* trkPlayVideoProgress = nullptr;
+    QLabel* labMovieUnavailable = nullptr;
     QToolButton* btnWinOrScrPic = nullptr;
     QToolButton* btnAddPic = nullptr;
     QToolButton* btnDeletePic = nullptr;
@@ -185,6 +224,7 @@ public:
     QToolButton* btnRandomPic = nullptr;
     QTreeWidget* lstPicture = nullptr;
     QTabWidget* tabPicProperty = nullptr;
+    QWidget* panPicProperty = nullptr;
     QWidget* pgePicCap = nullptr;
     QWidget* pgePicSize = nullptr;
     QWidget* pgePicPos = nullptr;
@@ -273,6 +313,21 @@ private:
     void enableOpacityBar(bool on);
     void enableFloatSpeed(bool on);
     void moveSelected(int delta);
+    // The tool bar's edit-mode buttons, the property pages and the progress
+    // panel as the mode wants them.
+    void showModeControls(bool run);
+    void showTool(QWidget* tool, bool on);
+    void toRunMode();
+    // What hides and shows with the editors (tabPicProperty or panPicProperty).
+    QWidget* editorsBox() const;
+    // Run mode: the media on screen makes way for the next one, leaving with
+    // its show-out or staying painted on the background.
+    void makeWay(bool clearScreen);
+    bool previewMovieRunning(project::TPicData& r);
+    // The word that a movie cannot be played, in place of the progress bar.
+    void showMovieUnavailable(bool on);
+    // Loads and plays a record's movie in the preview.
+    void movieStart(const project::TPicData& r);
     void selectByKind(int mediaStyle);
     // The preview's caption and layout from a record.
     void captionFromRecord(const project::TPicData& r);
@@ -290,7 +345,8 @@ private:
     void setWidgetsEnabled(std::initializer_list<QWidget*> widgets, bool on);
 
     DesignerContext& ctx_;
-    engine::qt::TTrPicWidget* preview_;
+    engine::qt::TTrPicWidget* preview_ = nullptr;
+    std::vector<QToolBar*> bars_;  // tbrMedias, and its second row if any
     TMediaPanelPolicy policy_;
     std::unique_ptr<engine::TTextService> textService_;
     std::unique_ptr<engine::TMediaService> mediaService_;

@@ -1,13 +1,18 @@
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeWidget>
 
 #include "DesignerFixture.h"
 #include "designer/BackgroundPage.h"
 #include "designer/HelpFrm.h"
+#include "designer/MediaPanel.h"
+#include "designer/PicturesPage.h"
+#include "engine/qt/TrPicWidget.h"
 #include "project/IniFile.h"
 
 namespace qv::designer::testing {
@@ -257,6 +262,53 @@ TEST_F(DesignerTest, DeleteTaskRemovesTheFileAndCompactsTheList) {
     EXPECT_FALSE(main->pgeDeletePrj->btnDeletePrj->isEnabled());
     EXPECT_TRUE(main->pgeDeletePrj->edtDelSSAuthor->text().isEmpty());
     EXPECT_EQ(page(), "pgeDeletePrj");
+}
+
+TEST_F(DesignerTest, LeavingTheMediasPageInRunModeReturnsToEditModeFirst) {
+    const fs::path picture = dir.path() / "a.png";
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+    struct Case {
+        void (TMainFrm::*act)();
+        bool deleteAll;  // with the Delete key, which works in run mode
+        const char* page;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&TMainFrm::btnNextClick, false, "pgeSound", nullptr},
+        {&TMainFrm::btnPreviousClick, false, "pgeBackground", nullptr},
+        {&TMainFrm::btnNextClick, true, "pgePictures", "At least one media file need to be loaded to continue."},
+    };
+    prompt.defaultAnswer = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        main->icoCreatPrjClick();
+        main->pgeCreatePrj->edtNewSSName->setText(QString::fromStdString((dir.path() / "a.qvp").string()));
+        main->btnNextClick();
+        ctx.doc.addMedia(picture.string(), project::defaultCaptionFont());
+        ctx.doc.Medias.back().Data->ShowInStyle = 1;  // a transition with steps
+        main->btnNextClick();
+        ASSERT_EQ(page(), "pgePictures");
+        TMediaPanel& m = *main->pgePictures->medias;
+        m.lstPicture->topLevelItem(0)->setSelected(true);
+        m.btnRunOrEditPicClick();
+        ASSERT_TRUE(m.RunMode);
+        ASSERT_TRUE(m.preview().Showing());
+        if (c.deleteAll) QTest::keyClick(m.lstPicture, Qt::Key_Delete);
+        prompt.messages.clear();
+        (main.get()->*c.act)();
+        EXPECT_FALSE(m.RunMode);
+        EXPECT_FALSE(m.preview().Showing());
+        EXPECT_FALSE(m.tabPicProperty->isHidden());
+        EXPECT_EQ(m.lstPicture->selectionMode(), QAbstractItemView::ExtendedSelection);
+        EXPECT_TRUE(m.preview().MediaEditMode());
+        EXPECT_EQ(page(), c.page);
+        if (c.message)
+            EXPECT_EQ(prompt.texts(), std::vector<std::string>{c.message});
+        else
+            EXPECT_TRUE(prompt.messages.empty()) << prompt.texts().front();
+    }
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -655,6 +658,214 @@ TEST(MediaPage, AMovieSizeFromTheFileTooLargeToShowIsReported) {
     EXPECT_EQ(p.d.prompt.texts(), std::vector<std::string>{"Unknown picture file type or corrupted picture file."});
     EXPECT_EQ(p.m.CurrentMedia, nullptr);
     EXPECT_TRUE(p.preview().MediaBitmapRef().empty());
+}
+
+}  // namespace
+}  // namespace qv::designer
+
+#include "../engine_media/Fakes.h"
+
+namespace qv::designer {
+namespace {
+
+using namespace qvtest;
+using namespace engine;
+
+// Run mode plays what is selected: transitions on the engine's threads,
+// movies through a recording player.
+
+bool near(Pixel p, QColor c) {
+    const auto d = [](int a, int b) { return std::abs(a - b) <= 8; };
+    return d((p >> 16) & 0xFF, c.red()) && d((p >> 8) & 0xFF, c.green()) && d(p & 0xFF, c.blue());
+}
+
+// Waits until the preview has no transition and no float left.
+bool settled(Page& p) {
+    return waitFor([&] { return !p.preview().Showing() && !p.preview().HasWorkerThreads(); }, 10000);
+}
+
+bool toolShown(TMediaPanel& m, QWidget* w) {
+    for (QAction* a : m.tbrMedias->actions())
+        if (m.tbrMedias->widgetForAction(a) == w) return a->isVisible();
+    return false;
+}
+
+TEST(MediaRunMode, PicturesArriveWithTheirTransitionsAndOneThatDoesNotClearStaysBehind) {
+    const QColor red(200, 40, 40), green(40, 200, 40);
+    for (const bool clears : {false, true}) {
+        SCOPED_TRACE(clears ? "clears the screen" : "keeps the screen");
+        Page p;
+        TMediaPanel& m = p.m;
+        p.add({makePictureFile(p.d.scratch / "a.png", 160, 120, red),
+               makePictureFile(p.d.scratch / "b.png", 160, 120, green)});
+        for (int i : {0, 1}) {
+            p.rec(i).ShowInStyle = 0;
+            p.rec(i).ShowOutStyle = 0;
+        }
+        p.rec(0).ShowSpeed = 7;
+        p.rec(1).PicPos = poBottomRight;
+        p.rec(1).IsClsBeforeNext = clears;
+
+        // Two selected: run mode starts with nothing selected and nothing shown.
+        p.select({0, 1});
+        m.btnRunOrEditPicClick();
+        ASSERT_TRUE(m.RunMode);
+        EXPECT_TRUE(m.selectedRows().empty());
+        EXPECT_TRUE(p.preview().MediaBitmapRef().empty());
+        EXPECT_EQ(m.lstPicture->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_TRUE(m.tabPicProperty->isHidden());
+        EXPECT_EQ(m.btnRunOrEditPic->toolTip().toStdString(), "Switch to edit mode.");
+        for (QWidget* w : {static_cast<QWidget*>(m.btnAddPic), static_cast<QWidget*>(m.btnWinOrScrPic),
+                           static_cast<QWidget*>(m.btnRandomPic), static_cast<QWidget*>(m.btnClearBg)})
+            EXPECT_FALSE(toolShown(m, w)) << w->objectName().toStdString();
+        EXPECT_TRUE(toolShown(m, m.panPlayVideoProgress));
+
+        p.select({0});
+        EXPECT_TRUE(p.preview().Showing());
+        ASSERT_TRUE(settled(p));
+        // The show-in took the record's own speed.
+        EXPECT_EQ(p.preview().ShowSpeed(), 7);
+        const gfx::Rect a = p.preview().MediaRectRef();
+        EXPECT_TRUE(near(p.window().at(a.left + 2, a.top + 2), red));
+
+        p.select({1});
+        ASSERT_TRUE(settled(p));
+        const gfx::Rect b = p.preview().MediaRectRef();
+        ASSERT_FALSE(a.intersects(b));
+        const gfx::Bitmap shown = p.window();
+        EXPECT_TRUE(near(shown.at(b.left + 2, b.top + 2), green));
+        EXPECT_EQ(near(shown.at(a.left + 2, a.top + 2), red), !clears);
+        EXPECT_EQ(m.CurrentMedia, &p.rec(1));
+        EXPECT_TRUE(p.d.prompt.messages.empty()) << p.d.prompt.texts().front();
+
+        // Back in edit mode: the entry stays selected, still, with its editors.
+        m.btnRunOrEditPicClick();
+        EXPECT_FALSE(m.RunMode);
+        EXPECT_EQ(m.selectedRows(), std::vector<int>{1});
+        EXPECT_EQ(m.lstPicture->selectionMode(), QAbstractItemView::ExtendedSelection);
+        EXPECT_FALSE(m.tabPicProperty->isHidden());
+        EXPECT_EQ(m.cbxPicPos->currentText().toStdString(), "Bottom Right");
+        EXPECT_TRUE(p.preview().MediaEditMode());
+        EXPECT_FALSE(toolShown(m, m.panPlayVideoProgress));
+        EXPECT_TRUE(toolShown(m, m.btnAddPic));
+        // Outlines of run mode are gone.
+        EXPECT_FALSE(near(p.window().at(a.left + 2, a.top + 2), red));
+    }
+}
+
+TEST(MediaRunMode, TheSelectionHoldsWhileATransitionRuns) {
+    Page p;
+    TMediaPanel& m = p.m;
+    const std::string a = makePictureFile(p.d.scratch / "a.png", 160, 120);
+    p.add({a, a});
+    p.rec(0).ShowInStyle = 1;
+    m.btnRunOrEditPicClick();
+    p.select({0});
+    ASSERT_TRUE(p.preview().Showing());
+    // Code and a click on the other row alike are refused.
+    p.select({1});
+    const QRect row = m.lstPicture->visualItemRect(m.lstPicture->topLevelItem(1));
+    QTest::mouseClick(m.lstPicture->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(m.selectedRows(), std::vector<int>{0});
+    EXPECT_EQ(m.CurrentMedia, &p.rec(0));
+
+    ASSERT_TRUE(settled(p));
+    QTest::mouseClick(m.lstPicture->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(m.selectedRows(), std::vector<int>{1});
+    EXPECT_EQ(m.CurrentMedia, &p.rec(1));
+    ASSERT_TRUE(settled(p));
+}
+
+TEST(MediaRunMode, AClipStartsAfterTheShowOutAndItsBarFollowsSeeksAndLoops) {
+    Page p;
+    TMediaPanel& m = p.m;
+    testing::FakeMediaService service;
+    p.preview().SetMediaService(&service);
+    p.add({makePictureFile(p.d.scratch / "a.png", 160, 120), (p.d.scratch / "v.avi").string()});
+    p.rec(0).ShowOutStyle = 1;
+    m.btnRunOrEditPicClick();
+    p.select({0});
+    ASSERT_TRUE(settled(p));
+
+    p.select({1});
+    ASSERT_NE(service.player, nullptr);
+    EXPECT_TRUE(m.VideoAwaitsShowOut);
+    EXPECT_TRUE(p.preview().Showing());
+    EXPECT_EQ(service.player->calls, std::vector<std::string>{});
+    EXPECT_FALSE(m.trkPlayVideoProgress->isEnabled());
+    ASSERT_TRUE(settled(p));
+    EXPECT_FALSE(m.VideoAwaitsShowOut);
+    EXPECT_EQ(service.player->calls, (std::vector<std::string>{"open", "play"}));
+    EXPECT_EQ(service.player->file, p.rec(1).PicFileName);
+    EXPECT_TRUE(p.preview().HostPanel().Visible);
+    EXPECT_TRUE(m.trkPlayVideoProgress->isEnabled());
+
+    // The bar follows the movie...
+    service.player->position = 3;
+    service.timer->fire();
+    EXPECT_EQ(m.trkPlayVideoProgress->value(), 30);
+    // ...except while the user holds it; letting it go seeks there.
+    const QPoint handle = m.trkPlayVideoProgress->rect().center();
+    QTest::mousePress(m.trkPlayVideoProgress, Qt::LeftButton, {}, handle);
+    EXPECT_TRUE(m.ProgressDragging);
+    const int held = m.trkPlayVideoProgress->value();
+    service.player->position = 9;
+    service.timer->fire();
+    EXPECT_EQ(m.trkPlayVideoProgress->value(), held);
+    m.trkPlayVideoProgress->setValue(50);
+    QTest::mouseRelease(m.trkPlayVideoProgress, Qt::LeftButton, {}, handle);
+    EXPECT_FALSE(m.ProgressDragging);
+    EXPECT_EQ(service.player->position, 5) << "released at 50% of 10 frames";
+    // At its end the movie starts again.
+    service.player->calls.clear();
+    service.player->position = service.player->length;
+    service.timer->fire();
+    EXPECT_EQ(m.trkPlayVideoProgress->value(), 100);
+    EXPECT_EQ(service.player->calls, (std::vector<std::string>{"rewind", "play"}));
+    EXPECT_TRUE(p.d.prompt.messages.empty()) << p.d.prompt.texts().front();
+    p.preview().StopMedia();
+    p.preview().SetMediaService(nullptr);
+}
+
+TEST(MediaRunMode, AFlashMovieIsNamedUnplayableAndBlocksNothing) {
+    Page p;
+    TMediaPanel& m = p.m;
+    testing::FakeMediaService service;
+    service.flashAvailable = false;
+    p.preview().SetMediaService(&service);
+    p.add({makeFlash(p.d.scratch / "movie.swf", 11000, 8000), makePictureFile(p.d.scratch / "a.png", 40, 30)});
+    p.select({0});
+    m.btnRunOrEditPicClick();
+    EXPECT_TRUE(toolShown(m, m.panPlayVideoProgress));
+    EXPECT_FALSE(m.labMovieUnavailable->isHidden());
+    EXPECT_TRUE(m.trkPlayVideoProgress->isHidden());
+    EXPECT_EQ(m.labMovieUnavailable->text().toStdString(), "Flash movies cannot be played here.");
+    EXPECT_TRUE(p.d.prompt.messages.empty());
+    p.select({1});
+    EXPECT_TRUE(m.labMovieUnavailable->isHidden());
+    EXPECT_FALSE(m.trkPlayVideoProgress->isHidden());
+    EXPECT_EQ(m.CurrentMedia, &p.rec(1));
+    ASSERT_TRUE(settled(p));
+    p.preview().SetMediaService(nullptr);
+}
+
+TEST(MediaRunMode, AClipAfterAPictureNoLongerOnScreenStartsAtOnce) {
+    // The picture shown last in edit mode is still the current media, but
+    // run mode began with an empty preview: there is nothing to show out.
+    Page p;
+    TMediaPanel& m = p.m;
+    testing::FakeMediaService service;
+    p.preview().SetMediaService(&service);
+    p.add({makePictureFile(p.d.scratch / "a.png", 40, 30), (p.d.scratch / "v.avi").string()});
+    p.select({0});
+    p.select({});
+    m.btnRunOrEditPicClick();
+    p.select({1});
+    EXPECT_FALSE(m.VideoAwaitsShowOut);
+    ASSERT_NE(service.player, nullptr);
+    EXPECT_EQ(service.player->calls, (std::vector<std::string>{"open", "play"}));
+    p.preview().StopMedia();
+    p.preview().SetMediaService(nullptr);
 }
 
 }  // namespace

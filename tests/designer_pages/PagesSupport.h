@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "designer/WizardPage.h"
+#include "engine/qt/QtDispatcher.h"
 #include "project/ProjectFile.h"
 
 namespace qvtest {
@@ -26,6 +27,9 @@ inline void ensureApp() {
     static char name[] = "qv_tests_designer_pages";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    // Transition frames reach the GUI thread through its event loop, as in
+    // the Designer.
+    new qv::engine::QtDispatcher;
 }
 
 inline bool waitFor(const std::function<bool()>& pred, int ms) {
