@@ -10,6 +10,7 @@ for b in "$build"/bench/bench_*; do
   echo "== $(basename "$b")"
   case "$b" in
     *_peak) "$b" || status=1 ;;  # plain programs that report their own peak memory
+    *_size) "$b" || status=1 ;;  # scripts that report the size of a built saver
     *) "$b" --benchmark_counters_tabular=true || status=1 ;;
   esac
 done

@@ -51,11 +51,10 @@ int runExtract(Context& ctx) {
             continue;
         }
         {
-            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            File out(target, File::Mode::Write);
             if (out) {
-                auto st = reader->inflateBlockToStream(item.ref, out);
-                out.close();
-                ok = st.ok() && !out.fail();
+                auto st = reader->inflateBlockToFile(item.ref, out);
+                ok = out.close() && st.ok();
                 why = st.ok() ? "cannot write the file" : st.error();
             } else {
                 why = "cannot create the file";

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <fstream>
 #include <iterator>
+
+#include "gfx/File.h"
 
 namespace qv::gfx {
 namespace {
@@ -142,10 +143,9 @@ Result<Bitmap> decodeBmp(std::span<const std::uint8_t> b) {
 }
 
 Result<Bitmap> readBmpFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{"cannot open " + path.string()};
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decodeBmp(bytes);
+    auto bytes = readFileBytes(path);
+    if (!bytes) return Error{bytes.error()};
+    return decodeBmp(*bytes);
 }
 
 std::vector<std::uint8_t> encodeBmp(const Bitmap& bmp, const BmpWriteOptions& options) {
@@ -192,12 +192,7 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bmp, const BmpWriteOptions& op
 Status writeBmpFile(const std::filesystem::path& path, const Bitmap& bitmap,
                     const BmpWriteOptions& options) {
     const auto bytes = encodeBmp(bitmap, options);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return Error{"cannot create " + path.string()};
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return Error{"cannot write " + path.string()};
-    return {};
+    return writeFile(path, bytes);
 }
 
 }  // namespace qv::gfx

@@ -2,9 +2,10 @@
 
 #include <cfenv>
 #include <cmath>
-#include <fstream>
 
 #include <zlib.h>
+
+#include "gfx/File.h"
 #if QV_HAVE_LZMA
 #include <lzma.h>
 #endif
@@ -109,12 +110,12 @@ Result<gfx::Size> flashSizeFromBytes(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::vector<std::uint8_t>> readFileHead(const std::filesystem::path& path, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
+    File in(path, File::Mode::Read);
     if (!in) return Error{"cannot open " + path.string()};
     std::vector<std::uint8_t> head(maxBytes);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(maxBytes));
-    if (in.bad()) return Error{"cannot read " + path.string()};
-    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t got = in.readSome(head.data(), maxBytes);
+    if (got < maxBytes && !in.atEnd()) return Error{"cannot read " + path.string()};
+    head.resize(got);
     return head;
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <mutex>
 
 #include "gfx/BmpIO.h"
+#include "gfx/File.h"
 #include "media/Orientation.h"
 
 namespace qv::media {
@@ -174,11 +174,9 @@ Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::stri
 Result<gfx::Bitmap> loadPicture(const std::filesystem::path& path, gfx::Size requested) {
     const std::string ext = lowerExtension(path);
     if (!findPictureFormat(ext)) return Error{"unknown picture file type: " + path.string()};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{"cannot open " + path.string()};
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Error{"cannot read " + path.string()};
-    return decodePicture(bytes, ext, requested);
+    auto bytes = readFileBytes(path);
+    if (!bytes) return Error{bytes.error()};
+    return decodePicture(*bytes, ext, requested);
 }
 
 Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes) {

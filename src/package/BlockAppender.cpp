@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -19,24 +18,24 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& pat
     if (ec) return Error{"cannot open " + path.string() + ": " + ec.message()};
     if (fs::is_directory(st)) return Error{path.string() + " is a folder"};
     if (!fs::is_regular_file(st)) return Error{path.string() + " is not a regular file (a FIFO, device or socket)"};
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    File in(path, File::Mode::Read);
     if (!in) return Error{"cannot open " + path.string()};
-    const std::streamoff size = in.tellg();
+    const std::int64_t size = in.size();
     if (size < 0) return Error{"cannot read " + path.string()};
     if (size == 0) return Error{path.string() + " is empty"};
     if (static_cast<std::uint64_t>(size) > kMaxBlockInput) return Error{"file too large: " + path.string()};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size) || in.peek() != std::ifstream::traits_type::eof())
+    std::uint8_t more = 0;
+    if (!in.read(bytes.data(), bytes.size()) || in.readSome(&more, 1) != 0)
         return Error{"cannot read " + path.string() + ": it does not hold the size it reports"};
     return bytes;
 }
 
-Result<BlockRef> appendBlock(std::ostream& out, std::int64_t start, const std::vector<std::uint8_t>& block) {
+Result<BlockRef> appendBlock(File& out, std::int64_t start, const std::vector<std::uint8_t>& block) {
     const std::int64_t end = start + static_cast<std::int64_t>(block.size());
     if (start < 0 || end > std::numeric_limits<std::int32_t>::max())
         return Error{"the package grows beyond 2 GB and cannot be addressed"};
-    if (!out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size())))
+    if (!out.write(block.data(), block.size()))
         return Error{"cannot write the output file"};
     return BlockRef{static_cast<std::int32_t>(start), static_cast<std::int32_t>(block.size())};
 }
@@ -65,7 +64,7 @@ std::optional<std::vector<std::uint8_t>> makeBlock(BlockSource& src) {
 
 }  // namespace
 
-Result<std::vector<BlockRef>> appendBlocks(std::ostream& out, std::int64_t start, std::vector<BlockSource>& sources,
+Result<std::vector<BlockRef>> appendBlocks(File& out, std::int64_t start, std::vector<BlockSource>& sources,
                                            unsigned threads, const std::function<void(std::size_t)>& onWritten) {
     const std::size_t n = sources.size();
     std::vector<BlockRef> refs(n, kNoBlock);

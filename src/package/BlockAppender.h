@@ -1,14 +1,14 @@
 #pragma once
-// Appends a sequence of blocks to an output stream in their given order while
+// Appends a sequence of blocks to an output file in their given order while
 // compressing several of them at once on worker threads. At most a few blocks
 // are held in memory beyond the one being written.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <ostream>
 #include <vector>
 
+#include "gfx/File.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
 
@@ -34,10 +34,10 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& pat
 // the reference -1 / 0. Fails when writing fails or the package would no
 // longer be addressable with 32-bit positions. onWritten(i) is called on the
 // calling thread after block i was handled.
-Result<std::vector<BlockRef>> appendBlocks(std::ostream& out, std::int64_t start, std::vector<BlockSource>& sources,
+Result<std::vector<BlockRef>> appendBlocks(File& out, std::int64_t start, std::vector<BlockSource>& sources,
                                            unsigned threads, const std::function<void(std::size_t)>& onWritten = {});
 
 // Appends bytes already compressed into a block; returns its reference.
-Result<BlockRef> appendBlock(std::ostream& out, std::int64_t start, const std::vector<std::uint8_t>& block);
+Result<BlockRef> appendBlock(File& out, std::int64_t start, const std::vector<std::uint8_t>& block);
 
 }  // namespace qv::package

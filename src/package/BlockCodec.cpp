@@ -94,9 +94,9 @@ const char* blockEncoderName() {
 
 Result<PackageReader> PackageReader::open(const std::filesystem::path& path) {
     PackageReader r;
-    r.in_ = std::make_unique<std::ifstream>(path, std::ios::binary | std::ios::ate);
+    r.in_ = std::make_unique<File>(path, File::Mode::Read);
     if (!*r.in_) return Error{"cannot open " + path.string()};
-    r.size_ = static_cast<std::int64_t>(r.in_->tellg());
+    r.size_ = r.in_->size();
     if (r.size_ < 0) return Error{"cannot read the size of " + path.string()};
     return r;
 }
@@ -106,10 +106,8 @@ Result<std::uint32_t> PackageReader::blockLength(BlockRef ref) {
     if (ref.FilePos < 0 || ref.FileSize < static_cast<std::int32_t>(kBlockHeaderSize) ||
         static_cast<std::int64_t>(ref.FilePos) + ref.FileSize > size_)
         return Error{"block reference lies outside the file"};
-    in_->clear();
-    in_->seekg(ref.FilePos);
     std::uint8_t b[kBlockHeaderSize];
-    if (!in_->read(reinterpret_cast<char*>(b), sizeof b)) return Error{"cannot read the block length"};
+    if (!in_->seek(ref.FilePos) || !in_->read(b, sizeof b)) return Error{"cannot read the block length"};
     const std::uint32_t n = getLe32(b);
     const std::uint64_t streamLen = static_cast<std::uint64_t>(ref.FileSize) - kBlockHeaderSize;
     if (n > streamLen * kMaxInflateRatio) return Error{"block claims more bytes than its stream can hold"};
@@ -138,7 +136,7 @@ Status PackageReader::inflateBlockBuffers(BlockRef ref, std::size_t bufferSize, 
         if (inflationCancelled()) return Error{"extraction cancelled"};
         if (zs.avail_in == 0 && streamLeft > 0) {
             const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(streamLeft, inBuf.size()));
-            if (!in_->read(reinterpret_cast<char*>(inBuf.data()), static_cast<std::streamsize>(piece)))
+            if (!in_->read(inBuf.data(), piece))
                 return Error{"short read in block"};
             streamLeft -= piece;
             zs.next_in = inBuf.data();
@@ -174,12 +172,10 @@ Status PackageReader::inflateBlock(BlockRef ref, const Sink& sink) {
     });
 }
 
-Status PackageReader::inflateBlockToStream(BlockRef ref, std::ostream& out) {
+Status PackageReader::inflateBlockToFile(BlockRef ref, File& out) {
     auto length = blockLength(ref);
     if (!length) return Error{length.error()};
-    auto write = [&out](const std::uint8_t* p, std::size_t n) {
-        return static_cast<bool>(out.write(reinterpret_cast<const char*>(p), static_cast<std::streamsize>(n)));
-    };
+    auto write = [&out](const std::uint8_t* p, std::size_t n) { return out.write(p, n); };
     if (*length <= 4 * kChunk) {
         return inflateBlock(ref, [&](std::span<const std::uint8_t> piece) { return write(piece.data(), piece.size()); });
     }

@@ -3,13 +3,12 @@
 // uncompressed length followed by one zlib stream at the default level.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <ostream>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "gfx/File.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
 
@@ -76,13 +75,13 @@ public:
     using BufferSink = std::function<bool(std::vector<std::uint8_t>& buffer, std::size_t used)>;
     Status inflateBlockBuffers(BlockRef ref, std::size_t bufferSize, const BufferSink& sink);
 
-    // Inflates the block into out; large blocks are written by a second
+    // Inflates the block into the file out; large blocks are written by a second
     // thread while the next piece inflates. Memory stays a few megabytes
     // whatever the block's size. On failure out holds a partial result.
-    Status inflateBlockToStream(BlockRef ref, std::ostream& out);
+    Status inflateBlockToFile(BlockRef ref, File& out);
 
 private:
-    std::unique_ptr<std::ifstream> in_;
+    std::unique_ptr<File> in_;
     std::int64_t size_ = 0;
 };
 

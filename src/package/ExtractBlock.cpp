@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <random>
 
 #include "gfx/BmpIO.h"
@@ -144,7 +142,7 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
         const auto length = reader->blockLength(ref);
         if (!length) return false;
         if (const auto why = refusal(mode, *length, static_cast<std::uint64_t>(fileSize) - kBlockHeaderSize, tempDir_)) {
-            std::cerr << "quorvel: block at " << filePos << " refused: " << *why << '\n';
+            std::fprintf(stderr, "quorvel: block at %d refused: %s\n", static_cast<int>(filePos), why->c_str());
             return false;
         }
 
@@ -164,11 +162,10 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
         FileGuard guard{path};
         bool written = false;
         {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            File out(path, File::Mode::Write);
             if (out) {
-                auto st = reader->inflateBlockToStream(ref, out);
-                out.close();
-                written = st.ok() && !out.fail();
+                auto st = reader->inflateBlockToFile(ref, out);
+                written = out.close() && st.ok();
             }
         }
         if (!written) return false;

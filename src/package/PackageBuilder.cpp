@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "package/BlockAppender.h"
 #include "package/BlockCodec.h"
@@ -21,11 +19,9 @@ namespace fs = std::filesystem;
 using project::IniFile;
 
 std::string BuildSummary::text() const {
-    std::ostringstream s;
-    s << "Total size " << totalBytes / 1024 << " KB.\n"
-      << mediaBlocks << " media, " << soundBlocks << " sound, " << supportBlocks << " support and " << configBlocks
-      << " config files were added.";
-    return s.str();
+    return "Total size " + std::to_string(totalBytes / 1024) + " KB.\n" + std::to_string(mediaBlocks) + " media, " +
+           std::to_string(soundBlocks) + " sound, " + std::to_string(supportBlocks) + " support and " +
+           std::to_string(configBlocks) + " config files were added.";
 }
 
 std::optional<BuildTarget> buildTargetFromName(std::string_view name) {
@@ -134,14 +130,12 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     // partial one.
     auto part = project::AtomicFile::create(output);
     if (!part) return Error{part.error()};
-    std::ostream& out = part->stream();
+    File& out = part->file();
     std::int64_t templateSize = 0;
     {
-        std::ifstream in(rq.templatePath, std::ios::binary);
-        if (!in || !out) return Error{"cannot copy " + rq.templatePath.string()};
-        out << in.rdbuf();
-        if (!out) return Error{"cannot copy " + rq.templatePath.string()};
-        templateSize = static_cast<std::int64_t>(out.tellp());
+        auto program = readFileBytes(rq.templatePath);
+        if (!program || !out || !out.write(*program)) return Error{"cannot copy " + rq.templatePath.string()};
+        templateSize = static_cast<std::int64_t>(program->size());
     }
 
     // Counts are bounded by the entries the project holds, so a forged count
@@ -257,7 +251,7 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     if (picCount > 0) {
         const std::string iniText = ini.serialize();
         const std::vector<std::uint8_t> iniBytes(iniText.begin(), iniText.end());
-        const std::int64_t iniPos = static_cast<std::int64_t>(out.tellp());
+        const std::int64_t iniPos = out.tell();
         auto iniRef = appendBlock(out, iniPos, compressBlock(iniBytes));
         if (!iniRef) return Error{iniRef.error()};
         ++summary.configBlocks;
@@ -269,12 +263,12 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
         trailer.IniFilePos = iniRef->FilePos;
         trailer.IniFileSize = iniRef->FileSize;
         const auto bytes = encodeTrailer(trailer);
-        if (!out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+        if (!out.write(bytes.data(), bytes.size()))
             return Error{"cannot write the output file"};
         summary.totalBytes += kTrailerSize + static_cast<std::uint64_t>(templateSize);
         summary.packaged = true;
     }
-    if (out.fail()) return Error{"cannot write the output file"};
+    if (!out) return Error{"cannot write the output file"};
     // The saver is a program like its template: it keeps the template's
     // permission bits.
     const auto perms = fs::status(rq.templatePath, ec).permissions();

@@ -1,6 +1,6 @@
 #include "package/PackageFormat.h"
 
-#include <fstream>
+#include "gfx/File.h"
 
 namespace qv::package {
 
@@ -23,13 +23,13 @@ TPackageTrailer decodeTrailer(std::span<const std::uint8_t, kTrailerSize> b) {
 }
 
 Result<TPackageTrailer> readTrailer(const std::filesystem::path& saverPath) {
-    std::ifstream in(saverPath, std::ios::binary | std::ios::ate);
+    File in(saverPath, File::Mode::Read);
     if (!in) return Error{"cannot open " + saverPath.string()};
-    const std::streamoff size = in.tellg();
-    if (size < static_cast<std::streamoff>(kTrailerSize)) return Error{"file too short for a package trailer"};
+    const std::int64_t size = in.size();
+    if (size < static_cast<std::int64_t>(kTrailerSize)) return Error{"file too short for a package trailer"};
     std::array<std::uint8_t, kTrailerSize> b{};
-    in.seekg(size - static_cast<std::streamoff>(kTrailerSize));
-    if (!in.read(reinterpret_cast<char*>(b.data()), kTrailerSize)) return Error{"cannot read the package trailer"};
+    if (!in.seek(size - static_cast<std::int64_t>(kTrailerSize)) || !in.read(b.data(), kTrailerSize))
+        return Error{"cannot read the package trailer"};
     const TPackageTrailer t = decodeTrailer(b);
     const std::int64_t end = static_cast<std::int64_t>(t.IniFilePos) + t.IniFileSize;
     if (t.IniFilePos < 0 || t.IniFileSize < static_cast<std::int32_t>(kBlockHeaderSize) ||

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #ifdef _WIN32
@@ -66,7 +65,7 @@ fs::perms defaultPermissions() {
 
 struct AtomicFile::State {
     fs::path target;
-    std::ofstream out;
+    File out;
     int fd = -1;       // the unnamed file, when the system has them
     fs::path named;    // otherwise the temporary file's name
     bool committed = false;
@@ -100,7 +99,7 @@ AtomicFile::AtomicFile(AtomicFile&&) noexcept = default;
 AtomicFile& AtomicFile::operator=(AtomicFile&&) noexcept = default;
 AtomicFile::~AtomicFile() = default;
 
-std::ostream& AtomicFile::stream() { return state_->out; }
+File& AtomicFile::file() { return state_->out; }
 const fs::path& AtomicFile::resolvedTarget() const { return state_->target; }
 
 Result<AtomicFile> AtomicFile::create(const fs::path& target) {
@@ -118,7 +117,7 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
         const fs::path dir = resolved->has_parent_path() ? resolved->parent_path() : fs::path(".");
         state->fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (state->fd >= 0) {
-            state->out.open("/proc/self/fd/" + std::to_string(state->fd), std::ios::binary | std::ios::trunc);
+            state->out = File("/proc/self/fd/" + std::to_string(state->fd), File::Mode::Write);
             if (!state->out) {
                 ::close(state->fd);
                 state->fd = -1;
@@ -130,7 +129,7 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
         auto named = freeSiblingName(*resolved, true);
         if (!named) return Error{named.error()};
         state->named = *named;
-        state->out.open(*named, std::ios::binary | std::ios::trunc);
+        state->out = File(*named, File::Mode::Write);
         if (!state->out) return Error{"cannot create " + quoted(*named)};
     }
     return AtomicFile(std::move(state));
@@ -138,9 +137,7 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
 
 Status AtomicFile::commit(std::optional<fs::perms> perms) {
     State& s = *state_;
-    s.out.flush();
-    s.out.close();
-    if (s.out.fail()) return Error{"cannot write " + quoted(s.target)};
+    if (!s.out.close()) return Error{"cannot write " + quoted(s.target)};
     std::error_code ec;
     if (!perms) {
         const auto st = fs::status(s.target, ec);
@@ -182,7 +179,7 @@ Status AtomicFile::commit(std::optional<fs::perms> perms) {
 Status writeFileAtomically(const fs::path& target, std::string_view bytes, std::optional<fs::perms> perms) {
     auto file = AtomicFile::create(target);
     if (!file) return Error{file.error()};
-    file->stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file->file().write(bytes);
     return file->commit(perms);
 }
 

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string_view>
 
+#include "gfx/File.h"
 #include "gfx/Result.h"
 
 namespace qv::project {
@@ -28,7 +28,8 @@ public:
     AtomicFile& operator=(AtomicFile&&) noexcept;
     ~AtomicFile();  // discards what was written unless committed
 
-    std::ostream& stream();
+    // Where the new content goes.
+    File& file();
     // The file that will be replaced: the target with links followed.
     const std::filesystem::path& resolvedTarget() const;
 

@@ -1,14 +1,15 @@
 #include "project/IniFile.h"
 
+#include "gfx/File.h"
 #include "project/AtomicFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 namespace qv::project {
@@ -121,20 +122,23 @@ std::string formatFloat(double v) {
     if (v == 0) return "0";
     // 15 significant digits as d.dddddddddddddde[+-]x, rounded once; the
     // exponent after rounding decides between fixed and scientific form.
+    // The C library's formatting is correctly rounded and, unlike
+    // std::to_chars for doubles, costs nothing in a static Windows program.
+    // Only the digits and the exponent are taken from it, so the locale's
+    // decimal separator does not matter.
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
+    const int len = std::snprintf(buf, sizeof buf, "%.14e", v);
+    std::string_view sci(buf, len > 0 ? static_cast<std::size_t>(len) : 0);
     std::string out;
     if (sci.front() == '-') {
         out += '-';
         sci.remove_prefix(1);
     }
-    const auto e = sci.find('e');
+    const auto e = sci.find_first_of("eE");
     std::string digits;
     for (char c : sci.substr(0, e))
-        if (c != '.') digits += c;
-    int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+        if (c >= '0' && c <= '9') digits += c;
+    const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     if (exponent >= -5 && exponent < 15) {
@@ -288,12 +292,11 @@ Result<IniFile> IniFile::load(const std::filesystem::path& file) {
         return IniFile{};
     }
     if (std::filesystem::is_directory(file, ec)) return Error{concat({"\"", file.string(), "\" is a folder"})};
-    std::ifstream in(file, std::ios::binary);
+    File in(file, File::Mode::Read);
     if (!in) return Error{concat({"Cannot open file \"", file.string(), "\""})};
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return Error{concat({"Cannot read file \"", file.string(), "\""})};
-    return parse(buf.str());
+    auto text = readRest(in);
+    if (!text) return Error{concat({"Cannot read file \"", file.string(), "\""})};
+    return parse(*text);
 }
 
 std::string IniFile::serialize(std::vector<CutLine>* cuts) const {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <vector>
 
+#include "gfx/File.h"
 #include "package/PackageFormat.h"
 #include "project/Prompt.h"
 #include "template/RuntimeSettings.h"
@@ -31,14 +31,13 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target,
     if (ec) return Error{"cannot read " + source.string()};
     if (size < package::kTrailerSize) return Error{"no package trailer in " + source.string()};
 
-    std::ifstream in(source, std::ios::binary);
+    File in(source, File::Mode::Read);
     if (!in) return Error{"cannot open " + source.string()};
+    const std::uint64_t body = size - package::kTrailerSize;
     std::array<std::uint8_t, package::kTrailerSize> raw{};
-    in.seekg(static_cast<std::streamoff>(size - package::kTrailerSize));
-    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-    if (!in) return Error{"cannot read the trailer of " + source.string()};
+    if (!in.seek(static_cast<std::int64_t>(body)) || !in.read(raw.data(), raw.size()) || !in.seek(0))
+        return Error{"cannot read the trailer of " + source.string()};
     package::TPackageTrailer trailer = package::decodeTrailer(raw);
-    in.seekg(0);
 
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     // The copy is written beside the target and renamed over it once it is
@@ -51,25 +50,23 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target,
         return Error{std::move(message)};
     };
     {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        File out(partial, File::Mode::Write);
         if (!out) return fail("cannot create " + target.string());
-        std::vector<char> chunk(kCopyChunk);
+        trailer.InstallKind = 0;
+        const auto standard = package::encodeTrailer(trailer);
+        std::vector<std::uint8_t> chunk(kCopyChunk);
         std::uint64_t copied = 0;
         while (copied < size) {
-            const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(kCopyChunk, size - copied));
-            in.read(chunk.data(), n);
-            if (in.gcount() != n) return fail("cannot read " + source.string());
-            out.write(chunk.data(), n);
-            if (!out) return fail("cannot write " + target.string());
-            copied += static_cast<std::uint64_t>(n);
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size - copied));
+            if (!in.read(chunk.data(), n)) return fail("cannot read " + source.string());
+            // The trailer goes out as a standard saver's.
+            for (std::uint64_t at = std::max(copied, body); at < copied + n; ++at)
+                chunk[static_cast<std::size_t>(at - copied)] = standard[static_cast<std::size_t>(at - body)];
+            if (!out.write(chunk.data(), n)) return fail("cannot write " + target.string());
+            copied += n;
             if (progress) progress(copied, size);
         }
-        trailer.InstallKind = 0;
-        const auto bytes = package::encodeTrailer(trailer);
-        out.seekp(static_cast<std::streamoff>(size - package::kTrailerSize));
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) return fail("cannot write the trailer of " + target.string());
+        if (!out.close()) return fail("cannot write " + target.string());
     }
     fs::permissions(partial, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, ec);

@@ -1,6 +1,6 @@
 #include "template/PackageFileAccess.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "package/BlockCodec.h"
 
@@ -22,7 +22,8 @@ std::optional<std::string> PackageFileAccess::extractIni() {
     auto reader = package::PackageReader::open(path_);
     if (!reader) return std::nullopt;
     if (auto n = reader->blockLength(t->iniRef()); n && *n > package::kMaxIniLength) {
-        std::cerr << "quorvel: the package INI claims " << *n << " bytes, more than a package INI holds\n";
+        std::fprintf(stderr, "quorvel: the package INI claims %u bytes, more than a package INI holds\n",
+                     static_cast<unsigned>(*n));
         return std::nullopt;
     }
     return extractFile(".ini", t->iniRef());

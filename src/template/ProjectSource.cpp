@@ -1,8 +1,8 @@
 #include "template/ProjectSource.h"
 
-#include <fstream>
 #include <system_error>
 
+#include "gfx/File.h"
 #include "package/ExtractBlock.h"
 #include "project/ProjectFile.h"
 
@@ -51,11 +51,7 @@ ProjectSource::ProjectSource(const project::TProjectDocument& doc, std::filesyst
 std::optional<std::string> ProjectSource::extractIni() {
     auto file = package::createUniqueTempFile(tempDir_, ".ini");
     if (!file) return std::nullopt;
-    {
-        std::ofstream out(*file, std::ios::binary | std::ios::trunc);
-        out.write(iniText_.data(), static_cast<std::streamsize>(iniText_.size()));
-        if (out.flush()) return file->string();
-    }
+    if (writeFile(*file, iniText_)) return file->string();
     std::error_code ec;
     std::filesystem::remove(*file, ec);
     return std::nullopt;

@@ -3,7 +3,7 @@
 // event loop, the cursor, the form and the timer. The Qt program implements
 // these; tests implement them with fakes.
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 namespace qv::tmpl {
@@ -29,7 +29,7 @@ public:
     // A problem of a run that nobody may be watching (a saver started by the
     // system, a preview inside another program's window): told without
     // waiting for anyone, so that the run still ends.
-    virtual void reportProblem(const std::string& text) { std::cerr << text << '\n'; }
+    virtual void reportProblem(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
 
 // The slideshow timer.

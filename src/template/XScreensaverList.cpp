@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
+#include "gfx/File.h"
 #include "project/AtomicFile.h"
 
 namespace qv::tmpl {
@@ -15,9 +14,12 @@ namespace {
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) lines.push_back(line);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto end = std::min(text.find('\n', pos), text.size());
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
     return lines;
 }
 
@@ -116,10 +118,8 @@ std::string cleanName(const std::string& name) {
 }
 
 std::string readAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    auto text = readFileText(p);
+    return text ? std::move(*text) : std::string();
 }
 
 // The user's file is replaced whole or not at all; a link stays a link and

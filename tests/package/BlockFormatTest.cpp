@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <sstream>
-
 #include "TestUtil.h"
 #include "package/BlockCodec.h"
 #include "package/PackageFormat.h"
@@ -90,10 +88,11 @@ TEST(PackageReader, LargeBlocksInflateWhole) {
     auto reader = PackageReader::open(pkg.path);
     for (const auto& [ref, data] : blocks) {
         EXPECT_TRUE(reader->readBlock(ref).value() == *data);
-        std::ostringstream out;
-        ASSERT_TRUE(reader->inflateBlockToStream(ref, out).ok());
-        const std::string s = out.str();
-        EXPECT_TRUE(Bytes(s.begin(), s.end()) == *data);
+        const fs::path copy = pkg.dir / "block.bin";
+        File out(copy, File::Mode::Write);
+        ASSERT_TRUE(reader->inflateBlockToFile(ref, out).ok());
+        ASSERT_TRUE(out.close());
+        EXPECT_TRUE(readAll(copy) == *data);
     }
 }
 
@@ -136,8 +135,8 @@ TEST(PackageReader, RejectsHostileReferencesAndStreams) {
             return true;
         }).ok()) << what;
         EXPECT_LE(seen, data.size()) << what;
-        std::ostringstream out;
-        EXPECT_FALSE(reader->inflateBlockToStream(ref, out).ok()) << what;
+        File out(pkg.dir / "block.bin", File::Mode::Write);
+        EXPECT_FALSE(reader->inflateBlockToFile(ref, out).ok()) << what;
     }
     // The reader still works after all of that.
     EXPECT_EQ(reader->readBlock(good).value(), data);

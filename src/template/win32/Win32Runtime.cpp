@@ -2,9 +2,9 @@
 
 #include <shlobj.h>
 
-#include <fstream>
 #include <vector>
 
+#include "gfx/File.h"
 #include "media/win32/Win32Media.h"
 
 namespace qv::tmpl::win32 {
@@ -179,14 +179,11 @@ void removeProgramAfterExit(const fs::path& program) {
     }
     fs::path batch = program.parent_path() / L"_deleteme.bat";
     {
-        std::ofstream out(batch, std::ios::binary | std::ios::trunc);
-        out << deleteMeBatch(oem);
-        if (!out) {
+        if (!writeFile(batch, deleteMeBatch(oem))) {
             // A folder the user may not write: the batch file goes to the
             // temporary folder; it deletes itself all the same.
             batch = fs::temp_directory_path() / L"_deleteme.bat";
-            std::ofstream tmp(batch, std::ios::binary | std::ios::trunc);
-            tmp << deleteMeBatch(oem);
+            (void)writeFile(batch, deleteMeBatch(oem));
         }
     }
     wchar_t sysdir[MAX_PATH + 1] = {};

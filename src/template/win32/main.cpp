@@ -4,7 +4,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <iostream>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,8 +73,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             auto base = runFolderBase();
             auto made = base ? RunTempDir::make(*base) : qv::Result<RunTempDir>(qv::Error{base.error()});
             if (!made) {
-                std::cerr << program.filename().string() << ": no private folder for this run: " << made.error()
-                          << '\n';
+                std::fprintf(stderr, "%s: no private folder for this run: %s\n",
+                             program.filename().string().c_str(), made.error().c_str());
                 CoUninitialize();
                 return 1;
             }

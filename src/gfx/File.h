@@ -1,0 +1,78 @@
+#pragma once
+// Binary files through the C library, the one place the portable core opens
+// files. The C++ streams pull the whole locale machinery of libstdc++ into a
+// static Windows program (most of a megabyte); FILE* costs next to nothing.
+// Paths open as the system spells them: wide (_wfopen) on Windows, so names
+// outside the ANSI code page open too.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/Result.h"
+
+namespace qv {
+
+class File {
+public:
+    enum class Mode {
+        Read,   // an existing file
+        Write,  // created, or emptied when it exists
+    };
+
+    File() = default;
+    File(const std::filesystem::path& path, Mode mode);
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    bool isOpen() const { return f_ != nullptr; }
+    explicit operator bool() const { return isOpen() && !failed_; }
+
+    // Exactly n bytes, or false (a short file or a read error).
+    bool read(void* dst, std::size_t n);
+    // Up to n bytes; fewer only at the end of the file or on an error.
+    std::size_t readSome(void* dst, std::size_t n);
+    bool write(const void* src, std::size_t n);
+    bool write(std::string_view s) { return write(s.data(), s.size()); }
+    bool write(std::span<const std::uint8_t> b) { return write(b.data(), b.size()); }
+
+    // Moves to offset bytes from the start.
+    bool seek(std::int64_t offset);
+    std::int64_t tell();
+    // The size in bytes (the position is kept), or -1.
+    std::int64_t size();
+    // True once a read has met the end of the file.
+    bool atEnd() const;
+
+    // Flushes and closes; false when any write or the flush failed, so a
+    // full disk is never reported as a saved file.
+    bool close();
+
+private:
+    std::FILE* f_ = nullptr;
+    bool failed_ = false;
+};
+
+// The rest of an open file, from its position to its end (more than
+// maxBytes: an error).
+Result<std::string> readRest(File& f, std::uint64_t maxBytes = UINT64_MAX);
+// The whole file. Fails when it cannot be opened or read, and when it holds
+// more than maxBytes.
+Result<std::string> readFileText(const std::filesystem::path& path, std::uint64_t maxBytes = UINT64_MAX);
+Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path,
+                                                std::uint64_t maxBytes = UINT64_MAX);
+// Creates or replaces path with bytes (in place: see AtomicFile for a save
+// that is never half done).
+Status writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+inline Status writeFile(const std::filesystem::path& path, std::string_view text) {
+    return writeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+}  // namespace qv
