@@ -14,8 +14,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "designer/DefaultPictures.h"
 #include "designer/DesignerPaths.h"
 #include "designer/MainFrm.h"
+#include "designer/PreviewFrm.h"
+#include "template/RunTempDir.h"
 
 namespace qv::designer {
 
@@ -378,7 +381,23 @@ void TFinishPage::btnPreviewClick() {
     // The full-screen run of the project starts from a quiet Designer: no
     // sound, no media playing in the previews.
     main_.stopAll();
+    // Without media nothing is shown, and one preview at a time covers the
+    // screen.
+    if (ctx_.doc.Medias.empty() || preview_) return;
+    // The settings go to a file of the runtime's kind, in a folder of this
+    // user's alone: they may name private files.
+    auto base = tmpl::runFolderBase();
+    auto temp = base ? tmpl::RunTempDir::make(*base) : Result<tmpl::RunTempDir>(Error{base.error()});
+    if (!temp) {
+        ctx_.prompt->message(MessageKind::Error, "The preview cannot start: " + temp.error());
+        return;
+    }
+    preview_ = new TPreviewFrm(ctx_.doc, std::move(*temp), loadDefaultPictures(ctx_.paths.resDir).splash,
+                               *ctx_.prompt, window());
+    preview_->formShow();
 }
+
+TPreviewFrm* TFinishPage::preview() const { return preview_.data(); }
 
 void TFinishPage::btnOutputClick() {
     const std::string file = ctx_.doc.Config.ProjectFile;

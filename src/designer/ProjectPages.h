@@ -2,6 +2,8 @@
 // The wizard's project pages: create (pgeCreatePrj), select (pgeSelectPrj)
 // and delete (pgeDeletePrj), and the finish page (pgeFinish). They work on
 // the open project through the main window, which owns the wizard.
+#include <QPointer>
+
 #include "designer/WizardPage.h"
 
 class QComboBox;
@@ -14,6 +16,7 @@ class QToolButton;
 namespace qv::designer {
 
 class TMainFrm;
+class TPreviewFrm;
 
 // Multi-line texts are kept with CR LF line ends; editors use "\n".
 QString textFromRecord(const std::string& s);
@@ -105,8 +108,12 @@ public:
     QPushButton* btnPreview = nullptr;
     QPushButton* btnOutput = nullptr;
 
+    // The project preview while it runs; it frees itself when it closes.
+    TPreviewFrm* preview() const;
+
 private:
     TMainFrm& main_;
+    QPointer<TPreviewFrm> preview_;
 };
 
 }  // namespace qv::designer

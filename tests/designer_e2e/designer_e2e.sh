@@ -107,6 +107,29 @@ next() { click_in 549 36; }  # btnNext
 # The value of a key in a project file (its lines end in CR LF).
 key_of() { grep -m1 "^$2=" "$1" | cut -d= -f2- | tr -d '\r'; }
 
+# The colour of one pixel of the screen as "R G B".
+pixel_at() {  # X Y
+    import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- 2>/dev/null | od -An -tu1 | xargs
+}
+# Whether two "R G B" colours differ by at most TOLERANCE in every channel.
+near() {  # "R G B" "R G B" TOLERANCE
+    local a=($1) b=($2) i d
+    [ ${#a[@]} = 3 ] && [ ${#b[@]} = 3 ] || return 1
+    for i in 0 1 2; do
+        d=$((a[i] - b[i])); d=${d#-}
+        [ "$d" -le "$3" ] || return 1
+    done
+}
+# Waits up to SECONDS for pixel X Y to come near COLOUR.
+pixel_becomes() {  # X Y "R G B" SECONDS
+    local i
+    for ((i = 0; i < $4 * 5; i++)); do
+        near "$(pixel_at "$1" "$2")" "$3" 24 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 case $CASE in
 second-copy)
     start_designer
@@ -277,6 +300,78 @@ medias-drag)
     check Pic2 PicPosHor '^15\.625$'
     check Pic2 PicPosVer '^16\.666'
     check Pic2 PicSize '^0$' ;;
+project-preview)
+    # The Finish page's preview plays the project full screen: the default
+    # splash on black, then the first picture on the project's background.
+    # Only a left click or Esc ends it; the user's files stay as they were.
+    MEDIA="$WORK/my media" FILE="$WORK/my media/e2e.qvp"
+    export TMPDIR=$WORK/tmp
+    mkdir -p "$MEDIA" "$TMPDIR"
+    convert -size 400x300 xc:red "$MEDIA/red.png"
+    convert -size 300x200 xc:orange "$MEDIA/orange.png"
+    cp "$(cd "$(dirname "$0")/../.." && pwd)/res/sample/tone.wav" "$MEDIA/"
+    {
+        printf '[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nAuthor=E2E\r\nPicCount=2\r\nSndCount=1\r\n\r\n'
+        printf '[Background]\r\nBgStyle=0\r\nBgSolidColor=0000FF00\r\n\r\n'
+        printf '[Settings]\r\nIsUseSplash=1\r\nSplashFile=\r\nIsSndPlayAll=1\r\n\r\n'
+        for n in 1 2; do
+            pic=red.png; [ $n = 2 ] && pic=orange.png
+            printf "[Pic$n]\r\nMediaStyle=0\r\nPicFileName=$MEDIA/$pic\r\nPicSize=0\r\nPicSizeRef=1\r\nPicPos=1\r\n"
+            printf 'ShowInStyle=0\r\nShowOutStyle=0\r\nIsPicFloat=0\r\nPicInterval=30\r\n\r\n'
+        done
+        printf "[Snd]\r\nSndFileName1=$MEDIA/tone.wav\r\n"
+    } >"$FILE"
+    (cd "$MEDIA" && md5sum *) >"$WORK/before.md5"
+    SPLASH=$(convert "$(dirname "$DESIGNER")/res/default/dftSplash.jpg" -crop 1x1+200+150 +repage -depth 8 rgb:- | od -An -tu1 | xargs)
+    start_designer --known-project "$FILE"
+    click_in 103 204                                   # icoChangePrj
+    click_in 617 169; click_in 400 192                 # the project from the list
+    next; next; next; next; next                       # Background, Medias, Sounds, Settings, Finish
+    PX=88 PY=164                                       # btnPreview
+    xdotool mousemove $((WX + PX)) $((WY + PY)); sleep 0.5
+    shot finish
+    # The page's tabs and title: what the front cover or another page would change.
+    FINISH=$(pixels $((WX + 15)) $((WY + 70)) 670 75)
+    CX=512 CY=384                                      # the middle of the 1024 x 768 screen
+    preview_round() {  # how it ends: click or Escape
+        xdotool click 1
+        local i PREVIEW=
+        for ((i = 0; i < 100; i++)); do
+            PREVIEW=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -v "^$MAIN$" | tail -1)
+            [ -n "$PREVIEW" ] && break
+            sleep 0.1
+        done
+        [ -n "$PREVIEW" ] || fail "no preview window"
+        eval "$(xdotool getwindowgeometry --shell "$PREVIEW")"
+        [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,768" ] || fail "the preview is $WIDTH x $HEIGHT at $X,$Y, not the screen"
+        pixel_becomes $CX $CY "$SPLASH" 5 || fail "no default splash: the middle is $(pixel_at $CX $CY), not $SPLASH"
+        near "$(pixel_at 5 5)" "0 0 0" 8 || fail "the splash is not on black"
+        shot "splash-$1"
+        # Moving the mouse and other keys never end it.
+        xdotool mousemove 100 100; sleep 0.3; xdotool mousemove 900 600; sleep 0.3; xdotool key a; sleep 0.5
+        xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -q "^$PREVIEW$" || fail "a move or a key ended the preview"
+        pixel_becomes 5 5 "0 255 0" 10 || fail "no project background after the splash: $(pixel_at 5 5)"
+        pixel_becomes $CX $CY "255 0 0" 2 || fail "the first picture is not shown: $(pixel_at $CX $CY)"
+        shot "media-$1"
+        xdotool mousemove $CX $CY; sleep 0.2
+        if [ "$1" = click ]; then xdotool click 1; else xdotool key Escape; fi
+        for ((i = 0; i < 30; i++)); do
+            xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -q "^$PREVIEW$" || break
+            sleep 0.1
+        done
+        [ $i -lt 30 ] || fail "$1 did not end the preview"
+        alive $PID || fail "the Designer ended with the preview"
+        xdotool mousemove $((WX + PX)) $((WY + PY)); sleep 0.8
+        shot "after-$1"
+        [ "$(pixels $((WX + 15)) $((WY + 70)) 670 75)" = "$FINISH" ] || fail "after $1 the Designer does not show the Finish page as before"
+    }
+    preview_round click
+    preview_round Escape
+    (cd "$MEDIA" && md5sum -c --quiet "$WORK/before.md5") || fail "a media or sound file changed"
+    [ "$(ls "$MEDIA" | wc -l)" = 4 ] || fail "files appeared or went in the media folder: $(ls "$MEDIA")"
+    [ -z "$(ls -A "$TMPDIR")" ] || fail "temporary files left: $(find "$TMPDIR")"
+    [ -z "$(find "$XDG_RUNTIME_DIR" -mindepth 2 -name 'run-*')" ] || fail "a run folder was left: $(find "$XDG_RUNTIME_DIR")"
+    kill $PID ;;
 *)
     fail "unknown case $CASE" ;;
 esac
