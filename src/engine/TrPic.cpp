@@ -61,10 +61,16 @@ void TCustomTrPic::WMSize() {
     Repaint();
 }
 
-void TCustomTrPic::UpdateComposeBuffer() {
+const gfx::Bitmap& TCustomTrPic::UpdateComposeBuffer() {
+    // A control of the screen's size shows the background as it is, in
+    // either mode: no stretch and no copy of a frame.
+    if (Width_ == SW && Height_ == SH) {
+        ComposeBuffer.release();
+        return Background;
+    }
     if (ComposeBuffer.width() == Width_ && ComposeBuffer.height() == Height_ &&
         ComposeGeneration == BackgroundGeneration && ComposeAsScreen == AsScreen_)
-        return;
+        return ComposeBuffer;
     ComposeBuffer.resize(Width_, Height_);
     if (AsScreen_) {
         gfx::stretchBitmap(Background, ComposeBuffer);
@@ -75,28 +81,27 @@ void TCustomTrPic::UpdateComposeBuffer() {
     }
     ComposeGeneration = BackgroundGeneration;
     ComposeAsScreen = AsScreen_;
+    return ComposeBuffer;
 }
 
 void TCustomTrPic::Paint() {
-    PaintBuffer.resize(Width_, Height_);
-    UpdateComposeBuffer();
-    PaintBuffer.blit(ComposeBuffer, 0, 0);
+    // Assembled straight on the surface the host presents.
+    SurfaceKept_ = false;
+    Surface_.resize(Width_, Height_);
+    Surface_.blit(UpdateComposeBuffer(), 0, 0);
     if (((MediaShown && !Showing_ && !Floating_) || MediaEditMode_) && !MediaBitmap.empty()) {
-        PaintBuffer.blit(MediaBitmap, MediaRect.left, MediaRect.top);
-        if (MediaEditMode_) DrawEditFrame(PaintBuffer);
+        Surface_.blit(MediaBitmap, MediaRect.left, MediaRect.top);
+        if (MediaEditMode_) DrawEditFrame(Surface_);
     }
-    if (DesignMode_ && !PaintBuffer.empty()) {
+    if (DesignMode_ && !Surface_.empty()) {
         // Dashed outline, 4 on 4 off, in grey.
         const Pixel c = makePixel(128, 128, 128);
         const int w = Width_, h = Height_;
         for (int x = 0; x < w; ++x)
-            if ((x / 4) % 2 == 0) PaintBuffer.at(x, 0) = PaintBuffer.at(x, h - 1) = c;
+            if ((x / 4) % 2 == 0) Surface_.at(x, 0) = Surface_.at(x, h - 1) = c;
         for (int y = 0; y < h; ++y)
-            if ((y / 4) % 2 == 0) PaintBuffer.at(0, y) = PaintBuffer.at(w - 1, y) = c;
+            if ((y / 4) % 2 == 0) Surface_.at(0, y) = Surface_.at(w - 1, y) = c;
     }
-    SurfaceKept_ = false;
-    Surface_.resize(Width_, Height_);
-    Surface_.blit(PaintBuffer, 0, 0);
     PresentSurface();
 }
 

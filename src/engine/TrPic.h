@@ -360,8 +360,14 @@ protected:
                          int pw, int ph, bool screenModel) const;
     // Lays MediaBitmap out anew: the position step of the layout.
     void PositionMedia();
-    // Sizes ComposeBuffer to the client and fills it from Background.
-    void UpdateComposeBuffer();
+    // The background at the control's size, brought up to date: Background
+    // itself when the control has the screen's size, else ComposeBuffer,
+    // sized to the client and filled from Background.
+    const gfx::Bitmap& UpdateComposeBuffer();
+    // The background at the control's size as last brought up to date.
+    const gfx::Bitmap& ComposedBackground() const {
+        return Width_ == SW && Height_ == SH ? Background : ComposeBuffer;
+    }
     // Stretches Picture over MediaBitmap at the size of MediaRect and blends
     // it when masked.
     void RestretchMedia(bool masked);
@@ -449,8 +455,7 @@ protected:
     // drawing layers
     gfx::Bitmap Background;     // SW x SH
     gfx::Bitmap OutlineLayer;   // 0 x 0 or SW x SH; white is transparent
-    gfx::Bitmap ComposeBuffer;  // client size, Background without media
-    gfx::Bitmap PaintBuffer;    // client size, Paint's assembly
+    gfx::Bitmap ComposeBuffer;  // client size, Background without media (empty at screen size)
     gfx::Bitmap MediaBitmap;    // the picture at display size, blended
     gfx::Rect MediaRect;
     gfx::Rect EditRect;

@@ -19,8 +19,7 @@ void TCustomTrPic::ApplyMask(gfx::Bitmap& bmp) {
         MaskOpacity = opacity;
     }
     // The background under the media, at the control's scale.
-    UpdateComposeBuffer();
-    BlendMask(bmp, MaskWeights_, ComposeBuffer, MediaRect.left, MediaRect.top);
+    BlendMask(bmp, MaskWeights_, UpdateComposeBuffer(), MediaRect.left, MediaRect.top);
 }
 
 void TCustomTrPic::SetPicMasked(bool v) {

@@ -60,7 +60,7 @@ void TCustomTrPic::PrepareTransition(int mode) {
     if (mode == 2) {
         // A show-out is the same effect revealing the background: the media
         // bitmap becomes the background patch under it, as last painted.
-        MediaBitmap.blit(ComposeBuffer, MediaRect, 0, 0);
+        MediaBitmap.blit(ComposedBackground(), MediaRect, 0, 0);
     }
     style = ResolveTransitionStyle(style, globalRandom());
     CurrentStyle = style;
@@ -303,10 +303,10 @@ void TCustomTrPic::FloatStep() {
     const bool left = a == 3 || a == 4 || a == 5;
     const bool up = a == 1 || a == 2 || a == 3;
     const bool down = a == 5 || a == 6 || a == 7;
-    if (right) Surface_.blit(ComposeBuffer, gfx::Rect::fromSize(x, y, 1, H), x, y);
-    if (left) Surface_.blit(ComposeBuffer, gfx::Rect::fromSize(x + W - 1, y, 1, H), x + W - 1, y);
-    if (up) Surface_.blit(ComposeBuffer, gfx::Rect::fromSize(x, y + H - 1, W, 1), x, y + H - 1);
-    if (down) Surface_.blit(ComposeBuffer, gfx::Rect::fromSize(x, y, W, 1), x, y);
+    if (right) Surface_.blit(ComposedBackground(), gfx::Rect::fromSize(x, y, 1, H), x, y);
+    if (left) Surface_.blit(ComposedBackground(), gfx::Rect::fromSize(x + W - 1, y, 1, H), x + W - 1, y);
+    if (up) Surface_.blit(ComposedBackground(), gfx::Rect::fromSize(x, y + H - 1, W, 1), x, y + H - 1);
+    if (down) Surface_.blit(ComposedBackground(), gfx::Rect::fromSize(x, y, W, 1), x, y);
     PresentSurface(gfx::Rect::fromSize(x, y, W, H).intersected(Surface_.rect()));
 
     const int dx = right ? 1 : left ? -1 : 0;
