@@ -202,10 +202,14 @@ void TransitionRenderer::StripePart(int grow, int along, int p, int k, int snap,
     }
 }
 
-void TransitionRenderer::Stripe(Region& out, int W, int H, int px, int py, int kH, int kV, int snap) {
+void TransitionRenderer::StripeRects(int W, int H, int px, int py, int kH, int kV, int snap) {
     rects_.clear();
     if (kH != 0) StripePart(W, H, px, kH, snap, false);
     if (kV != 0) StripePart(H, W, py, kV, snap, true);
+}
+
+void TransitionRenderer::Stripe(Region& out, int W, int H, int px, int py, int kH, int kV, int snap) {
+    StripeRects(W, H, px, py, kH, kV, snap);
     out.setRects(rects_);
 }
 
@@ -242,17 +246,74 @@ void TransitionRenderer::JaggedPart(int grow, int along, int p, int k, bool turn
     }
 }
 
-void TransitionRenderer::Jagged(Region& out, int W, int H, int px, int py, int kH, int kV) {
+void TransitionRenderer::JaggedRects(int W, int H, int px, int py, int kH, int kV) {
     rects_.clear();
     if (kH != 0) JaggedPart(W, H, px, kH, false);
     if (kV != 0) JaggedPart(H, W, py, kV, true);
+}
+
+void TransitionRenderer::Jagged(Region& out, int W, int H, int px, int py, int kH, int kV) {
+    JaggedRects(W, H, px, py, kH, kV);
     out.setRects(rects_);
+}
+
+bool TransitionRenderer::BuildRects(int style, int W, int H, const TransitionProgress& p) {
+    const int vx = p.vx, vy = p.vy, s = p.snap;
+    switch (style) {
+    case 21: StripeRects(W, H, 2 * vx, 0, 1, 0, s); return true;
+    case 22: StripeRects(W, H, 2 * vx, 0, 2, 0, s); return true;
+    case 23: StripeRects(W, H, 2 * vx, 0, 4, 0, s); return true;
+    case 24: StripeRects(W, H, 2 * vx, 0, 5, 0, s); return true;
+    case 25: StripeRects(W, H, vx, 0, 3, 0, 0); return true;
+    case 26: JaggedRects(W, H, vx, 0, 1, 0); return true;
+    case 27: JaggedRects(W, H, vx, 0, 2, 0); return true;
+    case 28: JaggedRects(W, H, vx, 0, 3, 0); return true;
+    case 29: JaggedRects(W, H, vx, 0, 4, 0); return true;
+    case 32: StripeRects(W, H, 0, 2 * vy, 0, 1, s); return true;
+    case 33: StripeRects(W, H, 0, 2 * vy, 0, 2, s); return true;
+    case 34: StripeRects(W, H, 0, 2 * vy, 0, 4, s); return true;
+    case 35: StripeRects(W, H, 0, 2 * vy, 0, 5, s); return true;
+    case 36: StripeRects(W, H, 0, vy, 0, 3, 0); return true;
+    case 37: JaggedRects(W, H, 0, vy, 0, 1); return true;
+    case 38: JaggedRects(W, H, 0, vy, 0, 2); return true;
+    case 39: JaggedRects(W, H, 0, vy, 0, 3); return true;
+    case 40: JaggedRects(W, H, 0, vy, 0, 4); return true;
+    case 47: StripeRects(W, H, 2 * vx, 2 * vy, 1, 1, s); return true;
+    case 48: StripeRects(W, H, 2 * vx, 2 * vy, 1, 2, s); return true;
+    case 49: StripeRects(W, H, 2 * vx, 2 * vy, 2, 1, s); return true;
+    case 50: StripeRects(W, H, 2 * vx, 2 * vy, 2, 2, s); return true;
+    case 51: StripeRects(W, H, 2 * vx, 2 * vy, 4, 4, s); return true;
+    case 52: StripeRects(W, H, 2 * vx, 2 * vy, 4, 5, s); return true;
+    case 53: StripeRects(W, H, 2 * vx, 2 * vy, 5, 4, s); return true;
+    case 54: StripeRects(W, H, 2 * vx, 2 * vy, 5, 5, s); return true;
+    case 55: StripeRects(W, H, vx, vy, 1, 3, s); return true;
+    case 56: StripeRects(W, H, vx, vy, 2, 3, s); return true;
+    case 57: StripeRects(W, H, vx, vy, 3, 1, s); return true;
+    case 58: StripeRects(W, H, vx, vy, 3, 2, s); return true;
+    case 59: StripeRects(W, H, vx, vy, 3, 3, 0); return true;
+    case 61: JaggedRects(W, H, vx, vy, 1, 1); return true;
+    case 62: JaggedRects(W, H, vx, vy, 1, 2); return true;
+    case 63: JaggedRects(W, H, vx, vy, 2, 1); return true;
+    case 64: JaggedRects(W, H, vx, vy, 2, 2); return true;
+    case 65: JaggedRects(W, H, vx, vy, 1, 3); return true;
+    case 66: JaggedRects(W, H, vx, vy, 2, 3); return true;
+    case 67: JaggedRects(W, H, vx, vy, 3, 1); return true;
+    case 68: JaggedRects(W, H, vx, vy, 3, 2); return true;
+    case 69: JaggedRects(W, H, vx, vy, 3, 3); return true;
+    case 70: JaggedRects(W, H, vx, vy, 4, 4); return true;
+    default: return false;
+    }
 }
 
 const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const TransitionProgress& p) {
     const int vx = p.vx, vy = p.vy, s = p.snap;
     const int cx = W / 2, cy = H / 2;
     Region& R = region_;
+    // Blinds and ragged edges are unions of rectangles.
+    if (BuildRects(style, W, H, p)) {
+        R.setRects(rects_);
+        return R;
+    }
     auto tri = [&](std::initializer_list<Point> pts) {
         points_.assign(pts.begin(), pts.end());
         Triangles(R, points_);
@@ -271,26 +332,8 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
     switch (style) {
     case 19: R.setRoundRect(-2 * W, -5, 2 * vx, H + 5, 2 * W, 2 * W); break;
     case 20: R.setRoundRect(W - 2 * vx, -5, 3 * W, H + 5, 2 * W, 2 * W); break;
-    case 21: Stripe(R, W, H, 2 * vx, 0, 1, 0, s); break;
-    case 22: Stripe(R, W, H, 2 * vx, 0, 2, 0, s); break;
-    case 23: Stripe(R, W, H, 2 * vx, 0, 4, 0, s); break;
-    case 24: Stripe(R, W, H, 2 * vx, 0, 5, 0, s); break;
-    case 25: Stripe(R, W, H, vx, 0, 3, 0, 0); break;
-    case 26: Jagged(R, W, H, vx, 0, 1, 0); break;
-    case 27: Jagged(R, W, H, vx, 0, 2, 0); break;
-    case 28: Jagged(R, W, H, vx, 0, 3, 0); break;
-    case 29: Jagged(R, W, H, vx, 0, 4, 0); break;
     case 30: R.setRoundRect(-5, -2 * H, W + 5, 2 * vy, 2 * H, 2 * H); break;
     case 31: R.setRoundRect(-5, H - 2 * vy, W + 5, 3 * H, 2 * H, 2 * H); break;
-    case 32: Stripe(R, W, H, 0, 2 * vy, 0, 1, s); break;
-    case 33: Stripe(R, W, H, 0, 2 * vy, 0, 2, s); break;
-    case 34: Stripe(R, W, H, 0, 2 * vy, 0, 4, s); break;
-    case 35: Stripe(R, W, H, 0, 2 * vy, 0, 5, s); break;
-    case 36: Stripe(R, W, H, 0, vy, 0, 3, 0); break;
-    case 37: Jagged(R, W, H, 0, vy, 0, 1); break;
-    case 38: Jagged(R, W, H, 0, vy, 0, 2); break;
-    case 39: Jagged(R, W, H, 0, vy, 0, 3); break;
-    case 40: Jagged(R, W, H, 0, vy, 0, 4); break;
     case 41: R.setRoundRect(-2 * W, -2 * H, 2 * vx, 2 * vy, 2 * W, 2 * H); break;
     case 42: R.setRoundRect(W - 2 * vx, -2 * H, 3 * W, 2 * vy, 2 * W, 2 * H); break;
     case 43: R.setRoundRect(-2 * W, H - 2 * vy, 2 * vx, 3 * H, 2 * W, 2 * H); break;
@@ -302,34 +345,11 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
                             9 * (H - vy) / 5);
         Region::combine(R, partA_, partB_, RegionOp::Diff);
         break;
-    case 47: Stripe(R, W, H, 2 * vx, 2 * vy, 1, 1, s); break;
-    case 48: Stripe(R, W, H, 2 * vx, 2 * vy, 1, 2, s); break;
-    case 49: Stripe(R, W, H, 2 * vx, 2 * vy, 2, 1, s); break;
-    case 50: Stripe(R, W, H, 2 * vx, 2 * vy, 2, 2, s); break;
-    case 51: Stripe(R, W, H, 2 * vx, 2 * vy, 4, 4, s); break;
-    case 52: Stripe(R, W, H, 2 * vx, 2 * vy, 4, 5, s); break;
-    case 53: Stripe(R, W, H, 2 * vx, 2 * vy, 5, 4, s); break;
-    case 54: Stripe(R, W, H, 2 * vx, 2 * vy, 5, 5, s); break;
-    case 55: Stripe(R, W, H, vx, vy, 1, 3, s); break;
-    case 56: Stripe(R, W, H, vx, vy, 2, 3, s); break;
-    case 57: Stripe(R, W, H, vx, vy, 3, 1, s); break;
-    case 58: Stripe(R, W, H, vx, vy, 3, 2, s); break;
-    case 59: Stripe(R, W, H, vx, vy, 3, 3, 0); break;
     case 60:
         Stripe(partA_, W, H, 2 * vx, 2 * vy, 1, 1, s);
         Stripe(partB_, W, H, 2 * vx, 2 * vy, 2, 2, s);
         Region::combine(R, partA_, partB_, RegionOp::And);
         break;
-    case 61: Jagged(R, W, H, vx, vy, 1, 1); break;
-    case 62: Jagged(R, W, H, vx, vy, 1, 2); break;
-    case 63: Jagged(R, W, H, vx, vy, 2, 1); break;
-    case 64: Jagged(R, W, H, vx, vy, 2, 2); break;
-    case 65: Jagged(R, W, H, vx, vy, 1, 3); break;
-    case 66: Jagged(R, W, H, vx, vy, 2, 3); break;
-    case 67: Jagged(R, W, H, vx, vy, 3, 1); break;
-    case 68: Jagged(R, W, H, vx, vy, 3, 2); break;
-    case 69: Jagged(R, W, H, vx, vy, 3, 3); break;
-    case 70: Jagged(R, W, H, vx, vy, 4, 4); break;
     case 71: tri({{0, 0}, {2 * vx, 0}, {0, 2 * vy}}); break;
     case 72: tri({{W, 0}, {W - 2 * vx, 0}, {W, 2 * vy}}); break;
     case 73: tri({{0, H}, {2 * vx, H}, {0, H - 2 * vy}}); break;
@@ -454,6 +474,26 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
     // Region styles draw nothing at step 0.
     if (step <= 0) {
         drawn_.clear();
+        copied_.clear();
+        return;
+    }
+    const Rect place = Rect::fromSize(at.x, at.y, W, H);
+    if (BuildRects(style, W, H, p)) {
+        // Blinds and ragged edges: the region is the union of rects_, whose
+        // count and order stay the same from step to step while each
+        // rectangle only moves its free edge. A frame that carries on copies
+        // of each rectangle what its earlier frames did not.
+        Rect bounds;
+        for (const Rect& r : rects_) bounds = bounds.united(r);
+        if (continues && copied_.size() == rects_.size()) {
+            for (std::size_t i = 0; i < rects_.size(); ++i) CopyNew(surface, media, at, rects_[i], copied_[i]);
+        } else {
+            region_.setRects(rects_);
+            region_.offset(at.x, at.y);
+            gfx::blitThroughRegion(surface, media, at.x, at.y, region_);
+            copied_.assign(rects_.begin(), rects_.end());
+        }
+        Touch(bounds.translated(at.x, at.y).intersected(place), surface);
         return;
     }
     BuildRegion(style, W, H, p);
@@ -467,8 +507,34 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
         gfx::blitThroughRegion(surface, media, at.x, at.y, R);
         drawn_ = R;
     }
-    const Rect b = R.bounds().intersected(Rect::fromSize(at.x, at.y, W, H));
-    Touch(b, surface);
+    Touch(R.bounds().intersected(place), surface);
+}
+
+// Copies the part of r (picture coordinates) outside `done`, the part of the
+// same rectangle earlier frames copied, and widens `done` by it. Both share
+// their extent along one side when r has only moved its free edge; `done`
+// then stays one rectangle. Otherwise r is copied whole and replaces it.
+void TransitionRenderer::CopyNew(Bitmap& surface, const Bitmap& media, Point at, const Rect& r, Rect& done) {
+    if (r.isEmpty()) return;
+    auto copy = [&](const Rect& part) {
+        if (!part.isEmpty()) surface.blit(media, part, at.x + part.left, at.y + part.top);
+    };
+    if (!done.isEmpty() && r.top == done.top && r.bottom == done.bottom && r.right >= done.left &&
+        r.left <= done.right) {
+        copy({r.left, r.top, std::min(r.right, done.left), r.bottom});
+        copy({std::max(r.left, done.right), r.top, r.right, r.bottom});
+        done = {std::min(r.left, done.left), r.top, std::max(r.right, done.right), r.bottom};
+        return;
+    }
+    if (!done.isEmpty() && r.left == done.left && r.right == done.right && r.bottom >= done.top &&
+        r.top <= done.bottom) {
+        copy({r.left, r.top, r.right, std::min(r.bottom, done.top)});
+        copy({r.left, std::max(r.top, done.bottom), r.right, r.bottom});
+        done = {r.left, std::min(r.top, done.top), r.right, std::max(r.bottom, done.bottom)};
+        return;
+    }
+    copy(r);
+    done = r;
 }
 
 }  // namespace qv::engine

@@ -75,6 +75,14 @@ private:
     void Triangles(gfx::Region& out, std::span<const gfx::Point> points);
     void StripePart(int grow, int along, int p, int k, int snap, bool turned);
     void JaggedPart(int grow, int along, int p, int k, bool turned);
+    // The rectangles of the blinds and ragged edges into rects_ (picture
+    // coordinates); BuildRects does it for a style whose region is such a
+    // union and says whether it is one.
+    void StripeRects(int w, int h, int px, int py, int kH, int kV, int snap);
+    void JaggedRects(int w, int h, int px, int py, int kH, int kV);
+    bool BuildRects(int style, int w, int h, const TransitionProgress& p);
+    void CopyNew(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, const gfx::Rect& r,
+                 gfx::Rect& done);
 
     // The transition the last region frame belonged to, and what the frames
     // of that transition have copied so far (surface coordinates).
@@ -96,6 +104,9 @@ private:
     gfx::Region partA_;
     gfx::Region partB_;
     std::vector<gfx::Rect> rects_;
+    // Per rectangle of the last blinds or ragged-edge frame: the part of it
+    // copied so far in this transition (picture coordinates).
+    std::vector<gfx::Rect> copied_;
     std::vector<gfx::Point> points_;
     std::vector<int> counts_;
 };
