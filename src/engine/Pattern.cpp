@@ -299,8 +299,14 @@ public:
             }
             case 26:  // x mod max(y, F)
             case 27: {  // (x mod (y + 2)) mod (y + x + 2) = x mod (y + 2)
+                // Within the first period the low byte of x repeats every
+                // 256 columns: one ramp, copied up to d, then the period.
                 const u32 d = op == 26 ? std::max(uy, F) : uy + 2;
-                periodic(static_cast<int>(std::min<u32>(d, 1u << 30)), [](u32 x, int) { return x; });
+                const int n = static_cast<int>(std::min<u32>(d, static_cast<u32>(w)));
+                const int ramp = std::min(n, 256);
+                for (int x = 0; x < ramp; ++x) out[x] = static_cast<std::uint8_t>(static_cast<u32>(x) + A);
+                repeatPeriod(out, ramp, n);
+                repeatPeriod(out, n, w);
                 return;
             }
             case 28: byF([&](u32, int x) { return xm[x] * ym; }); return;
