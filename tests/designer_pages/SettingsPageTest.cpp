@@ -109,6 +109,18 @@ TEST(SettingsPage, PicturesDefaultsAndClearing) {
     EXPECT_EQ(shown(page.imgSplashFile), asShown(page.splashPictureBak()));
 }
 
+TEST(SettingsPage, ShippedDefaultPicturesShowTheirWholeTitle) {
+    // White title text in the first or last column means the title runs off
+    // the picture's edge.
+    for (const char* name : {"dftSplash.jpg", "dftPreview.jpg", "dftBanner.jpg"}) {
+        const QImage image(QString::fromStdString((fs::path(QV_BINARY_DIR) / "bin/res/default" / name).string()));
+        ASSERT_FALSE(image.isNull()) << name;
+        for (const int x : {0, image.width() - 1})
+            for (int y = 0; y < image.height(); ++y)
+                ASSERT_LT(qGray(image.pixel(x, y)), 160) << name << " at " << x << "," << y;
+    }
+}
+
 TEST(PreviewBox, TwoPreviewsShowTheProjectAndWriteNothing) {
     Designer d;
     auto& c = d.ctx.doc.Config;

@@ -4,6 +4,7 @@
 // black), the video placeholder and the default banner, preview and splash
 // pictures. Usage: qv_make_res RESDIR
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -129,6 +130,10 @@ QImage titled(int w, int h, const QString& title, const QString& subtitle) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(std::max(12, h / 5));
+    // A long title gets smaller until it fits across the picture with a
+    // margin, rather than running off both edges.
+    while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(title) > w * 9 / 10)
+        f.setPixelSize(f.pixelSize() - 2);
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, w, subtitle.isEmpty() ? h : h * 2 / 3), Qt::AlignCenter, title);
