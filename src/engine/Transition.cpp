@@ -499,15 +499,18 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
     BuildRegion(style, W, H, p);
     Region& R = region_;
     R.offset(at.x, at.y);
+    Touch(R.bounds().intersected(place), surface);
     if (continues) {
         Region::combine(fresh_, R, drawn_, RegionOp::Diff);
         gfx::blitThroughRegion(surface, media, at.x, at.y, fresh_);
-        Region::combine(drawn_, drawn_, R, RegionOp::Or);
     } else {
         gfx::blitThroughRegion(surface, media, at.x, at.y, R);
-        drawn_ = R;
     }
-    Touch(R.bounds().intersected(place), surface);
+    // All of this frame's region is on the surface now. Keeping only it as
+    // what was drawn, rather than its union with the earlier frames', can
+    // make a later frame copy some pixels again but never miss one, and most
+    // shapes only grow: the union would cost a region operation per frame.
+    std::swap(drawn_, R);
 }
 
 // Copies the part of r (picture coordinates) outside `done`, the part of the
