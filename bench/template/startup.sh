@@ -9,6 +9,7 @@
 # set against qt_floor, a Qt Widgets program that quits at its first paint.
 # Memory: VmHWM (peak resident set) of a saver that carries one large "video"
 # of random bytes, read from /proc just before the saver is ended.
+# Size: the bytes of a saver of four small pictures ("saver-bytes N").
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -17,30 +18,15 @@ runs=${QV_BENCH_RUNS:-10}
 pictures=${QV_BENCH_PICTURES:-100}
 video_mb=${QV_BENCH_VIDEO_MB:-500}
 pic_size=${QV_BENCH_PIC_SIZE:-1920x1080}
-timeout_s=${QV_BENCH_TIMEOUT:-120}
 settle_s=${QV_BENCH_SETTLE:-5}   # how long the memory run goes on after its first frame
 
-if [ -z "${QV_BENCH_INNER:-}" ]; then
-  export QV_BENCH_INNER=1
-  exec xvfb-run -a -s '-screen 0 1920x1080x24' bash "${BASH_SOURCE[0]}" "$@"
-fi
+# shellcheck source=../first-frame.sh
+source "$root/bench/first-frame.sh"
+first_frame_xvfb 1920x1080 "$@"
 
 quorvel=$build/bin/quorvel
 [ -x "$quorvel" ] || { echo "no $quorvel: build the quorvel and quorvel-template targets" >&2; exit 1; }
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-# The floor program: from a build tree when it is there, else compiled here.
-floor=
-for f in "$build/bench/qt_floor" "$root/build-bench/bench/qt_floor"; do
-  [ -x "$f" ] && { floor=$f; break; }
-done
-if [ -z "$floor" ]; then
-  floor=$tmp/qt_floor
-  # shellcheck disable=SC2046
-  g++ -std=c++20 -O2 -fPIC "$root/bench/template/qt_floor.cpp" -o "$floor" $(pkg-config --cflags --libs Qt6Widgets)
-fi
+first_frame_setup
 
 # One project file: $1 folder, then "style file" pairs (0 picture, 1 video).
 write_project() {
@@ -63,41 +49,15 @@ write_project() {
   } >"$dir/project.qvp"
 }
 
-# Runs "$@" with QV_TRACE_STARTUP=1 until it prints its first-frame line,
-# samples VmHWM for $settle seconds more, ends it and prints "MS PEAK_KB".
-run_once() {
-  local settle=$1; shift
-  local log=$tmp/run.log peak=0 ms= hwm deadline
-  : >"$log"
-  QV_TRACE_STARTUP=1 "$@" 2>"$log" >/dev/null &
-  local pid=$!
-  deadline=$((SECONDS + timeout_s))
-  while [ -z "$ms" ]; do
-    ms=$(sed -n 's/^first-frame-ms \([0-9]*\)$/\1/p' "$log" | head -n1)
-    hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
-    if [ -z "$ms" ]; then
-      if ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-        kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
-        echo "no first-frame line from $1:" >&2; cat "$log" >&2
-        return 1
-      fi
-      sleep 0.02
-    fi
-  done
-  deadline=$((SECONDS + settle))
-  while :; do
-    hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    [ -n "$hwm" ] && [ "$hwm" -gt "$peak" ] && peak=$hwm
-    [ $SECONDS -ge $deadline ] && break
-    sleep 0.1
-  done
-  kill -TERM "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  echo "$ms $peak"
-}
-
-median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+# ---- the size of a small saver ---------------------------------------------
+mkdir -p "$tmp/small"
+for i in 1 2 3 4; do
+  convert -size 320x240 plasma:fractal -quality 85 "$tmp/small/p$i.jpg"
+done
+write_project "$tmp/small" 0 p1.jpg 0 p2.jpg 0 p3.jpg 0 p4.jpg
+"$quorvel" build "$tmp/small/project.qvp" -o "$tmp/small.scr" --force >/dev/null
+echo "saver-bytes $(stat -c %s "$tmp/small.scr") (four pictures of 320x240, $(du -ck "$tmp"/small/p*.jpg | tail -n1 | cut -f1) KB of media)"
+rm -rf "$tmp/small" "$tmp/small.scr"
 
 # ---- the 100-picture saver -------------------------------------------------
 mkdir -p "$tmp/pics"
@@ -114,9 +74,9 @@ echo "saver: $pictures pictures of $pic_size ($(du -k "$tmp/pics/p1.jpg" | cut -
 
 : >"$tmp/saver.ms"; : >"$tmp/floor.ms"; : >"$tmp/saver.kb"
 for _ in $(seq 1 "$runs"); do
-  read -r ms kb < <(run_once 0 "$tmp/pics.scr" /s)
+  read -r ms kb < <(first_frame_run 0 "$tmp/pics.scr" /s)
   echo "$ms" >>"$tmp/saver.ms"; echo "$kb" >>"$tmp/saver.kb"
-  read -r ms _ < <(run_once 0 "$floor")
+  read -r ms _ < <(first_frame_run 0 "$floor")
   echo "$ms" >>"$tmp/floor.ms"
 done
 saver_ms=$(median <"$tmp/saver.ms")
@@ -126,7 +86,8 @@ awk -v s="$saver_ms" -v f="$floor_ms" 'BEGIN {printf "ratio saver/floor: %.2f (g
 echo "saver peak at first frame, median: $(($(median <"$tmp/saver.kb") / 1024)) MB"
 rm -rf "$tmp/pics" "$tmp/pics.scr"
 
-# ---- the saver with one large video ----------------------------------------
+# ---- the saver with one large video (QV_BENCH_VIDEO_MB=0 leaves it out) ----
+[ "$video_mb" -gt 0 ] || exit 0
 mkdir -p "$tmp/video"
 head -c "$((video_mb * 1024 * 1024))" /dev/urandom >"$tmp/video/clip.avi"
 convert -size "$pic_size" gradient:navy-orange -quality 90 "$tmp/video/pic.jpg"
@@ -134,5 +95,5 @@ write_project "$tmp/video" 1 clip.avi 0 pic.jpg
 "$quorvel" build "$tmp/video/project.qvp" -o "$tmp/video.scr" --force >/dev/null
 rm "$tmp/video/clip.avi"
 echo "saver: one ${video_mb} MB video of random bytes and one picture, $(du -m "$tmp/video.scr" | cut -f1) MB"
-read -r ms kb < <(run_once "$settle_s" "$tmp/video.scr" /s)
+read -r ms kb < <(first_frame_run "$settle_s" "$tmp/video.scr" /s)
 awk -v k="$kb" -v ms="$ms" 'BEGIN {printf "peak memory (VmHWM): %.0f MB (goal: 150 MB); first frame after %d ms\n", k / 1024, ms}'
