@@ -11,7 +11,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   clang libclang-rt-14-dev ffmpeg
-  libgraphicsmagick1-dev liblzma-dev hyperfine libxcb1-dev
+  libgraphicsmagick1-dev liblzma-dev hyperfine libxcb1-dev python3
   gstreamer1.0-plugins-ugly wine pulseaudio xscreensaver ccache
 )
 

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Prints the figures of a `make bench` run as ratios against their baselines.
+
+    bench_summary.py DIR
+
+DIR holds the JSON output of the benchmark programs (bench_NAME.json, written
+with --benchmark_out), the output of the size scripts (bench_NAME.txt) and,
+when the start-up script ran, its output in startup.txt. Each figure is a ratio against a baseline measured in the
+same run; a figure whose program did not run is reported as missing.
+"""
+import json
+import os
+import re
+import statistics
+import sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(folder, name):
+    path = os.path.join(folder, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        runs = json.load(f).get("benchmarks", [])
+    by_name = {}
+    for r in runs:
+        if r.get("run_type", "iteration") != "iteration" or r.get("error_occurred"):
+            continue
+        by_name.setdefault(r["run_name"] if "run_name" in r else r["name"], []).append(r)
+    return by_name
+
+
+def cpu_ns(runs, name):
+    rs = runs.get(name) if runs else None
+    if not rs:
+        return None
+    return statistics.median(r["cpu_time"] * UNIT_NS[r.get("time_unit", "ns")] for r in rs)
+
+
+def counter(runs, name, key):
+    rs = runs.get(name) if runs else None
+    if not rs or key not in rs[0]:
+        return None
+    return statistics.median(r[key] for r in rs)
+
+
+rows = []
+
+
+def figure(what, value, goal, limit, detail=""):
+    if value is None:
+        rows.append((what, "missing", goal, "", detail))
+        return
+    rows.append((what, "%.2f" % value, goal, "met" if value <= limit else "MISSED", detail))
+
+
+def worst(ratios, limit):
+    """The largest ratio and the keys above the limit."""
+    if not ratios:
+        return None, ""
+    key = max(ratios, key=ratios.get)
+    over = [k for k, v in ratios.items() if v > limit]
+    detail = "worst %s" % key
+    if over:
+        detail += "; above %g: %s" % (limit, ", ".join(over))
+    return ratios[key], detail
+
+
+def main(folder):
+    text = lambda name: open(os.path.join(folder, name)).read() if os.path.exists(os.path.join(folder, name)) else ""
+
+    m = re.search(r"ratio saver/floor: ([0-9.]+)", text("startup.txt"))
+    figure("runtime first frame / Qt program's first paint", float(m.group(1)) if m else None,
+           "within 3", 3.0)
+    m = re.search(r"saver-bytes (\d+)", text("startup.txt"))
+    figure("Linux saver with four small pictures / 1 MB", int(m.group(1)) / 1e6 if m else None, "under 1", 1.0,
+           "%s bytes" % m.group(1) if m else "")
+
+    m = re.search(r"one-picture saver +(\d+) bytes = ([0-9.]+) x", text("bench_windows_saver_size.txt"))
+    figure("Windows saver with one small picture / 1.5 MB", float(m.group(2)) if m else None, "under 1", 1.0,
+           "%s bytes" % m.group(1) if m else "")
+
+    t = load(folder, "bench_transition")
+    copy = cpu_ns(t, "BM_FullFrameCopy")
+    frames, wholes = {}, {}
+    if copy:
+        for s in range(0, 79):
+            f, w = cpu_ns(t, "BM_Frame/%d" % s), cpu_ns(t, "BM_Whole/%d" % s)
+            if f is not None:
+                frames[str(s)] = f / copy
+            if w is not None:
+                wholes[str(s)] = w / copy
+    v, d = worst(frames, 2)
+    figure("transition frame 1920x1080 / full-frame copy", v, "within 2", 2.0, d)
+    v, d = worst(wholes, 100)
+    figure("whole transition 1920x1080 / full-frame copy", v, "within 100", 100.0, d)
+
+    e = load(folder, "bench_engine")
+    memset = cpu_ns(e, "BM_Memset4K")
+    memcpy = cpu_ns(e, "BM_Memcpy1080")
+    if memset and e:
+        pats = {e[k][0].get("label", k).split("|")[0]: cpu_ns(e, k) / memset
+                for k in e if k.startswith("BM_Pattern4K/")}
+        grads = {k.split("/")[1]: cpu_ns(e, k) / memset for k in e if k.startswith("BM_Gradient4K/")}
+    else:
+        pats = grads = {}
+    v, d = worst(pats, 4)
+    figure("pattern 3840x2160 / memset", v, "within 4", 4.0, d)
+    v, d = worst(grads, 1.5)
+    figure("gradient 3840x2160 / memset", v, "within 1.5", 1.5, d.replace("worst", "worst direction"))
+    blends = {k.split("/")[1]: cpu_ns(e, k) / memcpy for k in (e or {}) if k.startswith("BM_MaskBlend1080/")} if memcpy else {}
+    v, d = worst(blends, 3)
+    figure("mask blend 1920x1080 / memcpy", v, "within 3", 3.0, d.replace("worst", "worst opacity"))
+
+    p = load(folder, "bench_package")
+    figure("extracting a block / plain inflate", counter(p, "BM_ExtractBlockToFile", "ratio_vs_inflate"),
+           "within 1.2", 1.2)
+
+    dz = load(folder, "bench_designer")
+    redraws = {}
+    for name in ("BM_PatternPresetRedraw", "BM_GradientDirectionRedraw"):
+        c = counter(dz, name, "x_copy")
+        if c is not None:
+            redraws[name[3:]] = c
+    v = max(redraws.values()) if redraws else None
+    figure("background page redraw 1920x1080 / frame copy", v, "within 20", 20.0,
+           ", ".join("%s %.1f" % kv for kv in redraws.items()))
+
+    print("\n== summary: every figure as a ratio against its baseline in this run")
+    width = max(len(r[0]) for r in rows)
+    for what, value, goal, verdict, detail in rows:
+        print("%-*s  %8s  (goal %s) %s%s" % (width, what, value, goal, verdict, ("  " + detail) if detail else ""))
+    try:
+        print("load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+    except OSError:
+        pass
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else ".")
