@@ -1036,6 +1036,7 @@ void TMediaPanel::ClearMediaEditors() {
         chkSuspendBgMusic->setChecked(true);
         chkFlashMouse->setChecked(false);
     });
+    if (!preview_) return;
     TTrPic& pic = preview_->trPic();
     pic.SetCapVisible(false);
     pic.Clear(true, true);

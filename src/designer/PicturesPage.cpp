@@ -1,8 +1,13 @@
 #include "designer/PicturesPage.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include "designer/FullEditCtrlFrm.h"
+#include "designer/FullEditFrm.h"
 #include "designer/MediaPanel.h"
 #include "engine/qt/TrPicWidget.h"
 
@@ -19,9 +24,18 @@ TPicturesPage::TPicturesPage(DesignerContext& ctx, QWidget* parent)
     medias = new TMediaPanel(ctx, trpWinPreview, TMediaPanelPolicy::mainWindow(), this);
     h->addWidget(medias, 1);
     lstPicture = medias->lstPicture;
+    medias->onWinOrScrPic = [this] { enterFullScreen(); };
+
+    fullEditCtrl = new TFullEditCtrlFrm(ctx);
+    TMediaPanel& panel = *fullEditCtrl->medias;
+    panel.onWinOrScrPic = [this] { leaveFullScreen(false); };
+    // Clips added on the panel are measured as the page measures them.
+    panel.clipMeter = [this](const std::string& file, gfx::Size& size) { return medias->clipMeter(file, size); };
 }
 
 TPicturesPage::~TPicturesPage() {
+    leaveFullScreen(false);
+    delete fullEditCtrl;
     // The panel lets go of the preview before the preview goes.
     delete medias;
 }
@@ -33,6 +47,84 @@ void TPicturesPage::enterPage() {
     medias->fillList();
 }
 
-void TPicturesPage::leavePage() { medias->leavePage(); }
+void TPicturesPage::leavePage() {
+    leaveFullScreen(false);
+    medias->leavePage();
+}
+
+void TPicturesPage::enterFullScreen() {
+    if (fullEdit) return;
+    engine::TCustomTrPic& main = trpWinPreview->trPic();
+    main.StopMedia();
+    main.Clear(true, true);
+    main.SetCapVisible(false);
+
+    fullEdit = new TFullEditFrm;
+    fullEdit->showOverScreen();
+    TMediaPanel& panel = *fullEditCtrl->medias;
+    panel.attachPreview(fullEdit->trpWinPreview);
+    fullEdit->trpWinPreview->trPic().SetPicOpacity(150);
+    fullEdit->takeBackground(main);
+    LeaveFullScreen = false;
+    qApp->installEventFilter(this);
+
+    // The panel's list takes the entries; its editors keep what they showed.
+    panel.fillList();
+    if (!ctx_.doc.Medias.empty()) setModified();
+    panel.btnRandomPic->setChecked(ctx_.doc.Config.IsPicRamOrder);
+    panel.CurrentMedia = nullptr;
+    fullEditCtrl->show();
+    fullEditCtrl->raise();
+}
+
+void TPicturesPage::leaveFullScreen(bool byKey) {
+    if (!fullEdit) return;
+    TMediaPanel& panel = *fullEditCtrl->medias;
+    if (byKey && panel.RunMode) {
+        panel.toEditMode(false);
+        medias->ClearMediaEditors();
+    }
+    panel.RunMode = false;
+
+    // The main list takes the entries back, in the panel's order.
+    const bool hadEntries = lstPicture->topLevelItemCount() > 0;
+    medias->fillList();
+    if (hadEntries || !ctx_.doc.Medias.empty()) setModified();
+    panel.emptyList();
+    medias->btnRandomPic->setChecked(ctx_.doc.Config.IsPicRamOrder);
+    medias->CurrentMedia = nullptr;
+
+    fullEditCtrl->hide();
+    panel.detachPreview();
+    qApp->removeEventFilter(this);
+    TFullEditFrm* frame = fullEdit;
+    fullEdit.clear();
+    frame->hide();
+    // The key that left may still be on its way to the window.
+    if (byKey)
+        frame->deleteLater();
+    else
+        delete frame;
+}
+
+bool TPicturesPage::eventFilter(QObject* watched, QEvent* event) {
+    // A key reaches the application once through its window, whichever
+    // widget has the focus. A modal dialog keeps its own Esc.
+    if (fullEdit && event->type() == QEvent::KeyPress && watched->isWindowType() &&
+        !QApplication::activeModalWidget()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            if (fullEditCtrl->isVisible())
+                fullEditCtrl->hide();
+            else
+                LeaveFullScreen = true;
+        } else if (key == Qt::Key_F4 || key == Qt::Key_F11) {
+            fullEditCtrl->show();
+            fullEditCtrl->raise();
+        }
+        if (LeaveFullScreen) leaveFullScreen(true);
+    }
+    return TWizardPage::eventFilter(watched, event);
+}
 
 }  // namespace qv::designer

@@ -372,6 +372,57 @@ project-preview)
     [ -z "$(ls -A "$TMPDIR")" ] || fail "temporary files left: $(find "$TMPDIR")"
     [ -z "$(find "$XDG_RUNTIME_DIR" -mindepth 2 -name 'run-*')" ] || fail "a run folder was left: $(find "$XDG_RUNTIME_DIR")"
     kill $PID ;;
+full-screen-edit)
+    # Full-screen edit mode over a 1024 x 768 screen: the window covers it,
+    # its background is the headless control's, an entry deleted on the
+    # floating panel is gone from the main list, and Esc, F11, Esc, Esc
+    # hide the panel, show it, hide it and leave.
+    FILE="$WORK/media/e2e.qvp"
+    mkdir -p "$WORK/media"
+    make_media_project "$FILE"
+    "$(dirname "$DESIGNER")/quorvel" render background "$FILE" 1024x768 "$WORK/background.png" \
+        || fail "no headless render of the background"
+    start_designer --known-project "$FILE"
+    click_in 103 204                                   # icoChangePrj
+    click_in 617 169; click_in 400 192                 # the project
+    next; next                                         # the Medias page
+    click_in 388 117                                   # btnWinOrScrPic
+    PANEL=$(timeout 10 xdotool search --sync --onlyvisible --name '^Full Screen Mode$' 2>/dev/null | head -1)
+    [ -n "$PANEL" ] || fail "no Full Screen Mode panel"
+    FULL=
+    for w in $(xdotool search --onlyvisible --pid "$PID" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,768" ] && FULL=$w
+    done
+    [ -n "$FULL" ] || fail "no window over the whole screen"
+    sleep 0.5; shot panel
+    eval "$(xdotool getwindowgeometry --shell "$PANEL")"
+    PX=$X PY=$Y
+    click_at $((PX + 40)) $((PY + ${LIST_ROW2:-108}))         # two.png in the panel's list
+    xdotool key Delete; sleep 0.5
+    shot deleted
+    xdotool mousemove 900 700; sleep 0.3
+    xdotool key Escape; sleep 0.8
+    xdotool search --onlyvisible --name '^Full Screen Mode$' >/dev/null 2>&1 && fail "Esc left the panel shown"
+    shot hidden
+    import -window root "$WORK/screen.png"
+    DIFF=$(compare -metric AE "$WORK/screen.png" "$WORK/background.png" null: 2>&1)
+    [ "$DIFF" = 0 ] || fail "$DIFF pixels of the full-screen background differ from the headless render"
+    xdotool key F11; sleep 0.8
+    xdotool search --onlyvisible --name '^Full Screen Mode$' >/dev/null 2>&1 || fail "F11 did not bring the panel back"
+    shot f11
+    xdotool mousemove 900 700; sleep 0.3
+    xdotool key Escape; sleep 0.8
+    xdotool key Escape; sleep 0.8
+    xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -qx "$FULL" && fail "Esc twice did not leave full-screen edit mode"
+    shot left
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    WX=$X WY=$Y
+    click_in 647 36                                    # btnExit
+    answer_box Return                                  # "save it?" Yes
+    ended_within $PID 10 || fail "Exit did not end the Designer"
+    [ "$(key_of "$FILE" PicCount)" = 1 ] || fail "the entry deleted on the panel is still in the project"
+    [ "$(ini_value "$FILE" Pic1 PicFileName | tr -d '\r')" = "$WORK/media/one.png" ] || fail "Pic1 is not one.png" ;;
 *)
     fail "unknown case $CASE" ;;
 esac

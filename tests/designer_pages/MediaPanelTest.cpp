@@ -2,11 +2,13 @@
 // property editors writing the records, the mask editors, and the preview
 // compared with a control that is given the same record directly.
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -17,7 +19,10 @@
 #include <cstdlib>
 
 #include "PagesSupport.h"
+#include "../engine_media/Fakes.h"
 #include "designer/EditBoxConv.h"
+#include "designer/FullEditCtrlFrm.h"
+#include "designer/FullEditFrm.h"
 #include "designer/MediaEditing.h"
 #include "designer/MediaPanel.h"
 #include "designer/PicturesPage.h"
@@ -660,17 +665,6 @@ TEST(MediaPage, AMovieSizeFromTheFileTooLargeToShowIsReported) {
     EXPECT_TRUE(p.preview().MediaBitmapRef().empty());
 }
 
-}  // namespace
-}  // namespace qv::designer
-
-#include "../engine_media/Fakes.h"
-
-namespace qv::designer {
-namespace {
-
-using namespace qvtest;
-using namespace engine;
-
 // Run mode plays what is selected: transitions on the engine's threads,
 // movies through a recording player.
 
@@ -689,6 +683,16 @@ bool toolShown(TMediaPanel& m, QWidget* w) {
         if (m.tbrMedias->widgetForAction(a) == w) return a->isVisible();
     return false;
 }
+
+// A page whose preview plays movies through a recording player.
+struct Played : Page {
+    testing::FakeMediaService service;
+    Played() { preview().SetMediaService(&service); }
+    ~Played() {
+        preview().StopMedia();
+        preview().SetMediaService(nullptr);
+    }
+};
 
 TEST(MediaRunMode, PicturesArriveWithTheirTransitionsAndOneThatDoesNotClearStaysBehind) {
     const QColor red(200, 40, 40), green(40, 200, 40);
@@ -777,10 +781,8 @@ TEST(MediaRunMode, TheSelectionHoldsWhileATransitionRuns) {
 }
 
 TEST(MediaRunMode, AClipStartsAfterTheShowOutAndItsBarFollowsSeeksAndLoops) {
-    Page p;
+    Played p;
     TMediaPanel& m = p.m;
-    testing::FakeMediaService service;
-    p.preview().SetMediaService(&service);
     p.add({makePictureFile(p.d.scratch / "a.png", 160, 120), (p.d.scratch / "v.avi").string()});
     p.rec(0).ShowOutStyle = 1;
     m.btnRunOrEditPicClick();
@@ -788,51 +790,48 @@ TEST(MediaRunMode, AClipStartsAfterTheShowOutAndItsBarFollowsSeeksAndLoops) {
     ASSERT_TRUE(settled(p));
 
     p.select({1});
-    ASSERT_NE(service.player, nullptr);
+    ASSERT_NE(p.service.player, nullptr);
     EXPECT_TRUE(m.VideoAwaitsShowOut);
     EXPECT_TRUE(p.preview().Showing());
-    EXPECT_EQ(service.player->calls, std::vector<std::string>{});
+    EXPECT_EQ(p.service.player->calls, std::vector<std::string>{});
     EXPECT_FALSE(m.trkPlayVideoProgress->isEnabled());
     ASSERT_TRUE(settled(p));
     EXPECT_FALSE(m.VideoAwaitsShowOut);
-    EXPECT_EQ(service.player->calls, (std::vector<std::string>{"open", "play"}));
-    EXPECT_EQ(service.player->file, p.rec(1).PicFileName);
+    EXPECT_EQ(p.service.player->calls, (std::vector<std::string>{"open", "play"}));
+    EXPECT_EQ(p.service.player->file, p.rec(1).PicFileName);
     EXPECT_TRUE(p.preview().HostPanel().Visible);
     EXPECT_TRUE(m.trkPlayVideoProgress->isEnabled());
 
     // The bar follows the movie...
-    service.player->position = 3;
-    service.timer->fire();
+    p.service.player->position = 3;
+    p.service.timer->fire();
     EXPECT_EQ(m.trkPlayVideoProgress->value(), 30);
     // ...except while the user holds it; letting it go seeks there.
     const QPoint handle = m.trkPlayVideoProgress->rect().center();
     QTest::mousePress(m.trkPlayVideoProgress, Qt::LeftButton, {}, handle);
     EXPECT_TRUE(m.ProgressDragging);
     const int held = m.trkPlayVideoProgress->value();
-    service.player->position = 9;
-    service.timer->fire();
+    p.service.player->position = 9;
+    p.service.timer->fire();
     EXPECT_EQ(m.trkPlayVideoProgress->value(), held);
     m.trkPlayVideoProgress->setValue(50);
     QTest::mouseRelease(m.trkPlayVideoProgress, Qt::LeftButton, {}, handle);
     EXPECT_FALSE(m.ProgressDragging);
-    EXPECT_EQ(service.player->position, 5) << "released at 50% of 10 frames";
+    EXPECT_EQ(p.service.player->position, 5) << "released at 50% of 10 frames";
     // At its end the movie starts again.
-    service.player->calls.clear();
-    service.player->position = service.player->length;
-    service.timer->fire();
+    p.service.player->calls.clear();
+    p.service.player->position = p.service.player->length;
+    p.service.timer->fire();
     EXPECT_EQ(m.trkPlayVideoProgress->value(), 100);
-    EXPECT_EQ(service.player->calls, (std::vector<std::string>{"rewind", "play"}));
+    EXPECT_EQ(p.service.player->calls, (std::vector<std::string>{"rewind", "play"}));
     EXPECT_TRUE(p.d.prompt.messages.empty()) << p.d.prompt.texts().front();
     p.preview().StopMedia();
-    p.preview().SetMediaService(nullptr);
 }
 
 TEST(MediaRunMode, AFlashMovieIsNamedUnplayableAndBlocksNothing) {
-    Page p;
+    Played p;
     TMediaPanel& m = p.m;
-    testing::FakeMediaService service;
-    service.flashAvailable = false;
-    p.preview().SetMediaService(&service);
+    p.service.flashAvailable = false;
     p.add({makeFlash(p.d.scratch / "movie.swf", 11000, 8000), makePictureFile(p.d.scratch / "a.png", 40, 30)});
     p.select({0});
     m.btnRunOrEditPicClick();
@@ -846,26 +845,178 @@ TEST(MediaRunMode, AFlashMovieIsNamedUnplayableAndBlocksNothing) {
     EXPECT_FALSE(m.trkPlayVideoProgress->isHidden());
     EXPECT_EQ(m.CurrentMedia, &p.rec(1));
     ASSERT_TRUE(settled(p));
-    p.preview().SetMediaService(nullptr);
 }
 
 TEST(MediaRunMode, AClipAfterAPictureNoLongerOnScreenStartsAtOnce) {
     // The picture shown last in edit mode is still the current media, but
     // run mode began with an empty preview: there is nothing to show out.
-    Page p;
+    Played p;
     TMediaPanel& m = p.m;
-    testing::FakeMediaService service;
-    p.preview().SetMediaService(&service);
     p.add({makePictureFile(p.d.scratch / "a.png", 40, 30), (p.d.scratch / "v.avi").string()});
     p.select({0});
     p.select({});
     m.btnRunOrEditPicClick();
     p.select({1});
     EXPECT_FALSE(m.VideoAwaitsShowOut);
+    ASSERT_NE(p.service.player, nullptr);
+    EXPECT_EQ(p.service.player->calls, (std::vector<std::string>{"open", "play"}));
+}
+
+// Full-screen edit mode: the borderless window, the floating panel over the
+// same records, and the keys that drive the mode.
+struct FullScreen : Page {
+    TMediaPanel& panel() { return *page.fullEditCtrl->medias; }
+    void key(int k) {
+        QWindow* w = page.fullEdit ? page.fullEdit->windowHandle() : page.window()->windowHandle();
+        QTest::keyClick(w, Qt::Key(k));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(FullScreenEdit, TheListGoesToThePanelAndComesBackWithItsEdits) {
+    FullScreen f;
+    std::vector<std::string> files;
+    for (const char* n : {"a.png", "b.png", "c.png"}) files.push_back(makePictureFile(f.d.scratch / n, 40, 30));
+    f.add(files);
+    f.select({1});
+    f.d.ctx.doc.Modified = false;
+    f.m.btnWinOrScrPic->click();
+    ASSERT_TRUE(f.page.inFullScreen());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(f.page.fullEdit->geometry(), screen);
+    EXPECT_TRUE(f.page.fullEdit->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(f.page.fullEdit->trpWinPreview->trPic().Width(), screen.width());
+    EXPECT_TRUE(f.page.fullEditCtrl->isVisible());
+    EXPECT_EQ(f.page.fullEditCtrl->windowTitle().toStdString(), "Full Screen Mode");
+    EXPECT_TRUE(f.preview().MediaBitmapRef().empty());
+    TMediaPanel& panel = f.panel();
+    ASSERT_EQ(panel.lstPicture->topLevelItemCount(), 3);
+    EXPECT_TRUE(panel.selectedRows().empty());
+    EXPECT_TRUE(f.d.ctx.doc.Modified);
+
+    // Edits on the panel: a caption, a deletion, an addition, a move.
+    panel.lstPicture->topLevelItem(0)->setSelected(true);
+    EXPECT_EQ(panel.CurrentMedia, &f.rec(0));
+    panel.memCaption->setPlainText(QStringLiteral("Seen in full"));
+    panel.memCaptionKeyDown();
+    panel.btnApplyCapClick();
+    panel.lstPicture->clearSelection();
+    panel.lstPicture->topLevelItem(1)->setSelected(true);
+    panel.btnDeletePicClick();
+    f.d.prompt.multiFiles.push_back({makePictureFile(f.d.scratch / "d.png", 40, 30)});
+    panel.btnAddPicClick();
+    panel.lstPicture->topLevelItem(1)->setSelected(true);
+    panel.btnMovePicUpClick();
+
+    panel.btnWinOrScrPic->click();
+    EXPECT_FALSE(f.page.inFullScreen());
+    EXPECT_FALSE(f.page.fullEditCtrl->isVisible());
+    EXPECT_EQ(panel.lstPicture->topLevelItemCount(), 0);
+    std::vector<std::string> names;
+    for (int i = 0; i < f.m.lstPicture->topLevelItemCount(); ++i)
+        names.push_back(f.m.lstPicture->topLevelItem(i)->text(0).toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"c.png", "a.png", "d.png"}));
+    EXPECT_EQ(f.rec(1).Caption, "Seen in full");
+    EXPECT_TRUE(f.m.selectedRows().empty());
+    EXPECT_EQ(f.m.CurrentMedia, nullptr);
+    // The main page works on its own preview again.
+    f.select({0});
+    EXPECT_EQ(f.m.CurrentMedia, &f.rec(0));
+    EXPECT_FALSE(f.preview().MediaBitmapRef().empty());
+}
+
+TEST(FullScreenEdit, EscHidesThePanelThenLeavesAndF11BringsItBack) {
+    FullScreen f;
+    f.add({makePictureFile(f.d.scratch / "a.png", 40, 30)});
+    f.page.enterFullScreen();
+    TMediaPanel& panel = f.panel();
+    // The panel in run mode, playing the entry.
+    panel.lstPicture->topLevelItem(0)->setSelected(true);
+    panel.btnRunOrEditPicClick();
+    ASSERT_TRUE(panel.RunMode);
+    EXPECT_TRUE(panel.panPicProperty->isHidden());
+    f.key(Qt::Key_Escape);
+    EXPECT_TRUE(f.page.inFullScreen());
+    EXPECT_FALSE(f.page.fullEditCtrl->isVisible());
+    for (int k : {Qt::Key_F11, Qt::Key_F4}) {
+        f.key(k);
+        EXPECT_TRUE(f.page.fullEditCtrl->isVisible()) << k;
+        f.key(Qt::Key_Escape);
+    }
+    f.key(Qt::Key_Escape);
+    EXPECT_FALSE(f.page.inFullScreen());
+    EXPECT_FALSE(panel.RunMode);
+    EXPECT_FALSE(panel.panPicProperty->isHidden());
+    EXPECT_EQ(panel.lstPicture->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(f.m.cbxPicPos->currentIndex(), -1);
+    EXPECT_TRUE(f.m.memCaption->toPlainText().isEmpty());
+    // Afterwards the keys are the main window's own again.
+    for (int k : {Qt::Key_Escape, Qt::Key_F4, Qt::Key_F11}) f.key(k);
+    EXPECT_FALSE(f.page.inFullScreen());
+    EXPECT_FALSE(f.page.fullEditCtrl->isVisible());
+    EXPECT_TRUE(f.d.prompt.messages.empty()) << f.d.prompt.texts().front();
+}
+
+TEST(FullScreenEdit, ThePreviewTakesTheBackgroundDrawnForTheWholeScreen) {
+    FullScreen f;
+    TCustomTrPic& main = f.preview();
+    main.SetBgGradientFromColor(0x000080FF);
+    main.SetBgGradientToColor(0x00FF2000);
+    main.SetBgGradientDirection(TDirection(3));
+    main.SetBgStyle(bsGradient);
+    f.page.enterFullScreen();
+    TCustomTrPic& full = f.page.fullEdit->trpWinPreview->trPic();
+    EXPECT_EQ(full.PicOpacity(), 150);
+    EXPECT_TRUE(full.MediaEditMode());
+    full.Repaint();
+    gfx::Bitmap shown;
+    full.ComposeWindow(shown);
+
+    THeadlessTrPicHost host(full.ScreenSize());
+    TTrPic alone(host);
+    alone.SetBounds(full.ScreenSize().width, full.ScreenSize().height);
+    alone.SetAsScreen(true);
+    alone.SetBgGradientFromColor(0x000080FF);
+    alone.SetBgGradientToColor(0x00FF2000);
+    alone.SetBgGradientDirection(TDirection(3));
+    alone.SetBgStyle(bsGradient);
+    alone.Repaint();
+    gfx::Bitmap expected;
+    alone.ComposeWindow(expected);
+    EXPECT_EQ(differing(shown, expected), 0);
+    f.page.leaveFullScreen(false);
+}
+
+TEST(FullScreenEdit, ThePanelDiffersFromThePageWhereItShould) {
+    FullScreen f;
+    testing::FakeMediaService service;
+    const std::string a = makePictureFile(f.d.scratch / "a.png", 40, 30);
+    f.add({a, a, (f.d.scratch / "v.avi").string()});
+    f.page.enterFullScreen();
+    TMediaPanel& panel = f.panel();
+    // Move with two selected: the first moves and alone stays selected.
+    panel.lstPicture->topLevelItem(1)->setSelected(true);
+    panel.lstPicture->topLevelItem(2)->setSelected(true);
+    TPicData* movie = &f.rec(2);
+    panel.btnMovePicUpClick();
+    EXPECT_EQ(panel.selectedRows(), std::vector<int>{0});
+    // Outline buttons with nothing selected ask for a selection.
+    panel.lstPicture->clearSelection();
+    f.d.prompt.messages.clear();
+    panel.btnAddPicToBgClick();
+    panel.btnClearBgClick();
+    EXPECT_EQ(f.d.prompt.texts(), (std::vector<std::string>(2, "You must select a media file.")));
+    // A movie at its end plays again without a rewind.
+    f.page.fullEdit->trpWinPreview->trPic().SetMediaService(&service);
+    panel.lstPicture->topLevelItem(2)->setSelected(true);
+    ASSERT_EQ(&panel.record(2), movie);
+    panel.btnRunOrEditPicClick();
     ASSERT_NE(service.player, nullptr);
-    EXPECT_EQ(service.player->calls, (std::vector<std::string>{"open", "play"}));
-    p.preview().StopMedia();
-    p.preview().SetMediaService(nullptr);
+    service.player->calls.clear();
+    service.player->position = service.player->length;
+    service.timer->fire();
+    EXPECT_EQ(service.player->calls, std::vector<std::string>{"play"});
+    f.page.leaveFullScreen(true);
 }
 
 }  // namespace
