@@ -363,19 +363,49 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
                {{cx, cy}, {W, 0}, {W, vy}}});
         break;
     case 78: {
-        // The hundred small triangles are all turned the same way, so one
-        // winding fill unites them.
+        // A hundred small triangles, all the same shape moved by whole
+        // pixels to the corners of a 10 x 10 grid and turned the same way:
+        // a winding fill of them all is their union, and each row of one is
+        // the same row of the first moved across. So one triangle is filled
+        // and its rows are laid out over the grid, row by row.
         const int a = vx / 5;
         const int b = mulDiv(a, H, W);
-        points_.clear();
-        for (int i = 0; i < 10; ++i)
-            for (int j = 0; j < 10; ++j) {
-                const int l = W * i / 10, m = H * j / 10;
-                points_.push_back({l, m});
-                points_.push_back({l + a, m});
-                points_.push_back({l, m + b});
+        points_.assign({{0, 0}, {a, 0}, {0, b}});
+        Triangles(partA_, points_);
+        R.clear();
+        if (partA_.isEmpty()) break;
+        const Rect one = partA_.bounds();
+        rowSpans_.assign(static_cast<std::size_t>(one.height()) * 2, 0);
+        for (const Region::Band& band : partA_.bands()) {
+            const auto xs = partA_.spansOf(band);
+            for (int y = band.top; y < band.bottom; ++y) {
+                rowSpans_[static_cast<std::size_t>(y - one.top) * 2] = xs.front();
+                rowSpans_[static_cast<std::size_t>(y - one.top) * 2 + 1] = xs.back();
             }
-        Triangles(R, points_);
+        }
+        int cornersY[10], cornersX[10];
+        for (int i = 0; i < 10; ++i) {
+            cornersX[i] = W * i / 10;
+            cornersY[i] = H * i / 10;
+        }
+        for (int y = cornersY[0] + one.top; y < cornersY[9] + one.bottom; ++y) {
+            spanRow_.clear();
+            for (int j = 0; j < 10; ++j) {
+                const int dy = y - cornersY[j] - one.top;
+                if (dy < 0 || dy >= one.height()) continue;
+                const int l = rowSpans_[static_cast<std::size_t>(dy) * 2];
+                const int r = rowSpans_[static_cast<std::size_t>(dy) * 2 + 1];
+                if (l >= r) continue;
+                for (int i = 0; i < 10; ++i) spanRow_.push_back({cornersX[i] + l, cornersX[i] + r});
+            }
+            std::sort(spanRow_.begin(), spanRow_.end());
+            xsRow_.clear();
+            for (const auto& [l, r] : spanRow_) {
+                xsRow_.push_back(l);
+                xsRow_.push_back(r);
+            }
+            R.appendBand(y, y + 1, xsRow_);
+        }
         break;
     }
     default: R.clear(); break;

@@ -109,6 +109,9 @@ private:
     std::vector<gfx::Rect> copied_;
     std::vector<gfx::Point> points_;
     std::vector<int> counts_;
+    std::vector<int> rowSpans_;
+    std::vector<std::pair<int, int>> spanRow_;
+    std::vector<int> xsRow_;
 };
 
 }  // namespace qv::engine

@@ -270,8 +270,27 @@ TEST(TransitionRegions, ShapesOfTheTable) {
     const TransitionProgress late = ComputeTransitionProgress(W, H, 90, 100);
     const Point left[] = {{0, H}, {0, 0}, {90, H}}, right[] = {{W, H}, {W, 0}, {W - 90, 0}};
     EXPECT_EQ(r.BuildRegion(75, W, H, late), Region::polygon(left) | Region::polygon(right));
-    // 78: a hundred small triangles, one in every cell.
+    // 78: a hundred small triangles, one in every cell, whatever their size
+    // (overlapping their neighbours late in the transition): the winding
+    // fill of all of them.
     const Region& grid = r.BuildRegion(78, W, H, p);
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j) EXPECT_TRUE(grid.contains(W * i / 10, H * j / 10));
+    for (const Size sz : {Size{W, H}, Size{37, 91}, Size{333, 201}}) {
+        for (int step : {1, 7, 50, 77, 100}) {
+            const TransitionProgress q = ComputeTransitionProgress(sz.width, sz.height, step, 100);
+            const int a = q.vx / 5, b = mulDiv(a, sz.height, sz.width);
+            std::vector<Point> pts;
+            std::vector<int> counts;
+            for (int i = 0; i < 10; ++i)
+                for (int j = 0; j < 10; ++j) {
+                    const int l = sz.width * i / 10, m = sz.height * j / 10;
+                    pts.insert(pts.end(), {{l, m}, {l + a, m}, {l, m + b}});
+                    counts.push_back(3);
+                }
+            Region all;
+            all.setPolyPolygon(pts, counts, PolyFillMode::Winding);
+            EXPECT_EQ(r.BuildRegion(78, sz.width, sz.height, q), all) << sz.width << 'x' << sz.height << " step " << step;
+        }
+    }
 }
