@@ -35,13 +35,18 @@ private:
     std::atomic<std::uint64_t> now_{std::uint64_t{0xFFFFFF00u} * 1000};
 };
 
-// Counts hand-offs: frames, float steps and end reports.
+// Counts hand-offs: frames, float steps and end reports. Each is counted
+// before it is queued: once queued it may run at once, and the end report
+// lets PumpIdle return while its worker has not yet come back from queueing
+// it, so a count taken after queueing could fall into the next case.
 class CountingDispatcher : public QueueDispatcher {
 public:
     std::atomic<int> posted{0};
 
-protected:
-    void Posted() override { ++posted; }
+    void Invoke(const std::function<void()>& task) override {
+        if (!IsGuiThread()) ++posted;
+        QueueDispatcher::Invoke(task);
+    }
 };
 
 // Lets a test put the media where it wants it.
