@@ -1651,6 +1651,8 @@ void TMediaPanel::showModeControls(bool run) {
                        static_cast<QWidget*>(btnRandomPic)})
         showTool(b, !run);
     showTool(panPlayVideoProgress, run);
+    // The list's own row of commands is all hidden in run mode: no empty bar.
+    for (std::size_t i = 1; i < bars_.size(); ++i) bars_[i]->setVisible(!run);
     if (!run) showMovieUnavailable(false);
 }
 

@@ -935,6 +935,7 @@ TEST(FullScreenEdit, EscHidesThePanelThenLeavesAndF11BringsItBack) {
     panel.btnRunOrEditPicClick();
     ASSERT_TRUE(panel.RunMode);
     EXPECT_TRUE(panel.panPicProperty->isHidden());
+    EXPECT_TRUE(panel.findChild<QToolBar*>(QStringLiteral("tbrMedias2"))->isHidden());
     f.key(Qt::Key_Escape);
     EXPECT_TRUE(f.page.inFullScreen());
     EXPECT_FALSE(f.page.fullEditCtrl->isVisible());
@@ -947,6 +948,7 @@ TEST(FullScreenEdit, EscHidesThePanelThenLeavesAndF11BringsItBack) {
     EXPECT_FALSE(f.page.inFullScreen());
     EXPECT_FALSE(panel.RunMode);
     EXPECT_FALSE(panel.panPicProperty->isHidden());
+    EXPECT_FALSE(panel.findChild<QToolBar*>(QStringLiteral("tbrMedias2"))->isHidden());
     EXPECT_EQ(panel.lstPicture->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(f.m.cbxPicPos->currentIndex(), -1);
     EXPECT_TRUE(f.m.memCaption->toPlainText().isEmpty());
