@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all setup configure build run test cross sanitize tsan bench fuzz clean
+.PHONY: all setup configure build run test cross wine-test sanitize tsan bench fuzz clean
 
 all: build
 
@@ -25,7 +25,7 @@ run: build
 
 test: build
 	@bash scripts/test-env.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
-	@$(MAKE) --no-print-directory cross
+	@$(MAKE) --no-print-directory wine-test
 
 # The portable libraries built with the mingw-w64 cross compiler: compile and
 # link only, so that the Windows runtime links the same code.
@@ -34,6 +34,11 @@ cross: setup
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DQV_PORTABLE_ONLY=ON >/dev/null
 	@cmake --build $(BUILD)/mingw -j $(JOBS)
 	@echo "cross build: ok"
+
+# The portable test suites built with mingw-w64 and run under Wine.
+wine-test: cross
+	@cmake --build $(BUILD)/mingw --target qv_wine_tests -j $(JOBS)
+	@bash tests/win32/wine_unit.sh $(BUILD)/mingw/tests
 
 sanitize: setup
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address,undefined >/dev/null

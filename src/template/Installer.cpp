@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "gfx/File.h"
@@ -22,26 +23,21 @@ InstallPaths installPaths(const fs::path& programPath, const fs::path& installDi
     return p;
 }
 
-Status copySaverAsStandard(const fs::path& source, const fs::path& target,
-                           const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
-    std::error_code ec;
-    if (fs::exists(target, ec) && fs::equivalent(source, target, ec))
-        return Error{"the saver cannot be copied onto itself"};
-    const auto size = fs::file_size(source, ec);
-    if (ec) return Error{"cannot read " + source.string()};
-    if (size < package::kTrailerSize) return Error{"no package trailer in " + source.string()};
+namespace {
 
+using Progress = std::function<void(std::uint64_t, std::uint64_t)>;
+
+// Copies source (size bytes) to target, with its last tail.size() bytes
+// replaced by tail. The copy is written beside the target and renamed over
+// it once it is complete: a failed copy leaves no half-written saver behind.
+// (std::filesystem::copy_file is no help: on Windows it cannot replace an
+// existing file.)
+Status copyThroughPartial(const fs::path& source, const fs::path& target, std::uint64_t size,
+                          std::span<const std::uint8_t> tail, const Progress& progress) {
     File in(source, File::Mode::Read);
     if (!in) return Error{"cannot open " + source.string()};
-    const std::uint64_t body = size - package::kTrailerSize;
-    std::array<std::uint8_t, package::kTrailerSize> raw{};
-    if (!in.seek(static_cast<std::int64_t>(body)) || !in.read(raw.data(), raw.size()) || !in.seek(0))
-        return Error{"cannot read the trailer of " + source.string()};
-    package::TPackageTrailer trailer = package::decodeTrailer(raw);
-
+    std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    // The copy is written beside the target and renamed over it once it is
-    // complete: a failed copy leaves no half-written saver behind.
     fs::path partial = target;
     partial += ".partial";
     auto fail = [&](std::string message) -> Status {
@@ -52,16 +48,14 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target,
     {
         File out(partial, File::Mode::Write);
         if (!out) return fail("cannot create " + target.string());
-        trailer.InstallKind = 0;
-        const auto standard = package::encodeTrailer(trailer);
+        const std::uint64_t body = size - tail.size();
         std::vector<std::uint8_t> chunk(kCopyChunk);
         std::uint64_t copied = 0;
         while (copied < size) {
             const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size - copied));
             if (!in.read(chunk.data(), n)) return fail("cannot read " + source.string());
-            // The trailer goes out as a standard saver's.
             for (std::uint64_t at = std::max(copied, body); at < copied + n; ++at)
-                chunk[static_cast<std::size_t>(at - copied)] = standard[static_cast<std::size_t>(at - body)];
+                chunk[static_cast<std::size_t>(at - copied)] = tail[static_cast<std::size_t>(at - body)];
             if (!out.write(chunk.data(), n)) return fail("cannot write " + target.string());
             copied += n;
             if (progress) progress(copied, size);
@@ -73,6 +67,27 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target,
     fs::rename(partial, target, ec);
     if (ec) return fail("cannot replace " + target.string());
     return {};
+}
+
+}  // namespace
+
+Status copySaverAsStandard(const fs::path& source, const fs::path& target, const Progress& progress) {
+    std::error_code ec;
+    if (fs::exists(target, ec) && fs::equivalent(source, target, ec))
+        return Error{"the saver cannot be copied onto itself"};
+    const auto size = fs::file_size(source, ec);
+    if (ec) return Error{"cannot read " + source.string()};
+    if (size < package::kTrailerSize) return Error{"no package trailer in " + source.string()};
+
+    File in(source, File::Mode::Read);
+    if (!in) return Error{"cannot open " + source.string()};
+    std::array<std::uint8_t, package::kTrailerSize> raw{};
+    if (!in.seek(static_cast<std::int64_t>(size - package::kTrailerSize)) || !in.read(raw.data(), raw.size()))
+        return Error{"cannot read the trailer of " + source.string()};
+    // The trailer goes out as a standard saver's.
+    package::TPackageTrailer trailer = package::decodeTrailer(raw);
+    trailer.InstallKind = 0;
+    return copyThroughPartial(source, target, size, package::encodeTrailer(trailer), progress);
 }
 
 bool install(const fs::path& programPath, const fs::path& installDir, const InstallRequest& request,
@@ -102,9 +117,10 @@ Result<bool> installAsDefault(const fs::path& saver, const fs::path& installDir,
     // Built straight into the saver folder, the saver already is the target:
     // copying a file onto itself would empty it.
     if (!fs::equivalent(saver, target, ec)) {
-        fs::create_directories(installDir, ec);
-        if (!fs::copy_file(saver, target, fs::copy_options::overwrite_existing, ec))
-            return Error{"cannot copy " + saver.string() + " to " + target.string() + ": " + ec.message()};
+        const auto size = fs::file_size(saver, ec);
+        if (ec) return Error{"cannot read " + saver.string()};
+        if (auto st = copyThroughPartial(saver, target, size, {}, {}); !st)
+            return Error{"cannot copy " + saver.string() + " to " + target.string() + ": " + st.error()};
     }
     fs::path config = target;
     config.replace_extension(".ini");

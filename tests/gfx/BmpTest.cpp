@@ -51,8 +51,9 @@ TEST(Bmp, ReadsPaletteBitmaps) {
 
 TEST(Bmp, RejectsDamagedFilesWithoutReadingPastTheEnd) {
     const auto good = encodeBmp(sample(4, 4));
-    for (std::size_t cut : {0ul, 2ul, 14ul, 30ul, 54ul, good.size() - 1}) {
-        std::vector<std::uint8_t> t(good.begin(), good.begin() + static_cast<long>(cut));
+    for (std::size_t cut : {std::size_t{0}, std::size_t{2}, std::size_t{14}, std::size_t{30}, std::size_t{54},
+                            good.size() - 1}) {
+        std::vector<std::uint8_t> t(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_FALSE(decodeBmp(t).ok()) << cut;
     }
     auto huge = good;

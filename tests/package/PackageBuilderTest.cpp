@@ -282,7 +282,9 @@ TEST_F(BuilderFixture, ProjectWithoutMediaYieldsTheBareProgram) {
     auto res = build(request());
     ASSERT_TRUE(res.ok()) << res.error();
     EXPECT_EQ(readAll(dir / "out.scr"), templBytes);
+#ifndef _WIN32  // Windows runs a program by its name, not by a permission bit
     EXPECT_EQ(std::filesystem::status(dir / "out.scr").permissions(), std::filesystem::perms(0755));
+#endif
     EXPECT_FALSE(res->packaged);
     EXPECT_EQ(res->text(), "Total size 0 KB.\n0 media, 0 sound, 0 support and 0 config files were added.");
     EXPECT_TRUE(leftoverTemps().empty());

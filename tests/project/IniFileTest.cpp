@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <clocale>
 #include <csignal>
@@ -293,6 +295,8 @@ TEST(IniFileOnDisk, LoadAndAtomicSave) {
 
     // A write that fails half-way (the file size limit stands in for a full
     // disk) leaves the old file as it was and no temporary file behind.
+    // Windows has no per-process file size limit.
+#ifndef _WIN32
     {
         IniFile big;
         big.writeString("Big", "Value", std::string(200, 'x'));
@@ -307,6 +311,7 @@ TEST(IniFileOnDisk, LoadAndAtomicSave) {
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_FALSE(failed.ok());
     }
+#endif
     EXPECT_EQ(IniFile::load(file)->value("Projects", "PrjCount"), "0");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
@@ -322,6 +327,8 @@ TEST(IniFileOnDisk, LoadAndAtomicSave) {
     EXPECT_FALSE(IniFile::load(dir.path()).ok());
 }
 
+// Links, permission bits, FIFOs and devices as POSIX systems have them.
+#ifndef _WIN32
 TEST(IniFileOnDisk, SaveWritesThroughLinksAndRefusesSpecialFiles) {
     namespace fs = std::filesystem;
     test::TempDir dir;
@@ -349,3 +356,4 @@ TEST(IniFileOnDisk, SaveWritesThroughLinksAndRefusesSpecialFiles) {
     EXPECT_FALSE(ini.save("/dev/null").ok());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // nothing left beside them
 }
+#endif

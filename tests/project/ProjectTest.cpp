@@ -12,6 +12,11 @@ using namespace qv::engine;
 
 namespace {
 
+// What the loader puts between a folder and a name: the system's separator.
+const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+// A path as written with "/" on every system, for comparing with one.
+std::string generic(const std::string& path) { return std::filesystem::path(path).generic_string(); }
+
 std::string readAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -53,7 +58,7 @@ TEST(ProjectModel, NewProjectValues) {
     doc.addSound("/x/s.mp3");
     doc.reset("/prog/");
     const auto& c = doc.Config;
-    EXPECT_EQ(c.ProjectFile, "/prog/My Screen Savers/new project.qvp");
+    EXPECT_EQ(generic(c.ProjectFile), "/prog/My Screen Savers/new project.qvp");
     EXPECT_EQ(c.BgStyle, bsGradient);
     EXPECT_EQ(c.BgGradientFromColor, 0x008B8B00u);
     EXPECT_EQ(c.BgGradientToColor, 0x00ED9564u);
@@ -381,8 +386,8 @@ TEST_F(ProjectFiles, MissingKeysTakeTheirLoadDefaults) {
     EXPECT_EQ(c.BgBgpStyle, bpNone);
     EXPECT_FALSE(c.IsUseBanner);
     EXPECT_EQ(c.SettingsReadmeFile, "");
-    EXPECT_EQ(c.DesktopPreviewFile, env.programDir + "res/default/dftPreview.jpg");
-    EXPECT_EQ(c.SplashFile, env.programDir + "res/default/dftSplash.jpg");
+    EXPECT_EQ(generic(c.DesktopPreviewFile), generic(env.programDir + "res/default/dftPreview.jpg"));
+    EXPECT_EQ(generic(c.SplashFile), generic(env.programDir + "res/default/dftSplash.jpg"));
     ASSERT_EQ(doc.Medias.size(), 2u);
     // A missing section gives an entry with every default and no file.
     EXPECT_EQ(*doc.Medias[0].Data, missingKeyMediaData(env.captionFont));
@@ -475,12 +480,12 @@ TEST_F(ProjectFiles, RelativeReferencesAreTakenFromTheProjectFolder) {
              "[Pic1]\r\nPicFileName=pics/../a.jpg\r\nMaskedFileName=/abs/m.jpg\r\n"
              "[Snd]\r\nSndFileName1=tone.wav\r\n");
     ASSERT_TRUE(reload(doc, file("proj/r.qvp")).ok());
-    const auto base = (dir.path() / "proj").string() + "/";
-    EXPECT_EQ(doc.Config.BgPicture, base + "bg/back.jpg");
-    EXPECT_EQ(doc.Medias.at(0).Data->PicFileName, base + "a.jpg");
-    EXPECT_EQ(doc.Medias.at(0).Folder, base);
+    const auto base = (dir.path() / "proj").generic_string() + "/";
+    EXPECT_EQ(generic(doc.Config.BgPicture), base + "bg/back.jpg");
+    EXPECT_EQ(generic(doc.Medias.at(0).Data->PicFileName), base + "a.jpg");
+    EXPECT_EQ(generic(doc.Medias.at(0).Folder), base);
     EXPECT_EQ(doc.Medias.at(0).Data->MaskedFileName, "/abs/m.jpg");
-    EXPECT_EQ(doc.Sounds.at(0).path(), base + "tone.wav");
+    EXPECT_EQ(generic(doc.Sounds.at(0).path()), base + "tone.wav");
     EXPECT_TRUE(isAbsolutePath("C:\\x") && isAbsolutePath("\\\\server\\x") && !isAbsolutePath("x\\y"));
 }
 
@@ -577,7 +582,7 @@ TEST(SampleProject, LoadsWithEveryFileInPlace) {
     // Apart from the file references, the sample is exactly what the writer
     // produces.
     auto expected = projectToIni(doc).serialize();
-    const auto base = std::filesystem::path(path).parent_path().lexically_normal().string() + "/";
+    const auto base = std::filesystem::path(path).parent_path().lexically_normal().string() + kSeparator;
     for (std::size_t p; (p = expected.find(base)) != std::string::npos;) expected.erase(p, base.size());
     EXPECT_EQ(readAll(path), expected);
 }

@@ -79,7 +79,9 @@ TEST(Install, CopyDiffersOnlyInInstallKind) {
     EXPECT_EQ(trailer->InstallKind, 0u);
     EXPECT_EQ(trailer->Reserved, 5u);
     EXPECT_EQ(steps, (std::vector<std::uint64_t>{kCopyChunk, kCopyChunk * 2, a.size()}));
+#ifndef _WIN32  // Windows runs a program by its name, not by a permission bit
     EXPECT_TRUE((fs::status(target).permissions() & fs::perms::owner_exec) != fs::perms::none);
+#endif
 
     EXPECT_EQ(prompt.shown(), std::vector<std::string>{kInstallCompleted});
     // "/I" selects the saver even though the dialog's box is not involved.
@@ -139,8 +141,14 @@ TEST(InstallAsDefault, ByteCopyOldSettingsGoneQuestionAndSelfTarget) {
     FakePrompt prompt;
     FakeRegistry registry;
 
+    // The outcome of one install; an error fails the test with its text.
+    auto installed = [&](const fs::path& program) {
+        const auto r = installAsDefault(program, folder, prompt, registry);
+        EXPECT_TRUE(r.ok()) << r.error();
+        return r.ok() && *r;
+    };
     // First time: no question, a byte-identical copy, registered and selected.
-    ASSERT_EQ(installAsDefault(saver, folder, prompt, registry).value(), true);
+    ASSERT_TRUE(installed(saver));
     EXPECT_EQ(readFile(folder / "Sea.scr"), readFile(saver));
     EXPECT_TRUE(prompt.asked.empty());
     EXPECT_EQ(registry.log, (std::vector<std::string>{"register Sea Screen Saver Sea.scr", "select Sea.scr"}));
@@ -149,20 +157,20 @@ TEST(InstallAsDefault, ByteCopyOldSettingsGoneQuestionAndSelfTarget) {
     std::ofstream(folder / "Sea.scr", std::ios::binary) << "older saver";
     std::ofstream(folder / "Sea.ini") << "[AppConfig]\nHowToExit=1\n";
     prompt.answer = false;
-    ASSERT_EQ(installAsDefault(saver, folder, prompt, registry).value(), false);
+    ASSERT_FALSE(installed(saver));
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(prompt.asked[0], std::string(kDefaultSaverExistsQuestion) + (folder / "Sea.scr").string());
     EXPECT_EQ(readFile(folder / "Sea.scr"), "older saver");
     EXPECT_TRUE(fs::exists(folder / "Sea.ini"));
     // Yes replaces it and drops the old settings.
     prompt.answer = true;
-    ASSERT_TRUE(installAsDefault(saver, folder, prompt, registry).value());
+    ASSERT_TRUE(installed(saver));
     EXPECT_EQ(readFile(folder / "Sea.scr"), readFile(saver));
     EXPECT_FALSE(fs::exists(folder / "Sea.ini"));
 
     // Built straight into the folder: asked (it is the target), never emptied.
     const std::string before = readFile(folder / "Sea.scr");
-    ASSERT_TRUE(installAsDefault(folder / "Sea.scr", folder, prompt, registry).value());
+    ASSERT_TRUE(installed(folder / "Sea.scr"));
     EXPECT_EQ(readFile(folder / "Sea.scr"), before);
 
     // A registration that fails is an error.
@@ -257,6 +265,9 @@ TEST(XScreensaverList, AddSelectAndRemoveKeepTheRestOfTheFile) {
 }
 
 TEST(XScreensaverList, RegistryEditsOnlyAnExistingFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the xscreensaver daemon's list, with links to it, belongs to X11 systems";
+#endif
     TempDir dir;
     const auto file = dir.path() / ".xscreensaver";
     XScreensaverRegistry registry(file);
