@@ -1,6 +1,11 @@
 // Arbitrary captions through the caption renderer: lines, font size,
 // placement and the screen model. The caption window must be built without a
 // crash and within its size bound, whatever the text and the font ask for.
+//
+// Each input renders small: a small screen and control, at most 16 lines of
+// 64 characters, and glyph boxes a sixty-fourth of the font height. The
+// arithmetic still sees every font height and placement; the size bound
+// itself, which needs megapixel captions, is left to the caption tests.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,18 +21,21 @@ using namespace qv::engine;
 
 namespace {
 
-// Glyphs as wide as half the font height: a huge font asks for huge lines.
+constexpr std::size_t kMaxLines = 16;
+constexpr std::size_t kMaxLineLength = 64;
+
+// Glyphs as wide as half the box height: a larger font asks for longer lines.
+int boxHeight(const gfx::Font& f) { return static_cast<int>(std::llabs(std::int64_t{f.height}) / 64); }
+
 class BoxTextService : public TTextService {
 public:
     gfx::Size TextExtent(const gfx::Font& f, const std::string& text) override {
-        const std::int64_t h = std::min<std::int64_t>(std::llabs(std::int64_t{f.height}), 1 << 20);
-        return {static_cast<int>(std::min<std::int64_t>(h / 2 * static_cast<std::int64_t>(text.size()), 1 << 30)),
-                static_cast<int>(h)};
+        const int h = boxHeight(f);
+        return {h / 2 * static_cast<int>(text.size()), h};
     }
     void TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& f, const std::string& text) override {
-        const int h = std::max(1, std::abs(std::max(f.height, -(1 << 20))));
-        canvas.fillRect({x, y, x + static_cast<int>(std::min<std::size_t>(text.size(), 1 << 14)) * h / 2, y + h},
-                        kOpaque);
+        const int h = boxHeight(f);
+        canvas.fillRect({x, y, x + static_cast<int>(text.size()) * h / 2, y + h}, kOpaque);
     }
 };
 
@@ -41,27 +49,26 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
-    static THeadlessTrPicHost host({1280, 800});
+    static THeadlessTrPicHost host({320, 240});
     static BoxTextService text;
     FuzzTrPic pic(host);
     pic.SetTextService(&text);
-    pic.SetBounds(64 + data[0] * 4, 48 + data[1] * 3);
+    pic.SetBounds(8 + data[0] % 160, 8 + data[1] % 120);
     pic.SetAsScreen(data[2] & 1);
     gfx::Font font;
     font.height = static_cast<std::int32_t>(data[3] | data[4] << 8 | data[5] << 16 | data[6] << 24);
     pic.SetCapFont(font);
     pic.SetCapPos(static_cast<TCapPos>(data[7] % enumCount<TCapPos>()));
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 8; i < size; ++i) {
-        if (data[i] == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (line.size() < 255) {
-            line += static_cast<char>(data[i]);
-        }
+    pic.SetCapPosHor(static_cast<float>(static_cast<std::int8_t>(data[2])) * 1e6f);
+    pic.SetCapPosVer(static_cast<float>(static_cast<std::int8_t>(data[5])) * 1e6f);
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 8; i < size && lines.size() <= kMaxLines; ++i) {
+        if (data[i] == '\n')
+            lines.emplace_back();
+        else if (lines.back().size() < kMaxLineLength)
+            lines.back() += static_cast<char>(data[i]);
     }
-    lines.push_back(line);
+    if (lines.size() > kMaxLines) lines.pop_back();
     pic.SetCaption(lines);
     pic.SetCapVisible(true);
     pic.RenderCaption(true);
