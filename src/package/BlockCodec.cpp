@@ -101,6 +101,10 @@ Result<PackageReader> PackageReader::open(const std::filesystem::path& path) {
     return r;
 }
 
+bool PackageReader::cancelled() const {
+    return inflationCancelled() || (cancel_ && cancel_->load(std::memory_order_relaxed));
+}
+
 Result<std::uint32_t> PackageReader::blockLength(BlockRef ref) {
     if (!ref.present()) return Error{"no block stored"};
     if (ref.FilePos < 0 || ref.FileSize < static_cast<std::int32_t>(kBlockHeaderSize) ||
@@ -133,7 +137,7 @@ Status PackageReader::inflateBlockBuffers(BlockRef ref, std::size_t bufferSize, 
     std::size_t used = 0;
     std::uint64_t produced = 0;
     for (;;) {
-        if (inflationCancelled()) return Error{"extraction cancelled"};
+        if (cancelled()) return Error{"extraction cancelled"};
         if (zs.avail_in == 0 && streamLeft > 0) {
             const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(streamLeft, inBuf.size()));
             if (!in_->read(inBuf.data(), piece))

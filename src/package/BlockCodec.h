@@ -1,6 +1,7 @@
 #pragma once
 // Writing and reading single package blocks. A block is the 4-byte
 // uncompressed length followed by one zlib stream at the default level.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -80,8 +81,15 @@ public:
     // whatever the block's size. On failure out holds a partial result.
     Status inflateBlockToFile(BlockRef ref, File& out);
 
+    // Inflation also stops at its next piece once *flag holds (besides
+    // cancelAllInflation); the flag must outlive the reader's use.
+    void setCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+
 private:
+    bool cancelled() const;
+
     std::unique_ptr<File> in_;
+    const std::atomic<bool>* cancel_ = nullptr;
     std::int64_t size_ = 0;
 };
 

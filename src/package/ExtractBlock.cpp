@@ -136,8 +136,10 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
     if (mode < emBitmap || mode > emPictureFile) return false;
     BusyGuard busy;
     try {
+        if (cancelled()) return false;
         auto reader = PackageReader::open(package_);
         if (!reader) return false;
+        reader->setCancelFlag(cancelled_.get());
         const BlockRef ref{filePos, fileSize};
         const auto length = reader->blockLength(ref);
         if (!length) return false;
@@ -151,7 +153,7 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
             if (!bytes) return false;
             // A block stored without an extension is a Windows bitmap file image.
             auto bmp = gfx::decodeBmp(*bytes);
-            if (!bmp) return false;
+            if (!bmp || cancelled()) return false;
             picture = std::move(*bmp);
             return true;
         }
@@ -175,7 +177,7 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
             return true;
         }
         auto pic = loader_(path);
-        if (!pic) return false;
+        if (!pic || cancelled()) return false;
         fileName = path.string();
         picture = std::move(*pic);
         return true;

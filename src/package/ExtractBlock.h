@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -68,10 +69,20 @@ public:
 
     const std::filesystem::path& tempDir() const { return tempDir_; }
 
+    // Makes the extraction under way (from any thread) and every later one
+    // fail soon, leaving no file: the run that asked for them is ending. A
+    // block being inflated stops at its next piece; a picture being decoded
+    // is decoded to the end and then dropped.
+    void cancel() { cancelled_->store(true); }
+
 private:
+    bool cancelled() const { return cancelled_->load(); }
+
     std::filesystem::path package_;
     std::filesystem::path tempDir_;
     PictureFileLoader loader_;
+    // Shared, so that the extractor stays movable.
+    std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace qv::package

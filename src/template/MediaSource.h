@@ -27,6 +27,9 @@ public:
     // and deletes. True: it lends the user's own file, which the caller
     // must never delete, move or write.
     virtual bool lendsFiles() const { return false; }
+    // The run is ending: the extraction under way (called from any thread)
+    // and every later one may give up early and return nothing.
+    virtual void cancelExtractions() {}
 };
 
 }  // namespace qv::tmpl

@@ -18,6 +18,7 @@ public:
     std::optional<std::string> extractIni() override;
     std::optional<std::string> extractFile(const std::string& extension, BlockRef ref) override;
     std::optional<gfx::Bitmap> extractPicture(const std::string& extension, BlockRef ref) override;
+    void cancelExtractions() override { extractor_.cancel(); }
 
 private:
     std::filesystem::path path_;

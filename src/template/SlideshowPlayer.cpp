@@ -45,7 +45,10 @@ struct BusyGuard {
 SlideshowPlayer::SlideshowPlayer(PlayerDeps deps)
     : control_(deps.control),
       timer_(deps.timer),
-      source_(deps.source),
+      worker_(deps.extractOnWorker
+                  ? std::make_unique<WorkerSource>(deps.source, deps.host, [this] { return ending(); })
+                  : nullptr),
+      source_(worker_ ? static_cast<MediaSource&>(*worker_) : deps.source),
       host_(deps.host),
       password_(deps.password),
       random_(deps.random),
@@ -53,7 +56,7 @@ SlideshowPlayer::SlideshowPlayer(PlayerDeps deps)
       modeString_(std::move(deps.modeString)),
       builtInSplash_(std::move(deps.builtInSplash)),
       appConfig_(deps.appConfig),
-      playlist_(deps.sound, deps.source, deps.host, deps.random) {
+      playlist_(deps.sound, source_, deps.host, deps.random) {
     preview_ = modeString_ == "P";
     saver_ = modeString_ == "S";
     playlist_.stopRequested = [this] { return stopRequested_; };
@@ -107,6 +110,11 @@ void SlideshowPlayer::load() {
         return source_.extractIni();
     }();
     TempFileGuard iniFile{iniPath ? *iniPath : std::string()};
+    if (ending()) {
+        // Ended while the INI was being extracted: no reason to complain.
+        if (!closed_) stopSaver();
+        return;
+    }
     auto loaded = iniPath ? project::IniFile::load(*iniPath) : Result<project::IniFile>(Error{""});
     if (!loaded) {
         // Nobody may be there to answer a message box, and one would keep
@@ -173,6 +181,9 @@ void SlideshowPlayer::load() {
         next_ = firstIndex();
         applyBackground();
     }
+    // Ended while a picture was extracted: nothing more may start (the
+    // caller honours a stop request).
+    if (ending()) return;
 
     host_.showCursor(cfg_.app.isShowCursor);
     if (preview_)
@@ -325,6 +336,12 @@ void SlideshowPlayer::showPicture(TPicData& item) {
     std::optional<gfx::Bitmap> pic;
     if (item.block.present()) {
         if (!item.undecodable) pic = extractPicture(item.extension, item.block);
+        if (!pic && ending()) {
+            // Given up because the run is ending, not broken.
+            showing_ = false;
+            if (!closed_) stopSaver();
+            return;
+        }
         if (!pic) {
             skipBrokenPicture(item);
             return;
@@ -433,10 +450,11 @@ void SlideshowPlayer::startMovie(TPicData& item) {
             playlist_.suspendForMovie(item.isSuspendBgMusic);
         }
     }
-    if (!playing) {
+    if (!playing && !closed_) {
         // A movie that cannot be extracted or loaded (a Flash movie, with no
         // Flash player here) would never enable the timer again: move on as
-        // after an error.
+        // after an error. (A stop asked for meanwhile is honoured by the
+        // caller or by that tick.)
         timer_.setInterval(kIdleInterval);
         timer_.setEnabled(true);
     }

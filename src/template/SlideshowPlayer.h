@@ -7,6 +7,7 @@
 // the host forwards to the handlers below.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "template/OrderPool.h"
 #include "template/RuntimeSettings.h"
 #include "template/SoundPlaylist.h"
+#include "template/WorkerSource.h"
 
 namespace qv::tmpl {
 
@@ -51,6 +53,10 @@ struct PlayerDeps {
     // When set, the exit, sound and cursor choices instead of those of the
     // local configuration file (the Designer's project preview has its own).
     std::optional<AppConfig> appConfig;
+    // Extractions run on a worker thread while the host's events go on, so
+    // that input ends the run at once whatever the package holds. The source
+    // must then allow extractions from other threads.
+    bool extractOnWorker = false;
 };
 
 class SlideshowPlayer {
@@ -89,6 +95,8 @@ public:
 
     // Nothing of the run may be busy for the form to close at once.
     bool idle() const;
+    // The run is to end: a stop was requested or the form has closed.
+    bool ending() const { return stopRequested_ || closed_; }
 
 private:
     void load();
@@ -110,7 +118,8 @@ private:
 
     SlideControl& control_;
     SlideTimer& timer_;
-    MediaSource& source_;
+    std::unique_ptr<WorkerSource> worker_;
+    MediaSource& source_;  // the worker or the source given
     RuntimeHost& host_;
     PasswordProvider* password_;
     Random& random_;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -20,9 +24,44 @@ struct Media {
     std::string extra;      // further key lines
 };
 
+// A package whose chosen blocks take until the run cancels its extractions
+// (or, should that never come, a minute). The result still arrives after
+// the cancel, as from a decoder that cannot stop halfway.
+class SlowPackage : public FakePackage {
+public:
+    using FakePackage::FakePackage;
+    std::set<std::int32_t> slow;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> timedOut{false};
+
+    std::optional<std::string> extractFile(const std::string& ext, BlockRef ref) override {
+        wait(ref);
+        return FakePackage::extractFile(ext, ref);
+    }
+    std::optional<gfx::Bitmap> extractPicture(const std::string& ext, BlockRef ref) override {
+        wait(ref);
+        return FakePackage::extractPicture(ext, ref);
+    }
+    void cancelExtractions() override {
+        std::lock_guard lock(m_);
+        cancelled = true;
+        cv_.notify_all();
+    }
+
+private:
+    void wait(BlockRef ref) {
+        if (!slow.count(ref.FilePos)) return;
+        std::unique_lock lock(m_);
+        timedOut = !cv_.wait_for(lock, std::chrono::minutes(1), [&] { return cancelled.load(); });
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+};
+
 struct PlayerRig {
     TempDir dir;
-    FakePackage package{dir.path()};
+    SlowPackage package{dir.path()};
+    bool onWorker = false;
     FakeControl control;
     FakeTimer timer;
     FakeHost host;
@@ -68,8 +107,10 @@ struct PlayerRig {
             }
         }
         package.ini = ini.str();
-        player = std::make_unique<SlideshowPlayer>(PlayerDeps{control, timer, package, host, sound, &password,
-                                                              random, configFile(), mode, gfx::Bitmap(40, 20)});
+        PlayerDeps deps{control, timer, package, host, sound, &password, random, configFile(), mode,
+                        gfx::Bitmap(40, 20)};
+        deps.extractOnWorker = onWorker;
+        player = std::make_unique<SlideshowPlayer>(std::move(deps));
         player->formShow();
     }
 
@@ -427,6 +468,44 @@ TEST(SlideshowPlayer, ExitWhileBusyBecomesAStopRequest) {
         EXPECT_FALSE(loading.timer.on);
         EXPECT_TRUE(loading.sound.played.empty());
         EXPECT_TRUE(loading.tempFiles().empty());
+    }
+}
+
+TEST(SlideshowPlayer, InputOrACloseEndsTheRunWhileAnExtractionIsOnTheWorker) {
+    // A picture or a movie whose block takes long: the events go on while it
+    // is extracted, input there ends the run, the extraction is cancelled,
+    // and what it still delivers is dropped.
+    struct Case {
+        int style;
+        bool closeInstead;  // the form closes (a signal) instead of input
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{0, true}, Case{1, true}}) {
+        SCOPED_TRACE(::testing::Message() << "style " << c.style << (c.closeInstead ? ", closed" : ", input"));
+        PlayerRig rig;
+        rig.onWorker = true;
+        rig.media = {{c.style, c.style ? ".avi" : ".jpg", 100}};
+        rig.package.slow = {100};
+        rig.start();
+        ASSERT_TRUE(rig.timer.on);
+        int pumps = 0;
+        rig.host.onProcessEvents = [&] {
+            ++pumps;
+            if (c.closeInstead && pumps == 1) rig.close();
+            if (!c.closeInstead && pumps <= 2) rig.move(100 + 5 * pumps, 100);
+        };
+        rig.tick();
+        EXPECT_TRUE(rig.package.cancelled);
+        EXPECT_FALSE(rig.package.timedOut);
+        EXPECT_GE(pumps, c.closeInstead ? 1 : 2);
+        if (!c.closeInstead) {
+            EXPECT_TRUE(rig.player->stopRequested());
+            EXPECT_EQ(rig.host.closeCalls, 1);
+        }
+        EXPECT_FALSE(rig.timer.on);
+        EXPECT_EQ(rig.control.picture.width(), 0);
+        EXPECT_EQ(rig.control.count("Play"), 0);
+        rig.close();
+        EXPECT_TRUE(rig.tempFiles().empty());
     }
 }
 

@@ -49,10 +49,21 @@ SlideshowForm::~SlideshowForm() {
 
 void SlideshowForm::makePlayer(std::unique_ptr<MediaSource> source, PlayerSetup setup) {
     source_ = std::move(source);
-    player_ = std::make_unique<SlideshowPlayer>(PlayerDeps{*control_, timer_, *source_, *this, *soundDevice_, nullptr,
-                                                           random_, std::move(setup.configFile),
-                                                           std::move(setup.modeString),
-                                                           std::move(setup.builtInSplash), setup.appConfig});
+    PlayerDeps deps{*control_,
+                    timer_,
+                    *source_,
+                    *this,
+                    *soundDevice_,
+                    nullptr,
+                    random_,
+                    std::move(setup.configFile),
+                    std::move(setup.modeString),
+                    std::move(setup.builtInSplash),
+                    setup.appConfig};
+    // Pictures and files are extracted or loaded on a worker thread: the
+    // window keeps taking input while a large one is inflated or decoded.
+    deps.extractOnWorker = true;
+    player_ = std::make_unique<SlideshowPlayer>(std::move(deps));
     engine::TTrPic& trp = view_->trPic();
     trp.OnShowInBegin = [this](engine::TSender) {
         pictureShowing();

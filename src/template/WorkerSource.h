@@ -1,0 +1,42 @@
+#pragma once
+// A MediaSource that does each extraction of another one on a worker thread
+// while the GUI thread goes on serving its events. Inflating a large clip or
+// decoding a large picture takes seconds on a loaded machine; done on the GUI
+// thread it would hold up the mouse move or key that ends the saver. Once the
+// run is ending, the extraction under way is cancelled and its result, if it
+// still comes, is dropped (a file it made is deleted).
+//
+// The inner source must allow extractions from another thread, and two at
+// once: a handler that runs while one is waited for may start another.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "template/MediaSource.h"
+
+namespace qv::tmpl {
+
+class RuntimeHost;
+
+class WorkerSource final : public MediaSource {
+public:
+    // ending: true once the run is to end (asked again while waiting).
+    WorkerSource(MediaSource& inner, RuntimeHost& host, std::function<bool()> ending);
+
+    std::optional<std::string> extractIni() override;
+    std::optional<std::string> extractFile(const std::string& name, BlockRef ref) override;
+    std::optional<gfx::Bitmap> extractPicture(const std::string& name, BlockRef ref) override;
+    bool lendsFiles() const override { return inner_.lendsFiles(); }
+    void cancelExtractions() override { inner_.cancelExtractions(); }
+
+private:
+    template <class T>
+    std::optional<T> onWorker(std::function<std::optional<T>()> job);
+    std::optional<std::string> fileOnWorker(std::function<std::optional<std::string>()> job);
+
+    MediaSource& inner_;
+    RuntimeHost& host_;
+    std::function<bool()> ending_;
+};
+
+}  // namespace qv::tmpl
