@@ -184,6 +184,14 @@ public:
     void SetShowOutStyle(TTrPicStyle v) { ShowOutStyle_ = v < 0 ? -1 : v; }
 
     bool DrawingCaption() const { return DrawingCaption_; }
+    // Draws the caption's lines on a worker thread while the GUI thread goes
+    // on serving its events (through the show dispatcher): a caption of
+    // hundreds of long lines then never holds up the input that ends a saver.
+    // The text service must then allow drawing from another thread.
+    void SetCaptionOnWorker(bool v) { CaptionOnWorker_ = v; }
+    // Gives up the caption being drawn (from any thread): its lines stop at
+    // the next one and the caption is hidden. The next caption draws anew.
+    void AbandonCaption() { CaptionAbandoned_ = true; }
     bool Showing() const { return Showing_; }
     bool Floating() const { return Floating_; }
 
@@ -259,6 +267,8 @@ public:
     void LoadMaskFromFile(const std::string& fileName);
     // The caption window.
     void RenderCaption(bool rebuild);
+    // The caption's lines, black on white, for RenderCaption.
+    gfx::Bitmap DrawCaptionLines();
     const TChildPanel& CaptionPanel() const { return CaptionPanel_; }
 
     // ---- captions, movies and mouse editing ----------------------------------
@@ -435,6 +445,9 @@ protected:
     TTrPicStyle ShowInStyle_ = 1;
     TTrPicStyle ShowOutStyle_ = 1;
     bool DrawingCaption_ = false;
+    bool CaptionOnWorker_ = false;
+    bool CaptionRedo_ = false;  // asked for again while being drawn
+    std::atomic<bool> CaptionAbandoned_{false};
     std::atomic<bool> Showing_{false};
     std::atomic<bool> Floating_{false};
     TPicture Picture_;

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <thread>
 #include <vector>
 
+#include "engine/Dispatcher.h"
 #include "engine/TextService.h"
 #include "engine/TrPic.h"
 #include "gfx/MathUtil.h"
@@ -61,7 +64,68 @@ void drawPanel(gfx::Bitmap& out, const TChildPanel& p) {
 
 }  // namespace
 
+gfx::Bitmap TCustomTrPic::DrawCaptionLines() {
+    // Black text on white: the silhouette decides the window's shape, so
+    // the font's own colour (white included) cannot hide any letter.
+    gfx::Font font = CapFont_;
+    font.color = clBlack;
+    font.height = std::clamp(font.height, -kMaxCaptionFontPixels, kMaxCaptionFontPixels);
+    auto draw = [this, font, lines = Caption_, text = TextService_] {
+        // Every line is measured once and the bitmap made once, so the cost
+        // follows the text; lines past the caption's largest area are not
+        // drawn (no screen shows them).
+        std::vector<gfx::Size> extents;
+        extents.reserve(lines.size());
+        int width = 0;
+        std::int64_t height = 0;
+        for (const std::string& line : lines) {
+            if (CaptionAbandoned_) return gfx::Bitmap();
+            const gfx::Size e = text ? text->TextExtent(font, line) : gfx::Size{};
+            extents.push_back(e);
+            width = std::max(width, e.width);
+            height += std::max(0, e.height);
+        }
+        width = std::min(width, kMaxCaptionSide);
+        height = std::min<std::int64_t>({height, kMaxCaptionSide, width > 0 ? kMaxCaptionPixels / width : 0});
+        gfx::Bitmap scratch(width, static_cast<int>(height), kOpaque | 0xFFFFFF);
+        int y = 0;
+        for (std::size_t i = 0; i < lines.size() && y < height; ++i) {
+            if (CaptionAbandoned_) return gfx::Bitmap();
+            if (text && !scratch.empty()) text->TextOut(scratch, 0, y, font, lines[i]);
+            y += std::max(0, extents[i].height);
+        }
+        return scratch;
+    };
+    if (!CaptionOnWorker_) return draw();
+
+    struct Shared {
+        std::atomic<bool> done{false};
+        gfx::Bitmap result;
+        std::exception_ptr error;
+    } shared;
+    std::thread worker([&] {
+        try {
+            shared.result = draw();
+        } catch (...) {
+            shared.error = std::current_exception();
+        }
+        shared.done = true;
+    });
+    // Events run meanwhile: a caption asked for again is drawn after this
+    // one (CaptionRedo_), and input may abandon this one.
+    ShowDispatcher().WaitUntil([&] { return shared.done.load(); });
+    worker.join();
+    if (shared.error) std::rethrow_exception(shared.error);
+    return std::move(shared.result);
+}
+
 void TCustomTrPic::RenderCaption(bool rebuild) {
+    if (DrawingCaption_) {
+        // Asked while the lines are drawn on the worker, by a handler that
+        // ran meanwhile: drawn again once this drawing is done.
+        CaptionRedo_ = true;
+        return;
+    }
     if (Caption_.empty() || !CapVisible_) {
         if (CaptionPanel_.Visible) {
             CaptionPanel_.Visible = false;
@@ -71,35 +135,32 @@ void TCustomTrPic::RenderCaption(bool rebuild) {
     }
     if (OnDrawingCaptionBegin) OnDrawingCaptionBegin(this);
     DrawingCaption_ = true;
-    const int cw0 = Width_, ch0 = Height_;
+    struct Done {
+        TCustomTrPic& pic;
+        ~Done() {
+            pic.DrawingCaption_ = false;
+            if (pic.OnDrawingCaptionComplete) pic.OnDrawingCaptionComplete(&pic);
+        }
+    } done{*this};
 
     if (rebuild) {
-        // Black text on white: the silhouette decides the window's shape, so
-        // the font's own colour (white included) cannot hide any letter.
-        gfx::Font font = CapFont_;
-        font.color = clBlack;
-        font.height = std::clamp(font.height, -kMaxCaptionFontPixels, kMaxCaptionFontPixels);
-        // Every line is measured once and the bitmap made once, so the cost
-        // follows the text; lines past the caption's largest area are not
-        // drawn (no screen shows them).
-        std::vector<gfx::Size> extents;
-        extents.reserve(Caption_.size());
-        int width = 0;
-        std::int64_t height = 0;
-        for (const std::string& line : Caption_) {
-            const gfx::Size e = TextService_ ? TextService_->TextExtent(font, line) : gfx::Size{};
-            extents.push_back(e);
-            width = std::max(width, e.width);
-            height += std::max(0, e.height);
+        gfx::Bitmap scratch;
+        for (;;) {
+            CaptionAbandoned_ = false;
+            CaptionRedo_ = false;
+            scratch = DrawCaptionLines();
+            if (CaptionAbandoned_) {
+                if (CaptionPanel_.Visible) {
+                    CaptionPanel_.Visible = false;
+                    ChildrenChanged();
+                }
+                return;
+            }
+            // Otherwise the events that ran meanwhile changed the caption
+            // or the control's size, and this drawing is out of date.
+            if (!CaptionRedo_) break;
         }
-        width = std::min(width, kMaxCaptionSide);
-        height = std::min<std::int64_t>({height, kMaxCaptionSide, width > 0 ? kMaxCaptionPixels / width : 0});
-        gfx::Bitmap scratch(width, static_cast<int>(height), kOpaque | 0xFFFFFF);
-        int y = 0;
-        for (std::size_t i = 0; i < Caption_.size() && y < height; ++i) {
-            if (TextService_ && !scratch.empty()) TextService_->TextOut(scratch, 0, y, font, Caption_[i]);
-            y += std::max(0, extents[i].height);
-        }
+        const int cw0 = Width_, ch0 = Height_;
         if (AsScreen_ && SW > 0 && SH > 0) {
             const int w = static_cast<int>(static_cast<std::int64_t>(scratch.width()) * cw0 / SW);
             const int h = static_cast<int>(static_cast<std::int64_t>(scratch.height()) * ch0 / SH);
@@ -111,6 +172,7 @@ void TCustomTrPic::RenderCaption(bool rebuild) {
             CaptionBitmap = std::move(scratch);
         }
     }
+    const int cw0 = Width_, ch0 = Height_;
 
     const int cw = CaptionBitmap.width(), ch = CaptionBitmap.height();
     int x = 0, y = 0;
@@ -152,8 +214,6 @@ void TCustomTrPic::RenderCaption(bool rebuild) {
     }
     CaptionPanel_.Visible = true;
     ChildrenChanged();
-    DrawingCaption_ = false;
-    if (OnDrawingCaptionComplete) OnDrawingCaptionComplete(this);
 }
 
 void TCustomTrPic::ComposeWindow(gfx::Bitmap& out) const {

@@ -62,6 +62,8 @@ public:
     virtual void stopMedia() = 0;
 
     virtual bool drawingCaption() const = 0;
+    // Gives up the caption being drawn: the run is ending.
+    virtual void abandonCaption() {}
     virtual bool outlineAdded() const = 0;
 };
 

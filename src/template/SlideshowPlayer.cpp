@@ -554,6 +554,8 @@ void SlideshowPlayer::onInput(const InputEvent& event) {
         host_.closeForm();
     } else {
         stopRequested_ = true;
+        // A caption being drawn is not waited for.
+        if (control_.drawingCaption()) control_.abandonCaption();
     }
 }
 
@@ -577,6 +579,7 @@ void SlideshowPlayer::formClose() {
         }
     };
     quietly([&] { timer_.setEnabled(false); });
+    quietly([&] { control_.abandonCaption(); });
     quietly([&] { playlist_.cleanup(); });
     quietly([&] { control_.stopMedia(); });
     quietly([&] { control_.stopShow(); });

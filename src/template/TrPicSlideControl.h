@@ -47,6 +47,7 @@ public:
     void rewindMedia() override { trp_.RewindMedia(); }
     void stopMedia() override { trp_.StopMedia(); }
     bool drawingCaption() const override { return trp_.DrawingCaption(); }
+    void abandonCaption() override { trp_.AbandonCaption(); }
     bool outlineAdded() const override { return trp_.OutlineAdded(); }
 
 private:

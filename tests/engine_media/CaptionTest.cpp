@@ -2,7 +2,11 @@
 // screen model's scaling, the font colour, and the events around a build.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "Fakes.h"
+#include "engine/Dispatcher.h"
 #include "gfx/MathUtil.h"
 
 using namespace qv;
@@ -141,6 +145,52 @@ TEST_F(CaptionTest, ScreenModelScalesTheCaption) {
     EXPECT_EQ(pic.CaptionPanel().Bounds.size(), (gfx::Size{150, 5}));
     pic.SetAsScreen(false);
     EXPECT_EQ(pic.CaptionPanel().Bounds.size(), (gfx::Size{300, 10}));
+}
+
+TEST_F(CaptionTest, OnTheWorkerLinesAreDrawnOffTheGuiThreadRedrawnWhenChangedMeanwhileOrAbandoned) {
+    DefaultDispatcher();  // made here: this thread serves its hand-offs
+    pic.SetCaptionOnWorker(true);
+    std::set<std::thread::id> threads;
+    text.onExtent = [&] { threads.insert(std::this_thread::get_id()); };
+    pic.SetCaption({"ab", "abcdef"});
+    render();
+    EXPECT_EQ(pic.CaptionPanel().Bounds.size(), (gfx::Size{36, 20}));
+    EXPECT_EQ(pixelRgb(pic.CaptionBitmap.at(31, 12)), 0u);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+
+    // A handler that runs while the lines are drawn changes the caption and
+    // asks for it: the caption shown is the new one.
+    bool changed = false;
+    text.onExtent = [&] {
+        if (changed) return;
+        changed = true;
+        DefaultDispatcher().Invoke([&] {
+            pic.SetCaption({"x"});
+            pic.RenderCaption(true);
+        });
+    };
+    pic.SetCaption(std::vector<std::string>(50, "abc"));
+    render();
+    EXPECT_EQ(pic.CaptionPanel().Bounds.size(), (gfx::Size{6, 10}));
+    EXPECT_TRUE(pic.CaptionPanel().Visible);
+
+    // Abandoned while line 3 of 1000 is measured: the drawing stops at the
+    // next line, the caption is hidden, and the next one draws in full.
+    int extents = 0;
+    text.onExtent = [&] {
+        if (++extents == 3) pic.AbandonCaption();
+    };
+    pic.SetCaption(std::vector<std::string>(1000, "abc"));
+    render();
+    EXPECT_EQ(extents, 3);
+    EXPECT_FALSE(pic.CaptionPanel().Visible);
+    EXPECT_FALSE(pic.DrawingCaption());
+    extents = 0;
+    text.onExtent = [&] { ++extents; };
+    render();
+    EXPECT_EQ(extents, 1000);
+    EXPECT_TRUE(pic.CaptionPanel().Visible);
 }
 
 TEST_F(CaptionTest, EventsAndDrawingFlag) {

@@ -115,6 +115,7 @@ public:
     void rewindMedia() override { log.push_back("Rewind"); }
     void stopMedia() override { log.push_back("StopMedia"); }
     bool drawingCaption() const override { return drawing; }
+    void abandonCaption() override { log.push_back("AbandonCaption"); }
     bool outlineAdded() const override { return outline; }
 
     int count(const std::string& op) const {

@@ -445,6 +445,7 @@ TEST(SlideshowPlayer, ExitWhileBusyBecomesAStopRequest) {
     rig.key(65);
     EXPECT_EQ(rig.host.closeCalls, 0);
     EXPECT_TRUE(rig.player->stopRequested());
+    EXPECT_EQ(rig.control.count("AbandonCaption"), 1);  // not waited for
     rig.control.drawing = false;
     rig.tick();  // the timer honours the request
     EXPECT_EQ(rig.host.closeCalls, 1);

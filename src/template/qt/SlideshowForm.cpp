@@ -31,6 +31,8 @@ SlideshowForm::SlideshowForm(QWidget* parent, Qt::WindowFlags flags)
     trp.SetTextService(textService_.get());
     trp.SetMediaService(mediaService_.get());
     prepareScreenView(trp);
+    // A caption of many long lines is drawn while input goes on.
+    trp.SetCaptionOnWorker(true);
     control_ = std::make_unique<TrPicSlideControl>(trp);
     soundDevice_ = std::make_unique<MediaSoundDevice>([this] { return mediaService_->CreatePlayer(); });
 }
