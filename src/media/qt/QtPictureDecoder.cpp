@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "gfx/BmpIO.h"
 
 #if QV_HAVE_GRAPHICSMAGICK
+#include <dlfcn.h>
 #include <magick/api.h>
 #include <mutex>
 #endif
@@ -47,30 +49,71 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
 }
 
 #if QV_HAVE_GRAPHICSMAGICK
-Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes, std::string_view codec) {
-    static std::once_flag init;
-    std::call_once(init, [] {
-        InitializeMagick(nullptr);
+// GraphicsMagick and the two dozen codec libraries it pulls in are loaded on
+// the first picture Qt cannot read, not when the program starts: most shows
+// never need them, and loading them all cost every saver a good part of its
+// start-up. The functions are looked up by their names in the library's
+// soname, which the build takes from the library it was configured with.
+struct MagickApi {
+    decltype(&::InitializeMagick) InitializeMagick;
+    decltype(&::SetMagickResourceLimit) SetMagickResourceLimit;
+    decltype(&::CloneImageInfo) CloneImageInfo;
+    decltype(&::DestroyImageInfo) DestroyImageInfo;
+    decltype(&::GetExceptionInfo) GetExceptionInfo;
+    decltype(&::DestroyExceptionInfo) DestroyExceptionInfo;
+    decltype(&::BlobToImage) BlobToImage;
+    decltype(&::DestroyImageList) DestroyImageList;
+    decltype(&::DispatchImage) DispatchImage;
+};
+
+const MagickApi* magickApi() {
+    static const MagickApi* api = []() -> const MagickApi* {
+        void* lib = dlopen(QV_GRAPHICSMAGICK_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static MagickApi a;
+        bool found = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            found = found && fn;
+        };
+        get(a.InitializeMagick, "InitializeMagick");
+        get(a.SetMagickResourceLimit, "SetMagickResourceLimit");
+        get(a.CloneImageInfo, "CloneImageInfo");
+        get(a.DestroyImageInfo, "DestroyImageInfo");
+        get(a.GetExceptionInfo, "GetExceptionInfo");
+        get(a.DestroyExceptionInfo, "DestroyExceptionInfo");
+        get(a.BlobToImage, "BlobToImage");
+        get(a.DestroyImageList, "DestroyImageList");
+        get(a.DispatchImage, "DispatchImage");
+        if (!found) return nullptr;
+        a.InitializeMagick(nullptr);
         // The library refuses larger pictures itself, before it allocates
         // their pixels.
-        SetMagickResourceLimit(PixelsResource, static_cast<magick_int64_t>(gfx::kMaxPicturePixels));
-    });
+        a.SetMagickResourceLimit(PixelsResource, static_cast<magick_int64_t>(gfx::kMaxPicturePixels));
+        return &a;
+    }();
+    return api;
+}
+
+Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes, std::string_view codec) {
+    const MagickApi* gm = magickApi();
+    if (!gm) return Error{"cannot decode picture: GraphicsMagick (" QV_GRAPHICSMAGICK_SONAME ") cannot be loaded"};
     if (bytes.empty()) return Error{"empty picture file"};
 
     // Decoding from memory with the format affirmed: the file name never
     // reaches the library (its name syntax would treat "|..." as a command),
     // and the content cannot switch to another coder such as PostScript.
-    ImageInfo* info = CloneImageInfo(nullptr);
+    ImageInfo* info = gm->CloneImageInfo(nullptr);
     const std::string magick(codec);
     std::strncpy(info->magick, magick.c_str(), MaxTextExtent - 1);
     std::snprintf(info->filename, MaxTextExtent, "%s:", magick.c_str());
     info->affirm = MagickTrue;
     ExceptionInfo exception;
-    GetExceptionInfo(&exception);
-    Image* image = BlobToImage(info, bytes.data(), bytes.size(), &exception);
+    gm->GetExceptionInfo(&exception);
+    Image* image = gm->BlobToImage(info, bytes.data(), bytes.size(), &exception);
     Result<gfx::Bitmap> result = Error{"cannot decode picture"};
     if (image && !gfx::pictureSizeAllowed(image->columns, image->rows)) {
-        DestroyImageList(image);
+        gm->DestroyImageList(image);
         image = nullptr;
         result = Error{"picture too large"};
     }
@@ -80,7 +123,7 @@ Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes
         gfx::Bitmap bmp(w, h);
         // BGRA in memory is our pixel layout; alpha is forced opaque below.
         if (w > 0 && h > 0 &&
-            DispatchImage(image, 0, 0, image->columns, image->rows, "BGRA", CharPixel, bmp.data(),
+            gm->DispatchImage(image, 0, 0, image->columns, image->rows, "BGRA", CharPixel, bmp.data(),
                           &exception) == MagickPass) {
             for (int y = 0; y < h; ++y) {
                 Pixel* row = bmp.row(y);
@@ -88,12 +131,12 @@ Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes
             }
             result = std::move(bmp);
         }
-        DestroyImageList(image);
+        gm->DestroyImageList(image);
     }
     if (!result && exception.reason)
         result = Error{std::string("cannot decode picture: ") + exception.reason};
-    DestroyExceptionInfo(&exception);
-    DestroyImageInfo(info);
+    gm->DestroyExceptionInfo(&exception);
+    gm->DestroyImageInfo(info);
     return result;
 }
 #endif

@@ -27,7 +27,11 @@ SaverWindow::SaverWindow(const SaverOptions& options) : options_(options) {
     makePlayer(std::make_unique<PackageFileAccess>(
                    options_.program, options_.tempDir,
                    [](const std::filesystem::path& p) { return media::loadPicture(p); }),
-               {localConfigPath(options_.program), options_.modeString, builtInSplashPicture(), std::nullopt});
+               // Only a preview without pictures shows the built-in splash;
+               // drawing its text would load the fonts, which a saver
+               // without captions never needs.
+               {localConfigPath(options_.program), options_.modeString,
+                options_.modeString == "P" ? builtInSplashPicture() : gfx::Bitmap(), std::nullopt});
 }
 
 namespace {
