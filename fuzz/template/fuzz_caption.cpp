@@ -49,11 +49,11 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
-    static THeadlessTrPicHost host({320, 240});
+    static THeadlessTrPicHost host({80, 60});
     static BoxTextService text;
     FuzzTrPic pic(host);
     pic.SetTextService(&text);
-    pic.SetBounds(8 + data[0] % 160, 8 + data[1] % 120);
+    pic.SetBounds(8 + data[0] % 80, 8 + data[1] % 60);
     pic.SetAsScreen(data[2] & 1);
     gfx::Font font;
     font.height = static_cast<std::int32_t>(data[3] | data[4] << 8 | data[5] << 16 | data[6] << 24);
