@@ -27,8 +27,18 @@ def load(folder, name):
     for r in runs:
         if r.get("run_type", "iteration") != "iteration" or r.get("error_occurred"):
             continue
-        by_name.setdefault(r["run_name"] if "run_name" in r else r["name"], []).append(r)
+        by_name.setdefault(base_name(r["run_name"] if "run_name" in r else r["name"]), []).append(r)
     return by_name
+
+
+# Google Benchmark appends how a benchmark was run to its name
+# ("BM_X/iterations:3/real_time"); the figures look benchmarks up by what
+# they measure, so those parts are dropped.
+RUN_OPTION = re.compile(r"^(iterations|min_time|min_warmup_time|repeats|threads):|^(real_time|process_time|manual_time)$")
+
+
+def base_name(name):
+    return "/".join(part for part in name.split("/") if not RUN_OPTION.match(part))
 
 
 def cpu_ns(runs, name):
