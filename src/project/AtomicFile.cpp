@@ -51,7 +51,9 @@ Result<fs::path> freeSiblingName(const fs::path& target, bool create) {
     return Error{"cannot create a file in " + quoted(dir)};
 }
 
-fs::perms defaultPermissions() {
+}  // namespace
+
+fs::perms newFilePermissions() {
 #ifdef _WIN32
     return fs::perms::owner_read | fs::perms::owner_write;
 #else
@@ -60,8 +62,6 @@ fs::perms defaultPermissions() {
     return static_cast<fs::perms>(0666 & ~mask);
 #endif
 }
-
-}  // namespace
 
 struct AtomicFile::State {
     fs::path target;
@@ -141,7 +141,7 @@ Status AtomicFile::commit(std::optional<fs::perms> perms) {
     std::error_code ec;
     if (!perms) {
         const auto st = fs::status(s.target, ec);
-        perms = fs::exists(st) ? st.permissions() : defaultPermissions();
+        perms = fs::exists(st) ? st.permissions() : newFilePermissions();
     }
     fs::path staged = s.named;
 #ifndef _WIN32

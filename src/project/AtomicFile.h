@@ -44,6 +44,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The permission bits a newly created file gets (0666 less the umask).
+std::filesystem::perms newFilePermissions();
+
 // Follows symbolic links (relative ones against their folder) to the path
 // they finally name, which need not exist. Fails on a loop.
 Result<std::filesystem::path> followLinks(const std::filesystem::path& path);

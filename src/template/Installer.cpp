@@ -7,6 +7,7 @@
 
 #include "gfx/File.h"
 #include "package/PackageFormat.h"
+#include "project/AtomicFile.h"
 #include "project/Prompt.h"
 #include "template/RuntimeSettings.h"
 
@@ -28,44 +29,34 @@ namespace {
 using Progress = std::function<void(std::uint64_t, std::uint64_t)>;
 
 // Copies source (size bytes) to target, with its last tail.size() bytes
-// replaced by tail. The copy is written beside the target and renamed over
-// it once it is complete: a failed copy leaves no half-written saver behind.
-// (std::filesystem::copy_file is no help: on Windows it cannot replace an
-// existing file.)
-Status copyThroughPartial(const fs::path& source, const fs::path& target, std::uint64_t size,
-                          std::span<const std::uint8_t> tail, const Progress& progress) {
+// replaced by tail, through an atomic file: a failed or killed copy leaves the
+// old saver (or none) and no half-written one. (std::filesystem::copy_file is
+// no help: on Windows it cannot replace an existing file.)
+Status copyAtomically(const fs::path& source, const fs::path& target, std::uint64_t size,
+                      std::span<const std::uint8_t> tail, const Progress& progress) {
     File in(source, File::Mode::Read);
     if (!in) return Error{"cannot open " + source.string()};
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    fs::path partial = target;
-    partial += ".partial";
-    auto fail = [&](std::string message) -> Status {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        return Error{std::move(message)};
-    };
-    {
-        File out(partial, File::Mode::Write);
-        if (!out) return fail("cannot create " + target.string());
-        const std::uint64_t body = size - tail.size();
-        std::vector<std::uint8_t> chunk(kCopyChunk);
-        std::uint64_t copied = 0;
-        while (copied < size) {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size - copied));
-            if (!in.read(chunk.data(), n)) return fail("cannot read " + source.string());
-            for (std::uint64_t at = std::max(copied, body); at < copied + n; ++at)
-                chunk[static_cast<std::size_t>(at - copied)] = tail[static_cast<std::size_t>(at - body)];
-            if (!out.write(chunk.data(), n)) return fail("cannot write " + target.string());
-            copied += n;
-            if (progress) progress(copied, size);
-        }
-        if (!out.close()) return fail("cannot write " + target.string());
+    auto staged = project::AtomicFile::create(target);
+    if (!staged) return Error{"cannot create " + target.string()};
+    File& out = staged->file();
+    const std::uint64_t body = size - tail.size();
+    std::vector<std::uint8_t> chunk(kCopyChunk);
+    std::uint64_t copied = 0;
+    while (copied < size) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size - copied));
+        if (!in.read(chunk.data(), n)) return Error{"cannot read " + source.string()};
+        for (std::uint64_t at = std::max(copied, body); at < copied + n; ++at)
+            chunk[static_cast<std::size_t>(at - copied)] = tail[static_cast<std::size_t>(at - body)];
+        if (!out.write(chunk.data(), n)) return Error{"cannot write " + target.string()};
+        copied += n;
+        if (progress) progress(copied, size);
     }
-    fs::permissions(partial, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
-    fs::rename(partial, target, ec);
-    if (ec) return fail("cannot replace " + target.string());
+    // A saver is a program: a new file's bits plus execute for everyone.
+    const auto perms = project::newFilePermissions() | fs::perms::owner_exec | fs::perms::group_exec |
+                       fs::perms::others_exec;
+    if (auto st = staged->commit(perms); !st) return Error{"cannot replace " + target.string()};
     return {};
 }
 
@@ -87,7 +78,7 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target, const
     // The trailer goes out as a standard saver's.
     package::TPackageTrailer trailer = package::decodeTrailer(raw);
     trailer.InstallKind = 0;
-    return copyThroughPartial(source, target, size, package::encodeTrailer(trailer), progress);
+    return copyAtomically(source, target, size, package::encodeTrailer(trailer), progress);
 }
 
 bool install(const fs::path& programPath, const fs::path& installDir, const InstallRequest& request,
@@ -119,7 +110,7 @@ Result<bool> installAsDefault(const fs::path& saver, const fs::path& installDir,
     if (!fs::equivalent(saver, target, ec)) {
         const auto size = fs::file_size(saver, ec);
         if (ec) return Error{"cannot read " + saver.string()};
-        if (auto st = copyThroughPartial(saver, target, size, {}, {}); !st)
+        if (auto st = copyAtomically(saver, target, size, {}, {}); !st)
             return Error{"cannot copy " + saver.string() + " to " + target.string() + ": " + st.error()};
     }
     fs::path config = target;
