@@ -6,7 +6,7 @@
 set -u
 QUORVEL=$1 RES=$2 SAMPLE=$3 PREVIEW_HOST=$4
 shift 4
-CASES=${*:-first-frame mouse esc config install preview sound}
+CASES=${*:-first-frame mouse esc config install preview sound video}
 
 WORK=$(mktemp -d /tmp/qv-wine-XXXXXX)
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
@@ -41,12 +41,17 @@ no_temp_left() {
     [ -z "$left" ] || fail "temporary files left: $left"
 }
 
+# The sample's settings and background, with COUNT media and no sound.
+sample_head() {  # COUNT
+    awk '/^\[Pic1\]/{exit} {print}' "$SAMPLE/sample.qvp" |
+        sed -e "s/^PicCount=.*/PicCount=$1/" -e 's/^SndCount=.*/SndCount=0/'
+}
+
 # A project with one picture shown without effect, float or caption over a
 # gradient, and no sound: its first frame is fully determined.
 still_project() {  # DIR
     cp "$SAMPLE/shapes.png" "$1/"
-    awk '/^\[Pic1\]/{exit} {print}' "$SAMPLE/sample.qvp" |
-        sed -e 's/^PicCount=.*/PicCount=1/' -e 's/^SndCount=.*/SndCount=0/' > "$1/still.qvp"
+    sample_head 1 > "$1/still.qvp"
     cat >> "$1/still.qvp" <<'QVP'
 [Pic1]
 MediaStyle=0
@@ -205,6 +210,51 @@ case_sound() {
     start_wine_saver "$d/s.scr" /s || return
     sleep 4
     alive $PID || fail "the saver ended while the sound played"
+    xdotool key Escape
+    ended_within $PID 10 || fail "Esc did not end the saver"
+    no_temp_left
+}
+
+# A clip made at test time (150 pixels wide: Wine's decoder pads its rows)
+# after a clip of random bytes, then a magenta picture. The broken clip is
+# skipped, the clip's frames change on screen, and its end moves the show on
+# to the picture.
+case_video() {
+    local d=$WORK/video
+    mkdir -p "$d"
+    ffmpeg -v error -y -f lavfi -i testsrc=size=150x110:rate=10 -t 4 -c:v libx264 -pix_fmt yuv420p "$d/clip.mp4" ||
+        { fail "ffmpeg could not make the clip"; return; }
+    head -c 30000 /dev/urandom > "$d/broken.mp4"
+    convert -size 64x64 'xc:#FF00FF' "$d/magenta.png"
+    sample_head 3 > "$d/v.qvp"
+    local i file style
+    for i in 1 2 3; do
+        file=$(echo broken.mp4 clip.mp4 magenta.png | cut -d' ' -f$i)
+        style=$([ $i = 3 ] && echo 0 || echo 1)
+        printf '[Pic%s]\nMediaStyle=%s\nPicFileName=%s\nPicSize=2\nPicSizeHor=50\nPicSizeVer=50\nPicSizeRef=1\n' \
+            $i $style "$file" >> "$d/v.qvp"
+        printf 'PicPos=1\nIsClsBeforeNext=1\nRepeatTimes=1\nShowInStyle=0\nShowOutStyle=0\nIsPicFloat=0\nPicInterval=60\n\n' >> "$d/v.qvp"
+    done
+    printf '[Snd]\n' >> "$d/v.qvp"
+    build "$d/v.qvp" "$d/v.scr" --target windows || return
+    timeout 60 wine "$d/v.scr" /s >"$WORK/log" 2>&1 &
+    PID=$!
+    wait_window '^Template$' 30 || { fail "no saver window"; return; }
+    # The middle of the clip's rectangle, until the picture shows there.
+    local region=100x60+350+270 shot seen=() last=
+    local magenta=$(convert -size 100x60 'xc:#FF00FF' rgb:- | md5sum)
+    for ((i = 0; i < 100; i++)); do
+        shot=$(import -window root -crop $region rgb:- 2>/dev/null | md5sum)
+        [ "$shot" = "$magenta" ] && break
+        [ "$shot" != "$last" ] && seen+=("$shot") && last=$shot
+        sleep 0.2
+    done
+    [ -n "${QV_SHOTS:-}" ] && import -window root "$QV_SHOTS/video-end.png"
+    [ "$shot" = "$magenta" ] || fail "the show did not move on to the picture after the clip"
+    # Besides at least two frames of the clip: the gradient before it and
+    # the black of its panel before its first frame.
+    [ ${#seen[@]} -ge 4 ] || fail "the clip showed ${#seen[@]} different pictures"
+    alive $PID || { fail "the saver ended by itself"; return; }
     xdotool key Escape
     ended_within $PID 10 || fail "Esc did not end the saver"
     no_temp_left

@@ -1,6 +1,7 @@
 // Sounds through MCI (the system's own player: WAV, MIDI, and MP3 or WMA
 // through the MPEG device), timers through SetTimer. Each player has a
-// message-only window that receives MCI's completion notifications.
+// message-only window that receives MCI's completion notifications. The
+// service's players put the video clip player in front of MCI.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -9,6 +10,7 @@
 #include <cwctype>
 
 #include "engine/win32/Win32Window.h"
+#include "media/ChoosingPlayer.h"
 #include "media/win32/Win32Media.h"
 
 namespace qv::media::win32 {
@@ -168,7 +170,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MediaPlayer> Win32MediaService::CreatePlayer() { return std::make_unique<MciMediaPlayer>(); }
+std::unique_ptr<MediaPlayer> Win32MediaService::CreatePlayer() {
+    auto player = std::make_unique<ChoosingPlayer>();
+    // Files of the sound kinds go straight to MCI; any other is tried as a
+    // clip first, and one without a picture (an M4A sound, say) goes on to MCI.
+    player->add(createMfVideoPlayer(), [](const std::string& fileName) {
+        return !deviceTypeFor(std::filesystem::u8path(fileName).extension().string());
+    });
+    player->add(std::make_unique<MciMediaPlayer>());
+    return player;
+}
 std::unique_ptr<engine::TMediaTimer> Win32MediaService::CreateTimer() { return std::make_unique<Win32MediaTimer>(); }
 void Win32MediaService::ProcessMessages() { engine::win32::PumpPending(); }
 std::int64_t Win32MediaService::TickCount() const {

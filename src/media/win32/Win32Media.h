@@ -1,6 +1,7 @@
 #pragma once
 // The Windows backend of the media services: pictures through the Windows
-// Imaging Component, caption text through GDI, sounds through MCI.
+// Imaging Component, caption text through GDI, video clips through the Media
+// Foundation source reader, sounds through MCI.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,9 +38,18 @@ private:
     void* dc_ = nullptr;  // a memory device context for measuring
 };
 
-// The players and timers of the GUI thread. Sounds play through MCI; video
-// clips are not played by this backend (their Open fails, and the slideshow
-// skips them).
+// Starts Media Foundation for the process (once; later calls say whether
+// that worked). COM must be initialised on the calling thread.
+bool startMediaFoundation();
+
+// A video clip player on the Media Foundation source reader: the clip's
+// pictures, without its sound. Open fails for files without a picture
+// stream this system decodes.
+std::unique_ptr<MediaPlayer> createMfVideoPlayer();
+
+// The players and timers of the GUI thread. A player takes video clips
+// through Media Foundation and sounds (and what has no picture) through MCI;
+// a clip neither opens fails to open, and the slideshow skips it.
 class Win32MediaService final : public engine::TMediaService {
 public:
     std::unique_ptr<MediaPlayer> CreatePlayer() override;
