@@ -1,6 +1,7 @@
 #include "engine/Transition.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,66 +68,153 @@ void TransitionRenderer::CopyRow(Bitmap& surface, const Bitmap& media, Point at,
 
 namespace {
 
+// Rows ahead of the one being copied whose lines are fetched early. A band
+// a few pixels wide touches one or two lines per row 7.5 KB apart, so every
+// row is a new page: fetching ahead hides the wait for the page and its
+// lines, which the hardware does not foresee across pages.
+constexpr int kPrefetchRows = 12;
+
+// The source columns, from the band's first, of the left-right fold bands
+// when neither the picture nor the surface cuts them: 11 stretches 20
+// columns mirrored onto 22 and its line lands on the first; 12 stretches 19
+// onto 20 and its line lies just right of it. The stretch's own formula
+// (distance from the mirrored origin times source over destination width).
+constexpr std::array<int, 22> kFold11 = [] {
+    std::array<int, 22> a{};
+    for (int i = 0; i < 22; ++i) a[static_cast<std::size_t>(i)] = (21 - i) * 20 / 22;
+    a[0] = 0;
+    return a;
+}();
+constexpr std::array<int, 21> kFold12 = [] {
+    std::array<int, 21> a{};
+    for (int i = 0; i < 20; ++i) a[static_cast<std::size_t>(i)] = (19 - i) * 19 / 20;
+    a[20] = 20;
+    return a;
+}();
+
+// Rows [y0, y1) of a band whose every row copies the same source columns
+// from the row of the picture at the same height: with the columns known
+// when compiling, each row is a run of plain loads and stores.
+template <const auto& Off>
+void GatherRows(Bitmap& dst, const Bitmap& src, int dstLeft, int srcLeft, int y0, int y1, int sy) {
+    for (int y = y0; y < y1; ++y) {
+        if (y + kPrefetchRows < y1) {
+            const Pixel* sa = src.row(y + sy + kPrefetchRows) + srcLeft;
+            __builtin_prefetch(sa);
+            __builtin_prefetch(sa + Off.size() - 1);
+            Pixel* da = dst.row(y + kPrefetchRows) + dstLeft;
+            __builtin_prefetch(da, 1);
+            __builtin_prefetch(da + Off.size() - 1, 1);
+        }
+        const Pixel* s = src.row(y + sy) + srcLeft;
+        Pixel* d = dst.row(y) + dstLeft;
+#pragma GCC unroll 32
+        for (std::size_t i = 0; i < Off.size(); ++i) d[i] = s[Off[i]];
+    }
+}
+
+// Whether columns are off moved by some base, and which.
+template <std::size_t N>
+bool Matches(const std::vector<int>& columns, const std::array<int, N>& off, int& base) {
+    if (columns.size() != N) return false;
+    base = columns[0] - off[0];
+    for (std::size_t i = 0; i < N; ++i)
+        if (columns[i] != base + off[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 // StretchBlt as a window canvas does it by default (no smoothing): each
 // destination pixel takes the nearest source pixel, so the band shows the
 // picture's own pixels, mirrored. The source rectangle (cut to the source)
 // onto dst from origin (dx, dy) with extent dw x dh. A negative extent runs
 // from the origin toward smaller coordinates and mirrors: the pixels covered
 // are [dx + dw + 1, dx + 1), the first source column landing on dx.
-Rect StretchMirrored(Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src, Rect s) {
+bool TransitionRenderer::BandStretch::plan(const Bitmap& dst, int dx, int dy, int dw, int dh, const Bitmap& src,
+                                           Rect s) {
+    vis = {};
     s = s.intersected(src.rect());
-    if (s.isEmpty() || dw == 0 || dh == 0) return {};
-    const int aw = std::abs(dw), ah = std::abs(dh);
+    if (s.isEmpty() || dw == 0 || dh == 0) return false;
+    const int aw = std::abs(dw);
+    ah = std::abs(dh);
     const int x0 = dw > 0 ? dx : dx + dw + 1;
     const int y0 = dh > 0 ? dy : dy + dh + 1;
-    const Rect covered = Rect::fromSize(x0, y0, aw, ah);
-    const Rect vis = covered.intersected(dst.rect());
-    if (vis.isEmpty()) return {};
+    vis = Rect::fromSize(x0, y0, aw, ah).intersected(dst.rect());
+    if (vis.isEmpty()) return false;
     const int sw = s.width(), sh = s.height();
     // Source column of every destination column, worked out once.
-    thread_local std::vector<int> columns;
     columns.resize(static_cast<std::size_t>(vis.width()));
     for (int x = vis.left; x < vis.right; ++x) {
         const int ix = dw > 0 ? x - dx : dx - x;  // distance from the origin
         columns[static_cast<std::size_t>(x - vis.left)] = s.left + static_cast<int>(static_cast<long long>(ix) * sw / aw);
     }
+    // The source row of each destination row, iy * sh / ah, stepped without
+    // a division per row: iy moves by one row per row, up or down.
+    down = dh > 0;
+    const long long first = static_cast<long long>(down ? vis.top - dy : dy - vis.top) * sh;
+    top = s.top;
+    q = static_cast<int>(first / ah);
+    r = static_cast<int>(first % ah);
+    dq = sh / ah;
+    dr = sh % ah;
+    return true;
+}
+
+bool TransitionRenderer::BandStretch::addColumn(int x, int c) {
+    if (vis.isEmpty() || x < vis.left || x > vis.right) return false;
+    if (x == vis.right) {
+        columns.push_back(c);
+        ++vis.right;
+    } else {
+        columns[static_cast<std::size_t>(x - vis.left)] = c;
+    }
+    return true;
+}
+
+void TransitionRenderer::BandStretch::run(Bitmap& dst, const Bitmap& src) const {
+    if (vis.isEmpty()) return;
+    const std::size_t n = columns.size();
+    const int* col = columns.data();
     // A band as wide as its source is copied row by row.
     const bool straight = std::adjacent_find(columns.begin(), columns.end(),
                                              [](int a, int b) { return b != a + 1; }) == columns.end();
-    // The source row of each destination row, iy * sh / ah, stepped without
-    // a division per row: iy moves by one row per row, up or down.
-    const int step = dh > 0 ? 1 : -1;
-    const long long first = static_cast<long long>(dh > 0 ? vis.top - dy : dy - vis.top) * sh;
-    int q = static_cast<int>(first / ah), r = static_cast<int>(first % ah);
-    const int dq = sh / ah, dr = sh % ah;
+    if (!straight && down && dq == 1 && dr == 0) {
+        // Row for row, and the columns of a whole left-right fold band: the
+        // copy with the columns built in (most frames of styles 11 and 12).
+        const int sy = top + q - vis.top;
+        int base = 0;
+        if (Matches(columns, kFold11, base))
+            return GatherRows<kFold11>(dst, src, vis.left, base, vis.top, vis.bottom, sy);
+        if (Matches(columns, kFold12, base))
+            return GatherRows<kFold12>(dst, src, vis.left, base, vis.top, vis.bottom, sy);
+    }
+    int qq = q, rr = r;
     for (int y = vis.top; y < vis.bottom; ++y) {
-        const Pixel* srow = src.row(s.top + q);
+        const Pixel* srow = src.row(top + qq);
         Pixel* drow = dst.row(y) + vis.left;
         if (straight) {
-            std::memcpy(drow, srow + columns.front(), columns.size() * sizeof(Pixel));
+            std::memcpy(drow, srow + col[0], n * sizeof(Pixel));
         } else {
-            for (std::size_t i = 0; i < columns.size(); ++i) drow[i] = srow[columns[i]];
+            for (std::size_t i = 0; i < n; ++i) drow[i] = srow[col[i]];
         }
-        if (step > 0) {
-            q += dq;
-            r += dr;
-            if (r >= ah) {
-                r -= ah;
-                ++q;
+        if (down) {
+            qq += dq;
+            rr += dr;
+            if (rr >= ah) {
+                rr -= ah;
+                ++qq;
             }
         } else {
-            q -= dq;
-            r -= dr;
-            if (r < 0) {
-                r += ah;
-                --q;
+            qq -= dq;
+            rr -= dr;
+            if (rr < 0) {
+                rr += ah;
+                --qq;
             }
         }
     }
-    return vis;
 }
-
-}  // namespace
 
 void TransitionRenderer::FoldBand(Bitmap& surface, const Bitmap& media, Point at, int style,
                                   const TransitionProgress& p) {
@@ -134,37 +222,58 @@ void TransitionRenderer::FoldBand(Bitmap& surface, const Bitmap& media, Point at
     const int vx = p.vx, vy = p.vy;
     Rect d, s;
     bool leftRight = true;
+    // The line of the step: a column for 11 and 12, a row for 13 and 14.
+    int line = 0;
+    switch (style) {
+    case 11: line = vx; break;
+    case 12: line = W - vx; break;
+    case 13: line = vy; break;
+    case 14: line = H - vy; break;
+    default: return;
+    }
+    auto drawLine = [&] {
+        if (leftRight) CopyColumn(surface, media, at, line, 0, H);
+        else CopyRow(surface, media, at, line, 0, W);
+    };
     switch (style) {
     case 11:
-        if (!(vx + 1 < W - 20)) return;
+        if (!(vx + 1 < W - 20)) return drawLine();
         d = {L + vx, T, L + vx + 20, T + H};
         s = {vx, 0, vx + 20, H};
         break;
     case 12:
-        if (!(W - vx - 1 > 20)) return;
+        if (!(W - vx - 1 > 20)) return drawLine();
         d = {L + W - vx - 20, T, L + W - vx - 2, T + H};
         s = {W - vx - 20, 0, W - vx - 1, H};
         break;
     case 13:
-        if (!(vy + 1 < H - 20)) return;
+        leftRight = false;
+        if (!(vy + 1 < H - 20)) return drawLine();
         d = {L, T + vy, L + W, T + vy + 20};
         s = {0, vy, W, vy + 20};
-        leftRight = false;
-        break;
-    case 14:
-        if (!(H - vy - 1 > 20)) return;
-        d = {L, T + H - vy - 20, L + W, T + H - vy - 2};
-        s = {0, H - vy - 20, W, H - vy - 1};
-        leftRight = false;
         break;
     default:
-        return;
+        leftRight = false;
+        if (!(H - vy - 1 > 20)) return drawLine();
+        d = {L, T + H - vy - 20, L + W, T + H - vy - 2};
+        s = {0, H - vy - 20, W, H - vy - 1};
+        break;
     }
     // The mirror turns the destination round so that the stretch flips it:
     // (x2 + 1, y1, x1 - 1, y2) left-right, (x1, y2 + 1, x2, y1 - 1) top-bottom.
     Rect m = leftRight ? Rect{d.right + 1, d.top, d.left - 1, d.bottom}
                        : Rect{d.left, d.bottom + 1, d.right, d.top - 1};
-    Touch(StretchMirrored(surface, m.left, m.top, m.right - m.left, m.bottom - m.top, media, s), surface);
+    if (!band_.plan(surface, m.left, m.top, m.right - m.left, m.bottom - m.top, media, s)) return drawLine();
+    // The column of a left-right band's step lies on the band's first column
+    // (11) or just right of it (12), over the same rows: it goes into the
+    // band's own pass, which then touches each row once.
+    const bool merged = leftRight && line >= 0 && line < W && L + line >= 0 && L + line < surface.width() &&
+                        band_.vis.top == std::max(T, 0) &&
+                        band_.vis.bottom == std::min(T + H, surface.height()) &&
+                        band_.addColumn(L + line, line);
+    band_.run(surface, media);
+    Touch(band_.vis, surface);
+    if (!merged) drawLine();
 }
 
 void TransitionRenderer::Triangles(Region& out, std::span<const Point> points) {
@@ -463,20 +572,10 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
         CopyRow(surface, media, at, (vy & 1) ? vy : (H % 2 == 0 ? H - vy : H - vy - 1), 0, W);
         return;
     case 11:
-        FoldBand(surface, media, at, style, p);
-        CopyColumn(surface, media, at, vx, 0, H);
-        return;
     case 12:
-        FoldBand(surface, media, at, style, p);
-        CopyColumn(surface, media, at, W - vx, 0, H);
-        return;
     case 13:
-        FoldBand(surface, media, at, style, p);
-        CopyRow(surface, media, at, vy, 0, W);
-        return;
     case 14:
         FoldBand(surface, media, at, style, p);
-        CopyRow(surface, media, at, H - vy, 0, W);
         return;
     case 15:
         CopyColumn(surface, media, at, vx, 0, vy);

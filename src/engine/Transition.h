@@ -69,8 +69,23 @@ public:
 private:
     void CopyColumn(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int c, int r0, int r1);
     void CopyRow(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int r, int c0, int c1);
+    // The fold band of styles 11 to 14 and the line of the step.
     void FoldBand(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style,
                   const TransitionProgress& p);
+    // A mirrored band stretched from the picture onto the surface: planned
+    // once per frame (which source column each destination column shows,
+    // how rows map), then copied row by row.
+    struct BandStretch {
+        gfx::Rect vis;  // the destination pixels written
+        std::vector<int> columns;
+        bool down = true;
+        int top = 0, q = 0, r = 0, dq = 0, dr = 0, ah = 1;
+        bool plan(const gfx::Bitmap& dst, int dx, int dy, int dw, int dh, const gfx::Bitmap& src, gfx::Rect s);
+        // Makes destination column x show source column c, x inside the
+        // band or just right of it; false when it is neither.
+        bool addColumn(int x, int c);
+        void run(gfx::Bitmap& dst, const gfx::Bitmap& src) const;
+    };
     void Touch(const gfx::Rect& r, const gfx::Bitmap& surface);
     void Triangles(gfx::Region& out, std::span<const gfx::Point> points);
     void StripePart(int grow, int along, int p, int k, int snap, bool turned);
@@ -98,6 +113,7 @@ private:
     gfx::Rect dirty_;
     RegionFrame last_;
     bool lastValid_ = false;
+    BandStretch band_;
     gfx::Region drawn_;
     gfx::Region fresh_;
     gfx::Region region_;

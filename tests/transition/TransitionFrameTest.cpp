@@ -212,6 +212,54 @@ TEST(TransitionFrames, FoldBandMirrorsTheNextLinesAheadOfTheWipe) {
     EXPECT_EQ(r.Dirty(), Rect::fromSize(late.at.x + 39, late.at.y, 1, 10));
 }
 
+// The left-right fold bands, pixel by pixel as the table gives them: the
+// destination turned round (x2 + 1, y1, x1 - 1, y2), each of its pixels
+// taking the nearest source column, then the line of the step. Frames are
+// drawn whole and cut by the surface (the picture partly outside it), so
+// that both the quick copy of a whole band and the cut one are held to it.
+TEST(TransitionFrames, LeftRightFoldBandsMatchAPixelByPixelStretch) {
+    struct Case {
+        int w, h;
+        Point at;
+        Size surface;
+    } cases[] = {
+        {61, 9, {11, 7}, {91, 29}},   // whole bands
+        {61, 9, {-5, -2}, {40, 5}},   // cut on every side
+        {23, 4, {0, 0}, {23, 4}},     // a band only at the first steps
+    };
+    for (const auto& c : cases) {
+        for (int style : {11, 12}) {
+            const Bitmap media = numbered(c.w, c.h);
+            Bitmap surface(c.surface.width, c.surface.height, kBack);
+            Bitmap model = surface;
+            auto put = [&](int x, int y, int sx, int sy) {
+                if (model.rect().contains(x, y)) model.at(x, y) = media.at(sx, sy);
+            };
+            TransitionRenderer r;
+            const int W = c.w, H = c.h, L = c.at.x, T = c.at.y;
+            const int steps = TransitionStepCount(style, W, H);
+            for (int step = 0; step < steps; ++step) {
+                r.DrawFrame(surface, media, c.at, style, steps, step);
+                const int vx = ComputeTransitionProgress(W, H, step, steps).vx;
+                const bool band = style == 11 ? vx + 1 < W - 20 : W - vx - 1 > 20;
+                if (band) {
+                    const Rect d = style == 11 ? Rect{L + vx, T, L + vx + 20, T + H}
+                                               : Rect{L + W - vx - 20, T, L + W - vx - 2, T + H};
+                    const Rect s = (style == 11 ? Rect{vx, 0, vx + 20, H} : Rect{W - vx - 20, 0, W - vx - 1, H})
+                                       .intersected(media.rect());
+                    const int x0 = d.right + 1, dw = (d.left - 1) - x0;  // turned round: dw < 0
+                    for (int x = x0 + dw + 1; x < x0 + 1; ++x)
+                        for (int y = T; y < T + H; ++y) put(x, y, s.left + (x0 - x) * s.width() / -dw, y - T);
+                }
+                const int line = style == 11 ? vx : W - vx;
+                if (line >= 0 && line < W)
+                    for (int y = 0; y < H; ++y) put(L + line, T + y, line, y);
+                ASSERT_EQ(surface, model) << "style " << style << " step " << step << " picture " << W << 'x' << H;
+            }
+        }
+    }
+}
+
 TEST(TransitionRegions, StripesFillFirstHalvesThenSecondHalves) {
     TransitionRenderer r;
     Region got;
