@@ -22,10 +22,13 @@ void ChoosingPlayer::add(std::unique_ptr<MediaPlayer> player, Takes takes) {
 }
 
 Status ChoosingPlayer::Open() {
+    if (opening_) return Error{"cannot open " + fileName_ + " while another file opens"};
     if (active_) (void)active_->Close();
     active_ = nullptr;
     Status result = Error{"cannot play " + fileName_ + " on this system"};
     if (fileName_.empty()) return result;
+    opening_ = true;
+    closedWhileOpening_ = false;
     for (Choice& c : choices_) {
         if (c.takes && !c.takes(fileName_)) continue;
         MediaPlayer& p = *c.player;
@@ -34,18 +37,28 @@ Status ChoosingPlayer::Open() {
         p.SetEnabled(enabled_);
         p.SetNotify(notify_);
         result = p.Open();
+        if (closedWhileOpening_) {
+            if (result) (void)p.Close();
+            result = Error{"closed while " + fileName_ + " was opening"};
+            break;
+        }
         if (result) {
             active_ = &p;
             notify_ = false;  // used up by the open, or left with the player
-            return result;
+            break;
         }
         p.SetNotify(false);
     }
+    opening_ = false;
     return result;
 }
 
 Status ChoosingPlayer::Close() {
-    if (!active_) return kNotOpen;
+    if (!active_) {
+        if (!opening_) return kNotOpen;
+        closedWhileOpening_ = true;
+        return {};
+    }
     MediaPlayer* p = active_;
     active_ = nullptr;
     return p->Close();

@@ -4,6 +4,8 @@
 // another), Open hands the file to the first player that takes its kind and
 // opens it, and every later command goes to that player until the next Open.
 // Settings made before Open (time format, enabled, notify) go with the file.
+// A player may let the program's messages run while it opens; a Close that
+// comes meanwhile makes that Open fail and leaves nothing open.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +58,8 @@ private:
     TMPTimeFormats format_ = TMPTimeFormats::tfMilliseconds;
     bool enabled_ = true;
     bool notify_ = false;
+    bool opening_ = false;
+    bool closedWhileOpening_ = false;
     gfx::Bitmap noFrame_;
 };
 

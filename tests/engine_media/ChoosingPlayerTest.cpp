@@ -119,3 +119,33 @@ TEST(ChoosingPlayer, BehavesAsAClosedPlayerWhenNothingIsOpen) {
     EXPECT_FALSE(chain.sound->open);
     EXPECT_TRUE(chain.video->open);
 }
+
+// A player that runs the program's messages while it opens, during which the
+// host closes the player (the user ends the saver while a clip opens).
+class ClosedWhileOpening : public FakePlayer {
+public:
+    explicit ClosedWhileOpening(media::MediaPlayer& host) : host_(host) {}
+    Status Open() override {
+        EXPECT_TRUE(host_.Close());
+        return FakePlayer::Open();
+    }
+
+private:
+    media::MediaPlayer& host_;
+};
+
+TEST(ChoosingPlayer, CloseWhileAFileOpensLeavesNothingOpen) {
+    media::ChoosingPlayer chooser;
+    auto slow = std::make_unique<ClosedWhileOpening>(chooser);
+    auto sound = std::make_unique<FakePlayer>();
+    ClosedWhileOpening* video = slow.get();
+    FakePlayer* other = sound.get();
+    chooser.add(std::move(slow));
+    chooser.add(std::move(sound));
+    chooser.SetFileName("clip.mp4");
+    EXPECT_FALSE(chooser.Open());
+    EXPECT_FALSE(video->open);
+    EXPECT_TRUE(other->calls.empty());  // the close ended the whole open
+    EXPECT_FALSE(chooser.Play());
+    EXPECT_EQ(chooser.Mode(), TMPModes::mpNotReady);
+}

@@ -124,14 +124,16 @@ public:
     const std::string& FileName() const override { return fileName_; }
 
     Status Open() override {
+        if (opening_) return Error{"cannot open " + fileName_ + " while another file opens"};
         if (open_) release();
         {
             std::lock_guard lock(mutex_);
             displaySize_ = {};
         }
-        const Status opened = openReader();
+        Status opened = openWhileHandlingMessages();
+        if (opened && closedWhileOpening_) opened = Error{"closed while " + fileName_ + " was opening"};
         if (!opened) {
-            reader_.Reset();
+            release();
             return opened;
         }
         open_ = true;
@@ -145,6 +147,10 @@ public:
     }
 
     Status Close() override {
+        if (opening_) {
+            closedWhileOpening_ = true;
+            return {};
+        }
         if (!open_) return Error{"the player is not open"};
         finishPending(TMPNotifyValues::nvAborted);
         release();
@@ -245,6 +251,40 @@ public:
     void SetNotify(bool notify) override { notify_ = notify; }
 
 private:
+    // Opening starts the system's media stack, which under Wine loads
+    // GStreamer: the first clip of a process takes seconds (2.5 s measured),
+    // later ones a few hundred milliseconds with their first frame. The
+    // reader is made on a thread of its own while this thread goes on
+    // handling messages, so that input still ends the saver meanwhile.
+    Status openWhileHandlingMessages() {
+        opening_ = true;
+        closedWhileOpening_ = false;
+        Status result = Error{"cannot open " + fileName_};
+        HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!done) {
+            opening_ = false;
+            return result;
+        }
+        std::thread opener([&] {
+            const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+            try {
+                result = openReader();
+            } catch (...) {
+                // Out of memory for the first frame: the open failed.
+            }
+            if (com) CoUninitialize();
+            SetEvent(done);
+        });
+        // Once the program quits, its messages are left for the outer loop.
+        bool pumping = true;
+        while (pumping && MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+            pumping = engine::win32::PumpPending();
+        opener.join();
+        CloseHandle(done);
+        opening_ = false;
+        return result;
+    }
+
     Status openReader() {
         const Error cannot{"cannot open " + fileName_};
         if (fileName_.empty() || !startMediaFoundation()) return cannot;
@@ -508,6 +548,8 @@ private:
     bool enabled_ = true;
     bool notify_ = false;
     bool pendingNotify_ = false;
+    bool opening_ = false;
+    bool closedWhileOpening_ = false;
 };
 
 }  // namespace
