@@ -17,6 +17,7 @@ W=800 H=600
 
 cleanup() {
     timeout 10 wineserver -k 2>/dev/null
+    [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null
     kill $(jobs -p) 2>/dev/null
     rm -rf "$WORK"
 }
@@ -199,19 +200,72 @@ case_preview() {
     timeout 90 wine "$PREVIEW_HOST" "$d/p.scr" >"$WORK/log" 2>&1 || fail "preview host: $(tr -d '\r' < "$WORK/log")"
 }
 
+# The tones heard in a recording of 16-bit mono samples at 44.1 kHz, in
+# order, as FREQUENCY:HALF_CYCLES: each half cycle is classed by its length
+# (500 Hz: 44 samples, 1 kHz: 22, 2 kHz: 11). Silence inside a tone does not
+# split it, and runs of fewer than 20 half cycles (the edges of a tone, a
+# glitch) are dropped.
+tones_heard() {  # RAW
+    od -An -v -td2 -w2 "$1" | awk '
+        { if ($1 > 500) s = 1; else if ($1 < -500) s = -1; else next
+          if (p && s != p) {
+              n = NR - at
+              f = n >= 8 && n <= 15 ? 2000 : n >= 17 && n <= 28 ? 1000 : n >= 36 && n <= 52 ? 500 : 0
+              if (f && f == freq[k]) count[k]++
+              else if (f) { freq[++k] = f; count[k] = 1 }
+          }
+          if (s != p) at = NR
+          p = s }
+        END { for (i = 1; i <= k; i++) if (count[i] >= 20) {
+                  if (m && freq[i] == f2[m]) c2[m] += count[i]; else { f2[++m] = freq[i]; c2[m] = count[i] } }
+              for (i = 1; i <= m; i++) printf "%s%d:%d", (i > 1 ? " " : ""), f2[i], c2[i]
+              print "" }'
+}
+
+# Background sounds play to their very end, and the playlist goes on with the
+# next sound at that end. Two WAV sounds played in turn are recorded from a
+# PulseAudio null sink's monitor: the first (1 kHz) ends in 0.2 s of 2 kHz,
+# which must be heard whole (800 half cycles, 20 ms of slack) before the
+# second (0.4 s of 500 Hz, heard whole too), and then the first comes again.
+# Wine's sound output drops a few milliseconds here and there on a busy
+# machine; a player that stops before its sound has been heard loses the end.
 case_sound() {
-    local d=$WORK/snd
-    mkdir -p "$d"
-    cp "$SAMPLE/shapes.png" "$SAMPLE/tone.wav" "$d/"
-    # A WAV that plays to its end: the playlist moves on and the saver goes on.
-    sed -e 's/^IsSndLoopOne=.*/IsSndLoopOne=0/' "$SAMPLE/sample.qvp" > "$d/s.qvp"
-    for f in sunrise.jpg tiles.png waves.jpg; do cp "$SAMPLE/$f" "$d/"; done
-    build "$d/s.qvp" "$d/s.scr" --target windows
-    start_wine_saver "$d/s.scr" /s || return
-    sleep 4
-    alive $PID || fail "the saver ended while the sound played"
+    local d=$WORK/snd rec heard i
+    mkdir -p "$d" && still_project "$d"
+    ffmpeg -v error -f lavfi -i sine=frequency=1000:sample_rate=44100:duration=0.6 \
+        -f lavfi -i sine=frequency=2000:sample_rate=44100:duration=0.2 \
+        -filter_complex '[0][1]concat=n=2:v=0:a=1' -ac 2 -c:a pcm_s16le "$d/a.wav" &&
+        ffmpeg -v error -f lavfi -i sine=frequency=500:sample_rate=44100:duration=0.4 -ac 2 -c:a pcm_s16le \
+            "$d/b.wav" || { fail "no test tones"; return; }
+    sed -i -e 's/^SndCount=.*/SndCount=2/' -e 's/^IsSndPlayAll=.*/IsSndPlayAll=1/' \
+        -e 's/^IsSndRamOrder=.*/IsSndRamOrder=0/' -e 's/^IsSndMute=.*/IsSndMute=0/' "$d/still.qvp"
+    printf 'SndFileName1=a.wav\nSndFileName2=b.wav\n' >> "$d/still.qvp"
+    build "$d/still.qvp" "$d/s.scr" --target windows || return
+    timeout 20 pulseaudio -D -n --exit-idle-time=-1 --load=module-null-sink \
+        --load=module-native-protocol-unix >/dev/null 2>&1 || { fail "no PulseAudio null sink"; return; }
+    # A short recording latency: parec holds back up to that much, and loses
+    # it when stopped.
+    parec --latency-msec=20 --device=null.monitor --format=s16le --rate=44100 --channels=1 --raw \
+        > "$d/rec.raw" 2>/dev/null &
+    rec=$!
+    for ((i = 0; i < 100; i++)); do [ -s "$d/rec.raw" ] && break; sleep 0.1; done
+    start_wine_saver "$d/s.scr" /s || { kill $rec; return; }
+    # Until the first sound has come round again (a few seconds at most).
+    for ((i = 0; i < 150; i++)); do
+        heard=$(tones_heard "$d/rec.raw")
+        [[ " $heard" =~ \ 2000:[0-9]+\ 500:[0-9]+\ 1000: ]] && break
+        sleep 0.2
+    done
+    alive $PID || fail "the saver ended while the sounds played"
     xdotool key Escape
     ended_within $PID 10 || fail "Esc did not end the saver"
+    kill -INT $rec; wait $rec 2>/dev/null
+    heard=$(tones_heard "$d/rec.raw")
+    echo "sound: heard $heard (the first sound ends in 2000:800, the second is 500:400)"
+    [[ " $heard" =~ \ 2000:([0-9]+)\ 500:([0-9]+)\ 1000: ]] ||
+        { fail "the sounds were not heard in turn: $heard"; return; }
+    ((BASH_REMATCH[1] >= 720)) || fail "the end of the first sound was cut: 2000:${BASH_REMATCH[1]} of 800"
+    ((BASH_REMATCH[2] >= 360)) || fail "the end of the second sound was cut: 500:${BASH_REMATCH[2]} of 400"
     no_temp_left
 }
 

@@ -2,6 +2,13 @@
 // through the MPEG device), timers through SetTimer. Each player has a
 // message-only window that receives MCI's completion notifications. The
 // service's players put the video clip player in front of MCI.
+//
+// The wave device reports the end of a play once the last of the sound has
+// been heard, so the playlist's Close and the next sound cut nothing. A Media
+// Foundation media session (and the MPEG device) report the end when the last
+// data reaches the audio renderer and then stop it: under Wine 8 that cuts the
+// end of every sound, some 50 to 90 ms through a session and about 200 ms
+// through the MPEG device.
 #include <windows.h>
 #include <mmsystem.h>
 
