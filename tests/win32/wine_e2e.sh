@@ -200,6 +200,28 @@ case_preview() {
     timeout 90 wine "$PREVIEW_HOST" "$d/p.scr" >"$WORK/log" 2>&1 || fail "preview host: $(tr -d '\r' < "$WORK/log")"
 }
 
+# Records what plays to a PulseAudio null sink (started once) into FILE as
+# 16-bit mono samples at 44.1 kHz, until record_stop.
+record_start() {  # FILE -> $REC
+    if [ ! -f "$XDG_RUNTIME_DIR/pulse/pid" ]; then
+        timeout 20 pulseaudio -D -n --exit-idle-time=-1 --load=module-null-sink \
+            --load=module-native-protocol-unix >/dev/null 2>&1 || return 1
+    fi
+    # A short recording latency: parec holds back up to that much, and loses
+    # it when stopped.
+    parec --latency-msec=20 --device=null.monitor --format=s16le --rate=44100 --channels=1 --raw > "$1" 2>/dev/null &
+    REC=$!
+    local i
+    for ((i = 0; i < 100; i++)); do [ -s "$1" ] && return 0; sleep 0.1; done
+    return 1
+}
+record_stop() { kill -INT "$REC" 2>/dev/null; wait "$REC" 2>/dev/null; }
+# Tenths of a second of a recording in which something is heard.
+tenths_heard() {  # FILE
+    od -An -v -td2 -w2 "$1" | awk '{ a = $1 < 0 ? -$1 : $1; if (a > m) m = a }
+        NR % 4410 == 0 { if (m > 1000) n++; m = 0 } END { print n + 0 }'
+}
+
 # The tones heard in a recording of 16-bit mono samples at 44.1 kHz, in
 # order, as FREQUENCY:HALF_CYCLES: each half cycle is classed by its length
 # (500 Hz: 44 samples, 1 kHz: 22, 2 kHz: 11). Silence inside a tone does not
@@ -230,7 +252,7 @@ tones_heard() {  # RAW
 # Wine's sound output drops a few milliseconds here and there on a busy
 # machine; a player that stops before its sound has been heard loses the end.
 case_sound() {
-    local d=$WORK/snd rec heard i
+    local d=$WORK/snd heard i
     mkdir -p "$d" && still_project "$d"
     ffmpeg -v error -f lavfi -i sine=frequency=1000:sample_rate=44100:duration=0.6 \
         -f lavfi -i sine=frequency=2000:sample_rate=44100:duration=0.2 \
@@ -241,15 +263,8 @@ case_sound() {
         -e 's/^IsSndRamOrder=.*/IsSndRamOrder=0/' -e 's/^IsSndMute=.*/IsSndMute=0/' "$d/still.qvp"
     printf 'SndFileName1=a.wav\nSndFileName2=b.wav\n' >> "$d/still.qvp"
     build "$d/still.qvp" "$d/s.scr" --target windows || return
-    timeout 20 pulseaudio -D -n --exit-idle-time=-1 --load=module-null-sink \
-        --load=module-native-protocol-unix >/dev/null 2>&1 || { fail "no PulseAudio null sink"; return; }
-    # A short recording latency: parec holds back up to that much, and loses
-    # it when stopped.
-    parec --latency-msec=20 --device=null.monitor --format=s16le --rate=44100 --channels=1 --raw \
-        > "$d/rec.raw" 2>/dev/null &
-    rec=$!
-    for ((i = 0; i < 100; i++)); do [ -s "$d/rec.raw" ] && break; sleep 0.1; done
-    start_wine_saver "$d/s.scr" /s || { kill $rec; return; }
+    record_start "$d/rec.raw" || { fail "no PulseAudio null sink to record"; return; }
+    start_wine_saver "$d/s.scr" /s || { record_stop; return; }
     # Until the first sound has come round again (a few seconds at most).
     for ((i = 0; i < 150; i++)); do
         heard=$(tones_heard "$d/rec.raw")
@@ -259,7 +274,7 @@ case_sound() {
     alive $PID || fail "the saver ended while the sounds played"
     xdotool key Escape
     ended_within $PID 10 || fail "Esc did not end the saver"
-    kill -INT $rec; wait $rec 2>/dev/null
+    record_stop
     heard=$(tones_heard "$d/rec.raw")
     echo "sound: heard $heard (the first sound ends in 2000:800, the second is 500:400)"
     [[ " $heard" =~ \ 2000:([0-9]+)\ 500:([0-9]+)\ 1000: ]] ||
@@ -270,14 +285,14 @@ case_sound() {
 }
 
 # A clip made at test time (150 pixels wide: Wine's decoder pads its rows)
-# after a clip of random bytes, then a magenta picture. The broken clip is
-# skipped, the clip's frames change on screen, and its end moves the show on
-# to the picture.
+# with 4 s of a tone, after a clip of random bytes, then a magenta picture.
+# The broken clip is skipped, the clip's frames change on screen, its sound is
+# heard, and its end moves the show on to the picture.
 case_video() {
     local d=$WORK/video
     mkdir -p "$d"
-    ffmpeg -v error -y -f lavfi -i testsrc=size=150x110:rate=10 -t 4 -c:v libx264 -pix_fmt yuv420p "$d/clip.mp4" ||
-        { fail "ffmpeg could not make the clip"; return; }
+    ffmpeg -v error -y -f lavfi -i testsrc=size=150x110:rate=10 -f lavfi -i sine=frequency=1000:sample_rate=44100 \
+        -t 4 -c:v libx264 -pix_fmt yuv420p -c:a aac "$d/clip.mp4" || { fail "ffmpeg could not make the clip"; return; }
     head -c 30000 /dev/urandom > "$d/broken.mp4"
     convert -size 64x64 'xc:#FF00FF' "$d/magenta.png"
     sample_head 3 > "$d/v.qvp"
@@ -291,22 +306,29 @@ case_video() {
     done
     printf '[Snd]\n' >> "$d/v.qvp"
     build "$d/v.qvp" "$d/v.scr" --target windows || return
+    record_start "$d/rec.raw" || { fail "no PulseAudio null sink to record"; return; }
     timeout 60 wine "$d/v.scr" /s >"$WORK/log" 2>&1 &
     PID=$!
-    wait_window '^Template$' 30 || { fail "no saver window"; return; }
-    # The middle of the clip's rectangle, until the picture shows there.
-    local region=100x60+350+270 shot seen=() last=
-    local magenta=$(convert -size 100x60 'xc:#FF00FF' rgb:- | md5sum)
+    wait_window '^Template$' 30 || { fail "no saver window"; record_stop; return; }
+    # The strip of the clip's rectangle where the test picture's rainbow
+    # moves with every frame, until the picture shows there.
+    local region=300x16+250+386 shot seen=() last=
+    local magenta=$(convert -size 300x16 'xc:#FF00FF' rgb:- | md5sum)
     for ((i = 0; i < 100; i++)); do
         shot=$(import -window root -crop $region rgb:- 2>/dev/null | md5sum)
         [ "$shot" = "$magenta" ] && break
         [ "$shot" != "$last" ] && seen+=("$shot") && last=$shot
         sleep 0.2
     done
+    record_stop
     [ -n "${QV_SHOTS:-}" ] && import -window root "$QV_SHOTS/video-end.png"
+    # Wine's sound output drops a little on a busy machine.
+    local heard=$(tenths_heard "$d/rec.raw")
+    echo "video: ${#seen[@]} pictures seen, the tone heard for $heard tenths of a second of 40"
+    ((heard >= 30)) || fail "the clip's sound was heard for $heard tenths of a second of 40"
     [ "$shot" = "$magenta" ] || fail "the show did not move on to the picture after the clip"
-    # Besides at least two frames of the clip: the gradient before it and
-    # the black of its panel before its first frame.
+    # A clip that stands still shows three at the most: the gradient before
+    # it, the black of its panel before its first frame, and that frame.
     [ ${#seen[@]} -ge 4 ] || fail "the clip showed ${#seen[@]} different pictures"
     alive $PID || { fail "the saver ended by itself"; return; }
     xdotool key Escape

@@ -4,7 +4,7 @@
 // rectangle's size there. A window timer on the GUI thread shows the newest
 // frame whose time has come, so pacing follows the clip's own timestamps and
 // OnFrame fires on the GUI thread. The end of the stream completes a play.
-// The clip's sound is not played.
+// The clip's sound plays through the wave device beside it (ClipSound.h).
 #include <windows.h>
 #include <mfapi.h>
 #include <mferror.h>
@@ -25,6 +25,7 @@
 #include "engine/win32/Win32Window.h"
 #include "gfx/Resample.h"
 #include "gfx/Yuv.h"
+#include "media/win32/ClipSound.h"
 #include "media/win32/Win32Media.h"
 
 namespace qv::media::win32 {
@@ -269,6 +270,8 @@ private:
             const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
             try {
                 result = openReader();
+                // A clip without sound, or no sound device: the pictures play alone.
+                if (result) (void)sound_.open(widen(fileName_));
             } catch (...) {
                 // Out of memory for the first frame: the open failed.
             }
@@ -411,10 +414,12 @@ private:
         playStart_ = steadyNow();
         mode_ = TMPModes::mpPlaying;
         startWorker();
+        sound_.play();
         SetTimer(window_.hwnd(), kClockTimer, kClockMs, nullptr);
     }
 
     void halt() {
+        sound_.pause();
         base_ = clock();
         KillTimer(window_.hwnd(), kClockTimer);
     }
@@ -427,6 +432,7 @@ private:
         p.vt = VT_I8;
         p.hVal.QuadPart = time;
         (void)reader_->SetCurrentPosition(GUID_NULL, p);
+        sound_.seek(time);
         std::lock_guard lock(mutex_);
         for (Queued& q : queue_) spare_.push_back(std::move(q.picture));
         queue_.clear();
@@ -476,6 +482,7 @@ private:
     void release() {
         KillTimer(window_.hwnd(), kClockTimer);
         stopWorker();
+        sound_.close();
         // Wine's Media Foundation ends the process with a crash when a
         // reader is still alive at exit.
         reader_.Reset();
@@ -516,6 +523,7 @@ private:
     }
 
     MessageWindow window_;
+    ClipSound sound_;
     std::string fileName_;
     ComPtr<IMFSourceReader> reader_;
     VideoFormat format_;  // the worker's while it runs

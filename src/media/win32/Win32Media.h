@@ -42,9 +42,8 @@ private:
 // that worked). COM must be initialised on the calling thread.
 bool startMediaFoundation();
 
-// A video clip player on the Media Foundation source reader: the clip's
-// pictures, without its sound. Open fails for files without a picture
-// stream this system decodes.
+// A video clip player on the Media Foundation source reader, with the clip's
+// sound. Open fails for files without a picture stream this system decodes.
 std::unique_ptr<MediaPlayer> createMfVideoPlayer();
 
 // The players and timers of the GUI thread. A player takes video clips
