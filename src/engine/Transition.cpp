@@ -311,15 +311,16 @@ void TransitionRenderer::StripePart(int grow, int along, int p, int k, int snap,
     }
 }
 
-void TransitionRenderer::StripeRects(int W, int H, int px, int py, int kH, int kV, int snap) {
+const std::vector<Rect>& TransitionRenderer::StripeRects(int W, int H, int px, int py, int kH, int kV, int snap) {
     rects_.clear();
     if (kH != 0) StripePart(W, H, px, kH, snap, false);
     if (kV != 0) StripePart(H, W, py, kV, snap, true);
+    return rects_;
 }
 
 void TransitionRenderer::Stripe(Region& out, int W, int H, int px, int py, int kH, int kV, int snap) {
-    StripeRects(W, H, px, py, kH, kV, snap);
-    out.setRects(rects_);
+    StripeCombs(combsA_, W, H, px, py, kH, kV, snap);
+    combRegion_.build(out, combsA_);
 }
 
 void TransitionRenderer::JaggedPart(int grow, int along, int p, int k, bool turned) {
@@ -366,52 +367,59 @@ void TransitionRenderer::Jagged(Region& out, int W, int H, int px, int py, int k
     out.setRects(rects_);
 }
 
+namespace {
+
+// The blinds (Stripe) and ragged edges (Jagged) of the style table: how far
+// each part has come (px = ax * vx, py = ay * vy), its kinds, and whether
+// the blinds snap.
+struct RectStyle {
+    bool stripe = false;
+    int ax = 0, ay = 0, kH = 0, kV = 0;
+    bool snap = false;
+};
+
+constexpr RectStyle kNoRectStyle{};
+
+const RectStyle& RectStyleOf(int style) {
+    struct Entry {
+        int style;
+        RectStyle d;
+    };
+    static constexpr Entry kTable[] = {
+        {21, {true, 2, 0, 1, 0, true}},  {22, {true, 2, 0, 2, 0, true}},  {23, {true, 2, 0, 4, 0, true}},
+        {24, {true, 2, 0, 5, 0, true}},  {25, {true, 1, 0, 3, 0, false}}, {26, {false, 1, 0, 1, 0}},
+        {27, {false, 1, 0, 2, 0}},       {28, {false, 1, 0, 3, 0}},       {29, {false, 1, 0, 4, 0}},
+        {32, {true, 0, 2, 0, 1, true}},  {33, {true, 0, 2, 0, 2, true}},  {34, {true, 0, 2, 0, 4, true}},
+        {35, {true, 0, 2, 0, 5, true}},  {36, {true, 0, 1, 0, 3, false}}, {37, {false, 0, 1, 0, 1}},
+        {38, {false, 0, 1, 0, 2}},       {39, {false, 0, 1, 0, 3}},       {40, {false, 0, 1, 0, 4}},
+        {47, {true, 2, 2, 1, 1, true}},  {48, {true, 2, 2, 1, 2, true}},  {49, {true, 2, 2, 2, 1, true}},
+        {50, {true, 2, 2, 2, 2, true}},  {51, {true, 2, 2, 4, 4, true}},  {52, {true, 2, 2, 4, 5, true}},
+        {53, {true, 2, 2, 5, 4, true}},  {54, {true, 2, 2, 5, 5, true}},  {55, {true, 1, 1, 1, 3, true}},
+        {56, {true, 1, 1, 2, 3, true}},  {57, {true, 1, 1, 3, 1, true}},  {58, {true, 1, 1, 3, 2, true}},
+        {59, {true, 1, 1, 3, 3, false}}, {61, {false, 1, 1, 1, 1}},       {62, {false, 1, 1, 1, 2}},
+        {63, {false, 1, 1, 2, 1}},       {64, {false, 1, 1, 2, 2}},       {65, {false, 1, 1, 1, 3}},
+        {66, {false, 1, 1, 2, 3}},       {67, {false, 1, 1, 3, 1}},       {68, {false, 1, 1, 3, 2}},
+        {69, {false, 1, 1, 3, 3}},       {70, {false, 1, 1, 4, 4}},
+    };
+    for (const Entry& e : kTable)
+        if (e.style == style) return e.d;
+    return kNoRectStyle;
+}
+
+}  // namespace
+
 bool TransitionRenderer::BuildRects(int style, int W, int H, const TransitionProgress& p) {
-    const int vx = p.vx, vy = p.vy, s = p.snap;
-    switch (style) {
-    case 21: StripeRects(W, H, 2 * vx, 0, 1, 0, s); return true;
-    case 22: StripeRects(W, H, 2 * vx, 0, 2, 0, s); return true;
-    case 23: StripeRects(W, H, 2 * vx, 0, 4, 0, s); return true;
-    case 24: StripeRects(W, H, 2 * vx, 0, 5, 0, s); return true;
-    case 25: StripeRects(W, H, vx, 0, 3, 0, 0); return true;
-    case 26: JaggedRects(W, H, vx, 0, 1, 0); return true;
-    case 27: JaggedRects(W, H, vx, 0, 2, 0); return true;
-    case 28: JaggedRects(W, H, vx, 0, 3, 0); return true;
-    case 29: JaggedRects(W, H, vx, 0, 4, 0); return true;
-    case 32: StripeRects(W, H, 0, 2 * vy, 0, 1, s); return true;
-    case 33: StripeRects(W, H, 0, 2 * vy, 0, 2, s); return true;
-    case 34: StripeRects(W, H, 0, 2 * vy, 0, 4, s); return true;
-    case 35: StripeRects(W, H, 0, 2 * vy, 0, 5, s); return true;
-    case 36: StripeRects(W, H, 0, vy, 0, 3, 0); return true;
-    case 37: JaggedRects(W, H, 0, vy, 0, 1); return true;
-    case 38: JaggedRects(W, H, 0, vy, 0, 2); return true;
-    case 39: JaggedRects(W, H, 0, vy, 0, 3); return true;
-    case 40: JaggedRects(W, H, 0, vy, 0, 4); return true;
-    case 47: StripeRects(W, H, 2 * vx, 2 * vy, 1, 1, s); return true;
-    case 48: StripeRects(W, H, 2 * vx, 2 * vy, 1, 2, s); return true;
-    case 49: StripeRects(W, H, 2 * vx, 2 * vy, 2, 1, s); return true;
-    case 50: StripeRects(W, H, 2 * vx, 2 * vy, 2, 2, s); return true;
-    case 51: StripeRects(W, H, 2 * vx, 2 * vy, 4, 4, s); return true;
-    case 52: StripeRects(W, H, 2 * vx, 2 * vy, 4, 5, s); return true;
-    case 53: StripeRects(W, H, 2 * vx, 2 * vy, 5, 4, s); return true;
-    case 54: StripeRects(W, H, 2 * vx, 2 * vy, 5, 5, s); return true;
-    case 55: StripeRects(W, H, vx, vy, 1, 3, s); return true;
-    case 56: StripeRects(W, H, vx, vy, 2, 3, s); return true;
-    case 57: StripeRects(W, H, vx, vy, 3, 1, s); return true;
-    case 58: StripeRects(W, H, vx, vy, 3, 2, s); return true;
-    case 59: StripeRects(W, H, vx, vy, 3, 3, 0); return true;
-    case 61: JaggedRects(W, H, vx, vy, 1, 1); return true;
-    case 62: JaggedRects(W, H, vx, vy, 1, 2); return true;
-    case 63: JaggedRects(W, H, vx, vy, 2, 1); return true;
-    case 64: JaggedRects(W, H, vx, vy, 2, 2); return true;
-    case 65: JaggedRects(W, H, vx, vy, 1, 3); return true;
-    case 66: JaggedRects(W, H, vx, vy, 2, 3); return true;
-    case 67: JaggedRects(W, H, vx, vy, 3, 1); return true;
-    case 68: JaggedRects(W, H, vx, vy, 3, 2); return true;
-    case 69: JaggedRects(W, H, vx, vy, 3, 3); return true;
-    case 70: JaggedRects(W, H, vx, vy, 4, 4); return true;
-    default: return false;
-    }
+    const RectStyle& d = RectStyleOf(style);
+    if (d.kH == 0 && d.kV == 0) return false;
+    if (d.stripe) StripeRects(W, H, d.ax * p.vx, d.ay * p.vy, d.kH, d.kV, d.snap ? p.snap : 0);
+    else JaggedRects(W, H, d.ax * p.vx, d.ay * p.vy, d.kH, d.kV);
+    return true;
+}
+
+void TransitionRenderer::RectsRegion(Region& out, int style, int W, int H, const TransitionProgress& p) {
+    const RectStyle& d = RectStyleOf(style);
+    if (d.stripe) Stripe(out, W, H, d.ax * p.vx, d.ay * p.vy, d.kH, d.kV, d.snap ? p.snap : 0);
+    else out.setRects(rects_);
 }
 
 const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const TransitionProgress& p) {
@@ -420,7 +428,7 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
     Region& R = region_;
     // Blinds and ragged edges are unions of rectangles.
     if (BuildRects(style, W, H, p)) {
-        R.setRects(rects_);
+        RectsRegion(R, style, W, H, p);
         return R;
     }
     auto tri = [&](std::initializer_list<Point> pts) {
@@ -455,9 +463,10 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
         Region::combine(R, partA_, partB_, RegionOp::Diff);
         break;
     case 60:
-        Stripe(partA_, W, H, 2 * vx, 2 * vy, 1, 1, s);
-        Stripe(partB_, W, H, 2 * vx, 2 * vy, 2, 2, s);
-        Region::combine(R, partA_, partB_, RegionOp::And);
+        // Built band by band from both sets of combs at once.
+        StripeCombs(combsA_, W, H, 2 * vx, 2 * vy, 1, 1, s);
+        StripeCombs(combsB_, W, H, 2 * vx, 2 * vy, 2, 2, s);
+        combRegion_.buildAnd(R, combsA_, combsB_);
         break;
     case 71: tri({{0, 0}, {2 * vx, 0}, {0, 2 * vy}}); break;
     case 72: tri({{W, 0}, {W - 2 * vx, 0}, {W, 2 * vy}}); break;
@@ -617,7 +626,7 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
         if (continues && copied_.size() == rects_.size()) {
             for (std::size_t i = 0; i < rects_.size(); ++i) CopyNew(surface, media, at, rects_[i], copied_[i]);
         } else {
-            region_.setRects(rects_);
+            RectsRegion(region_, style, W, H, p);
             region_.offset(at.x, at.y);
             gfx::blitThroughRegion(surface, media, at.x, at.y, region_);
             copied_.assign(rects_.begin(), rects_.end());

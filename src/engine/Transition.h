@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/Stripes.h"
 #include "engine/TrPicTypes.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Geometry.h"
@@ -65,6 +66,9 @@ public:
     // The building blocks (picture coordinates). Each replaces out.
     void Stripe(gfx::Region& out, int w, int h, int px, int py, int kH, int kV, int snap);
     void Jagged(gfx::Region& out, int w, int h, int px, int py, int kH, int kV);
+    // The rectangles whose union is Stripe (picture coordinates, valid until
+    // the next call): what a frame carrying on the blinds copies from.
+    const std::vector<gfx::Rect>& StripeRects(int w, int h, int px, int py, int kH, int kV, int snap);
 
 private:
     void CopyColumn(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int c, int r0, int r1);
@@ -93,9 +97,11 @@ private:
     // The rectangles of the blinds and ragged edges into rects_ (picture
     // coordinates); BuildRects does it for a style whose region is such a
     // union and says whether it is one.
-    void StripeRects(int w, int h, int px, int py, int kH, int kV, int snap);
     void JaggedRects(int w, int h, int px, int py, int kH, int kV);
     bool BuildRects(int style, int w, int h, const TransitionProgress& p);
+    // The region of such a style, after BuildRects: the blinds built from
+    // their combs, the ragged edges from rects_ (their jitter is drawn once).
+    void RectsRegion(gfx::Region& out, int style, int w, int h, const TransitionProgress& p);
     void CopyNew(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, const gfx::Rect& r,
                  gfx::Rect& done);
 
@@ -120,6 +126,9 @@ private:
     gfx::Region partA_;
     gfx::Region partB_;
     std::vector<gfx::Rect> rects_;
+    std::vector<Comb> combsA_;
+    std::vector<Comb> combsB_;
+    CombRegionBuilder combRegion_;
     // Per rectangle of the last blinds or ragged-edge frame: the part of it
     // copied so far in this transition (picture coordinates).
     std::vector<gfx::Rect> copied_;

@@ -281,6 +281,36 @@ TEST(TransitionRegions, StripesFillFirstHalvesThenSecondHalves) {
     EXPECT_EQ(got, Region::rects(vertical));
 }
 
+// The blinds' regions are built band by band from their combs; a frame that
+// carries them on copies from their rectangles. Both must be the same set,
+// through both passes, with and without the snap, for every kind used.
+TEST(TransitionRegions, BlindsBuiltByBandEqualTheUnionOfTheirRectangles) {
+    const int kinds[][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {0, 1}, {0, 3}, {0, 5},
+                            {1, 1}, {2, 2}, {4, 5}, {5, 4}, {1, 3}, {3, 2}, {3, 3}};
+    TransitionRenderer r;
+    Region got, a, b;
+    for (const Size sz : {Size{97, 61}, Size{40, 75}, Size{23, 4}}) {
+        const int W = sz.width, H = sz.height;
+        for (const auto& k : kinds) {
+            for (int step : {0, 1, 13, 49, 50, 51, 77, 99, 100}) {
+                const TransitionProgress p = ComputeTransitionProgress(W, H, step, 100);
+                for (int snap : {0, p.snap + 2}) {
+                    r.Stripe(got, W, H, 2 * p.vx, 2 * p.vy, k[0], k[1], snap);
+                    EXPECT_EQ(got, Region::rects(r.StripeRects(W, H, 2 * p.vx, 2 * p.vy, k[0], k[1], snap)))
+                        << W << 'x' << H << " kinds " << k[0] << ',' << k[1] << " step " << step << " snap " << snap;
+                }
+            }
+        }
+        // 60: what both sets of blinds cover.
+        for (int step : {1, 30, 50, 70, 99}) {
+            const TransitionProgress p = ComputeTransitionProgress(W, H, step, 100);
+            a = Region::rects(r.StripeRects(W, H, 2 * p.vx, 2 * p.vy, 1, 1, p.snap));
+            b = Region::rects(r.StripeRects(W, H, 2 * p.vx, 2 * p.vy, 2, 2, p.snap));
+            EXPECT_EQ(r.BuildRegion(60, W, H, p), a & b) << W << 'x' << H << " step " << step;
+        }
+    }
+}
+
 TEST(TransitionRegions, JaggedEdgesJitterUntilTheyReachTheSide) {
     Random rng(3);
     TransitionRenderer r(rng);

@@ -1,0 +1,51 @@
+#pragma once
+// The blinds' regions built band by band. A blinds region is the union of
+// at most four combs: five-pixel teeth every ten pixels along one side of
+// the picture, each tooth reaching across the same stretch of the other
+// side. Built from the combs, a region needs no sorting of hundreds of
+// rectangles: its rows fall into a handful of kinds (which combs cross
+// them), and each kind's spans are worked out once per region.
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "gfx/Region.h"
+
+namespace qv::engine {
+
+struct Comb {
+    bool turned = false;  // teeth are columns (the vertical part) instead of rows
+    int offset = 0;       // first tooth [offset, offset + 5); the next 10 further on
+    int teeth = 0;
+    int a0 = 0, a1 = 0;   // what every tooth covers across: [a0, a1)
+};
+
+// The combs of Stripe(px, py, kH, kV, snap) over a w x h picture: the
+// horizontal part first, then the vertical one, each at most two.
+void StripeCombs(std::vector<Comb>& out, int w, int h, int px, int py, int kH, int kV, int snap);
+
+// Builds regions from combs, keeping its scratch between calls.
+class CombRegionBuilder {
+public:
+    // out := the union of the combs.
+    void build(gfx::Region& out, std::span<const Comb> combs) { build(out, combs, {}, false); }
+    // out := the union of the combs a intersected with the union of b.
+    void buildAnd(gfx::Region& out, std::span<const Comb> a, std::span<const Comb> b) {
+        build(out, a, b, true);
+    }
+
+private:
+    void build(gfx::Region& out, std::span<const Comb> a, std::span<const Comb> b, bool intersect);
+    // The spans (x pairs, sorted, disjoint, not touching) of a row that the
+    // combs flagged in `active` cover.
+    void rowSpans(std::vector<int>& xs, std::span<const Comb> combs, unsigned active);
+
+    std::vector<int> ys_;
+    std::vector<std::pair<int, int>> pieces_;
+    std::vector<int> xa_, xb_;
+    // The spans of each kind of row met so far in this region.
+    std::vector<std::pair<unsigned, std::vector<int>>> kinds_;
+    std::size_t kindCount_ = 0;
+};
+
+}  // namespace qv::engine
