@@ -435,16 +435,21 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
         points_.assign(pts.begin(), pts.end());
         Triangles(R, points_);
     };
-    // Triangles of different orientation are united one by one: filled
-    // together by the winding rule, overlapping opposite ones would cancel.
+    // Triangles of opposite turn would cancel where they overlap when filled
+    // together by the winding rule, so each is turned the same way first:
+    // then every pixel inside any of them has a winding number above zero,
+    // and one fill gives their union (a pixel belongs to a triangle by the
+    // same edges whichever way round it runs).
     auto unite = [&](std::initializer_list<std::initializer_list<Point>> tris) {
-        R.clear();
+        points_.clear();
         for (const auto& t : tris) {
-            points_.assign(t.begin(), t.end());
-            Triangles(partA_, points_);
-            Region::combine(partB_, R, partA_, RegionOp::Or);
-            std::swap(R, partB_);
+            const Point* q = t.begin();
+            const long long turn = static_cast<long long>(q[1].x - q[0].x) * (q[2].y - q[0].y) -
+                                   static_cast<long long>(q[1].y - q[0].y) * (q[2].x - q[0].x);
+            if (turn >= 0) points_.insert(points_.end(), {q[0], q[1], q[2]});
+            else points_.insert(points_.end(), {q[0], q[2], q[1]});
         }
+        Triangles(R, points_);
     };
     switch (style) {
     case 19: R.setRoundRect(-2 * W, -5, 2 * vx, H + 5, 2 * W, 2 * W); break;

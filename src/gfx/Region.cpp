@@ -53,11 +53,18 @@ void Region::closeBand(int top, int bottom, int first) {
     }
     if (!bands_.empty()) {
         Band& prev = bands_.back();
-        if (prev.bottom == top && prev.count == count &&
-            std::equal(xs_.begin() + prev.first, xs_.begin() + prev.first + count, xs_.begin() + first)) {
-            prev.bottom = bottom;
-            xs_.resize(static_cast<std::size_t>(first));
-            return;
+        if (prev.bottom == top && prev.count == count) {
+            // Compared in place: most bands hold a few spans and differ at
+            // once, where a library compare would cost a call per band.
+            const int* a = xs_.data() + prev.first;
+            const int* b = xs_.data() + first;
+            int same = 0;
+            while (same < count && a[same] == b[same]) ++same;
+            if (same == count) {
+                prev.bottom = bottom;
+                xs_.resize(static_cast<std::size_t>(first));
+                return;
+            }
         }
     }
     bands_.push_back({top, bottom, first, count});

@@ -344,10 +344,27 @@ TEST(TransitionRegions, ShapesOfTheTable) {
     r.Stripe(a, W, H, 60, 36, 1, 1, p.snap);
     r.Stripe(b, W, H, 60, 36, 2, 2, p.snap);
     EXPECT_EQ(r.BuildRegion(60, W, H, p), a & b);
-    // 75: two wedges of opposite turn that overlap late in the transition.
-    const TransitionProgress late = ComputeTransitionProgress(W, H, 90, 100);
-    const Point left[] = {{0, H}, {0, 0}, {90, H}}, right[] = {{W, H}, {W, 0}, {W - 90, 0}};
-    EXPECT_EQ(r.BuildRegion(75, W, H, late), Region::polygon(left) | Region::polygon(right));
+    // 75 to 77: wedges of opposite turn, meeting along shared edges at the
+    // end, are the union of each triangle filled alone.
+    for (const Size sz : {Size{W, H}, Size{37, 91}, Size{333, 201}}) {
+        const int w = sz.width, h = sz.height, cx = w / 2, cy = h / 2;
+        for (int step : {1, 33, 50, 90, 99}) {
+            const TransitionProgress q = ComputeTransitionProgress(w, h, step, 100);
+            const int vx = q.vx, vy = q.vy;
+            const std::vector<std::vector<Point>> wedges[] = {
+                {{{0, h}, {0, 0}, {vx, h}}, {{w, h}, {w, 0}, {w - vx, 0}}},
+                {{{w, 0}, {0, 0}, {w, vy}}, {{w, h}, {0, h}, {0, h - vy}}},
+                {{{cx, cy}, {0, h}, {0, h - vy}}, {{0, 0}, {vx, 0}, {cx, cy}},
+                 {{w - vx, h}, {cx, cy}, {w, h}}, {{cx, cy}, {w, 0}, {w, vy}}},
+            };
+            for (int style = 75; style <= 77; ++style) {
+                Region all;
+                for (const auto& t : wedges[style - 75]) all |= Region::polygon(t);
+                EXPECT_EQ(r.BuildRegion(style, w, h, q), all) << "style " << style << ' ' << w << 'x' << h
+                                                              << " step " << step;
+            }
+        }
+    }
     // 78: a hundred small triangles, one in every cell, whatever their size
     // (overlapping their neighbours late in the transition): the winding
     // fill of all of them.
