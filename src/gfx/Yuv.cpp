@@ -48,10 +48,13 @@ std::optional<I420Planes> i420Planes(const std::uint8_t* data, std::size_t lengt
     return p;
 }
 
-void i420ToBitmap(const I420Planes& in, Bitmap& out) {
+void i420ToBitmap(const I420Planes& in, Bitmap& out, YuvMatrix matrix) {
     out.resize(in.width, in.height);
-    // Fixed point, 8 fraction bits: 298 = 255/219 for luma; 409, 100, 208
-    // and 516 are the BT.601 chroma weights scaled by 255/224.
+    // Fixed point, 8 fraction bits: 298 = 255/219 for luma; the chroma
+    // weights (Cr to red, Cb and Cr to green, Cb to blue) are the matrix's,
+    // scaled by 255/224.
+    const bool hd = matrix == YuvMatrix::Bt709;
+    const int vr = hd ? 459 : 409, ug = hd ? 55 : 100, vg = hd ? 136 : 208, ub = hd ? 541 : 516;
     for (int y = 0; y < in.height; ++y) {
         const std::uint8_t* ys = in.y + static_cast<std::ptrdiff_t>(y) * in.yPitch;
         const std::uint8_t* us = in.u + static_cast<std::ptrdiff_t>(y / 2) * in.chromaPitch;
@@ -61,8 +64,8 @@ void i420ToBitmap(const I420Planes& in, Bitmap& out) {
             const int c = 298 * (ys[x] - 16) + 128;
             const int d = us[x / 2] - 128;
             const int e = vs[x / 2] - 128;
-            row[x] = kOpaque | clamp8((c + 409 * e) >> 8) << 16 | clamp8((c - 100 * d - 208 * e) >> 8) << 8 |
-                     clamp8((c + 516 * d) >> 8);
+            row[x] = kOpaque | clamp8((c + vr * e) >> 8) << 16 | clamp8((c - ug * d - vg * e) >> 8) << 8 |
+                     clamp8((c + ub * d) >> 8);
         }
     }
 }

@@ -35,8 +35,14 @@ std::size_t i420BufferSize(int height, int yPitch, int chromaPitch);
 std::optional<I420Planes> i420Planes(const std::uint8_t* data, std::size_t length, int width, int height,
                                      int yPitch = 0);
 
-// Converts with the BT.601 matrix of standard-definition video (studio range:
-// Y 16 to 235, chroma 16 to 240) into out, resized to the picture's size.
-void i420ToBitmap(const I420Planes& in, Bitmap& out);
+// The colour matrices of video: BT.601 for standard definition, BT.709 for
+// high definition (decoders that do not say which are read by the picture's
+// height, as players do: 720 rows or more is high definition).
+enum class YuvMatrix : std::uint8_t { Bt601, Bt709 };
+inline YuvMatrix matrixForHeight(int height) { return height >= 720 ? YuvMatrix::Bt709 : YuvMatrix::Bt601; }
+
+// Converts with the given matrix in studio range (Y 16 to 235, chroma 16 to
+// 240) into out, resized to the picture's size.
+void i420ToBitmap(const I420Planes& in, Bitmap& out, YuvMatrix matrix = YuvMatrix::Bt601);
 
 }  // namespace qv::gfx

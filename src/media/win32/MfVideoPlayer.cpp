@@ -55,6 +55,7 @@ struct VideoFormat {
     int codedWidth = 0, codedHeight = 0;
     int width = 0, height = 0;
     double frameRate = 25.0;
+    gfx::YuvMatrix matrix = gfx::YuvMatrix::Bt601;
 };
 
 bool readFormat(IMFSourceReader& reader, VideoFormat& f) {
@@ -76,6 +77,12 @@ bool readFormat(IMFSourceReader& reader, VideoFormat& f) {
     UINT32 num = 0, den = 0;
     if (SUCCEEDED(MFGetAttributeRatio(type.Get(), MF_MT_FRAME_RATE, &num, &den)) && num > 0 && den > 0)
         f.frameRate = static_cast<double>(num) / den;
+    // Wine's decoders do not say which matrix the clip uses.
+    switch (MFGetAttributeUINT32(type.Get(), MF_MT_YUV_MATRIX, MFVideoTransferMatrix_Unknown)) {
+    case MFVideoTransferMatrix_BT709: f.matrix = gfx::YuvMatrix::Bt709; break;
+    case MFVideoTransferMatrix_BT601: f.matrix = gfx::YuvMatrix::Bt601; break;
+    default: f.matrix = gfx::matrixForHeight(f.height); break;
+    }
     return true;
 }
 
@@ -93,7 +100,7 @@ bool convertSample(IMFSample& sample, const VideoFormat& f, gfx::Bitmap& out) {
     if (planes) {
         planes->width = f.width;
         planes->height = f.height;
-        gfx::i420ToBitmap(*planes, out);
+        gfx::i420ToBitmap(*planes, out, f.matrix);
     }
     buffer->Unlock();
     return planes.has_value();
