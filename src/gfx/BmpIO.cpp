@@ -142,7 +142,7 @@ Result<Bitmap> decodeBmp(std::span<const std::uint8_t> b) {
     return bmp;
 }
 
-Result<Bitmap> readBmpFile(const std::filesystem::path& path) {
+Result<Bitmap> readBmpFile(const fs::path& path) {
     auto bytes = readFileBytes(path);
     if (!bytes) return Error{bytes.error()};
     return decodeBmp(*bytes);
@@ -189,7 +189,7 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bmp, const BmpWriteOptions& op
     return out;
 }
 
-Status writeBmpFile(const std::filesystem::path& path, const Bitmap& bitmap,
+Status writeBmpFile(const fs::path& path, const Bitmap& bitmap,
                     const BmpWriteOptions& options) {
     const auto bytes = encodeBmp(bitmap, options);
     return writeFile(path, bytes);

@@ -2,11 +2,11 @@
 // Windows bitmap (BMP) files: the package stores in-memory pictures as BMP
 // images, and render output is written as BMP.
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <vector>
 
 #include "gfx/Bitmap.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 
 namespace qv::gfx {
@@ -21,10 +21,10 @@ struct BmpWriteOptions {
 // header versions. Input is outside data: every size is checked against the
 // bytes present.
 Result<Bitmap> decodeBmp(std::span<const std::uint8_t> bytes);
-Result<Bitmap> readBmpFile(const std::filesystem::path& path);
+Result<Bitmap> readBmpFile(const fs::path& path);
 
 std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap, const BmpWriteOptions& options = {});
-Status writeBmpFile(const std::filesystem::path& path, const Bitmap& bitmap,
+Status writeBmpFile(const fs::path& path, const Bitmap& bitmap,
                     const BmpWriteOptions& options = {});
 
 }  // namespace qv::gfx

@@ -6,9 +6,9 @@ namespace qv {
 
 namespace {
 
-std::FILE* openFile(const std::filesystem::path& path, File::Mode mode) {
+std::FILE* openFile(const fs::path& path, File::Mode mode) {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), mode == File::Mode::Read ? L"rb" : L"wb");
+    return _wfopen(fs::systemPath(path).c_str(), mode == File::Mode::Read ? L"rb" : L"wb");
 #else
     return std::fopen(path.c_str(), mode == File::Mode::Read ? "rb" : "wb");
 #endif
@@ -37,7 +37,7 @@ Status readRestInto(File& f, std::uint64_t maxBytes, Bytes& out) {
 }
 
 template <typename Bytes>
-Result<Bytes> readWhole(const std::filesystem::path& path, std::uint64_t maxBytes) {
+Result<Bytes> readWhole(const fs::path& path, std::uint64_t maxBytes) {
     File f(path, File::Mode::Read);
     if (!f) return Error{"cannot open " + path.string()};
     Bytes bytes;
@@ -47,7 +47,7 @@ Result<Bytes> readWhole(const std::filesystem::path& path, std::uint64_t maxByte
 
 }  // namespace
 
-File::File(const std::filesystem::path& path, Mode mode) : f_(openFile(path, mode)) {}
+File::File(const fs::path& path, Mode mode) : f_(openFile(path, mode)) {}
 
 File::File(File&& other) noexcept
     : f_(std::exchange(other.f_, nullptr)), failed_(std::exchange(other.failed_, false)) {}
@@ -124,15 +124,15 @@ Result<std::string> readRest(File& f, std::uint64_t maxBytes) {
     return text;
 }
 
-Result<std::string> readFileText(const std::filesystem::path& path, std::uint64_t maxBytes) {
+Result<std::string> readFileText(const fs::path& path, std::uint64_t maxBytes) {
     return readWhole<std::string>(path, maxBytes);
 }
 
-Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {
+Result<std::vector<std::uint8_t>> readFileBytes(const fs::path& path, std::uint64_t maxBytes) {
     return readWhole<std::vector<std::uint8_t>>(path, maxBytes);
 }
 
-Status writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+Status writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
     File f(path, File::Mode::Write);
     if (!f.isOpen()) return Error{"cannot create " + path.string()};
     if (!f.write(bytes) || !f.close()) return Error{"cannot write " + path.string()};

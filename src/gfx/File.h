@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 
 namespace qv {
@@ -25,7 +25,7 @@ public:
     };
 
     File() = default;
-    File(const std::filesystem::path& path, Mode mode);
+    File(const fs::path& path, Mode mode);
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
@@ -65,13 +65,13 @@ private:
 Result<std::string> readRest(File& f, std::uint64_t maxBytes = UINT64_MAX);
 // The whole file. Fails when it cannot be opened or read, and when it holds
 // more than maxBytes.
-Result<std::string> readFileText(const std::filesystem::path& path, std::uint64_t maxBytes = UINT64_MAX);
-Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path,
+Result<std::string> readFileText(const fs::path& path, std::uint64_t maxBytes = UINT64_MAX);
+Result<std::vector<std::uint8_t>> readFileBytes(const fs::path& path,
                                                 std::uint64_t maxBytes = UINT64_MAX);
 // Creates or replaces path with bytes (in place: see AtomicFile for a save
 // that is never half done).
-Status writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-inline Status writeFile(const std::filesystem::path& path, std::string_view text) {
+Status writeFile(const fs::path& path, std::span<const std::uint8_t> bytes);
+inline Status writeFile(const fs::path& path, std::string_view text) {
     return writeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 

@@ -4,8 +4,6 @@
 
 namespace qv::media {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 gfx::Bitmap pictureOrPlain(const fs::path& file, int width, int height, Pixel colour) {

@@ -4,9 +4,9 @@
 // picture. They are shipped in res/default beside the programs; a file that
 // is missing or does not decode gives a plain picture of the right size, so
 // that a build never fails for them.
-#include <filesystem>
 
 #include "gfx/Bitmap.h"
+#include "gfx/FileSystem.h"
 
 namespace qv::media {
 
@@ -16,6 +16,6 @@ struct DefaultPictures {
     gfx::Bitmap splash;   // 400 x 300, res/default/dftSplash.jpg
 };
 
-DefaultPictures loadDefaultPictures(const std::filesystem::path& resDir);
+DefaultPictures loadDefaultPictures(const fs::path& resDir);
 
 }  // namespace qv::media

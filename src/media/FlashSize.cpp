@@ -109,7 +109,7 @@ Result<gfx::Size> flashSizeFromBytes(std::span<const std::uint8_t> bytes) {
     return flashRectSize(*rect);
 }
 
-Result<std::vector<std::uint8_t>> readFileHead(const std::filesystem::path& path, std::size_t maxBytes) {
+Result<std::vector<std::uint8_t>> readFileHead(const fs::path& path, std::size_t maxBytes) {
     File in(path, File::Mode::Read);
     if (!in) return Error{"cannot open " + path.string()};
     std::vector<std::uint8_t> head(maxBytes);
@@ -119,7 +119,7 @@ Result<std::vector<std::uint8_t>> readFileHead(const std::filesystem::path& path
     return head;
 }
 
-Result<gfx::Size> readFlashSize(const std::filesystem::path& path) {
+Result<gfx::Size> readFlashSize(const fs::path& path) {
     auto head = readFileHead(path, kHeadBytes);
     if (!head) return Error{head.error()};
     return flashSizeFromBytes(*head);

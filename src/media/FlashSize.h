@@ -6,10 +6,10 @@
 // compressed ones ("CWS") and LZMA compressed ones ("ZWS") carry it at the
 // start of their compressed body, which is inflated only as far as needed.
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <vector>
 
+#include "gfx/FileSystem.h"
 #include "gfx/Geometry.h"
 #include "gfx/Result.h"
 
@@ -31,9 +31,9 @@ gfx::Size flashRectSize(std::span<const std::uint8_t> rect);
 // short, undecodable compressed header.
 Result<gfx::Size> flashSizeFromBytes(std::span<const std::uint8_t> bytes);
 // The same for a file; reads only the start of the file.
-Result<gfx::Size> readFlashSize(const std::filesystem::path& path);
+Result<gfx::Size> readFlashSize(const fs::path& path);
 
 // The first bytes of a file (at most maxBytes); an error when it cannot be read.
-Result<std::vector<std::uint8_t>> readFileHead(const std::filesystem::path& path, std::size_t maxBytes);
+Result<std::vector<std::uint8_t>> readFileHead(const fs::path& path, std::size_t maxBytes);
 
 }  // namespace qv::media

@@ -109,7 +109,7 @@ const PictureFormat* findPictureFormat(std::string_view extension) {
 
 std::span<const std::string_view> offeredPictureExtensions() { return kOffered; }
 
-std::string lowerExtension(const std::filesystem::path& path) {
+std::string lowerExtension(const fs::path& path) {
     std::string ext = path.extension().string();
     if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
     return lower(ext);
@@ -171,7 +171,7 @@ Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::stri
     return result;
 }
 
-Result<gfx::Bitmap> loadPicture(const std::filesystem::path& path, gfx::Size requested) {
+Result<gfx::Bitmap> loadPicture(const fs::path& path, gfx::Size requested) {
     const std::string ext = lowerExtension(path);
     if (!findPictureFormat(ext)) return Error{"unknown picture file type: " + path.string()};
     auto bytes = readFileBytes(path);

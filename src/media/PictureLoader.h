@@ -8,7 +8,6 @@
 // registers itself with setPictureDecoder(). Without a backend only Windows
 // bitmaps decode, so portable code and tests can still read BMP files.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "gfx/Bitmap.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 
 namespace qv::media {
@@ -43,7 +43,7 @@ const PictureFormat* findPictureFormat(std::string_view extension);
 // The extensions the open dialogs offer for pictures, lower case, no dot.
 std::span<const std::string_view> offeredPictureExtensions();
 // The extension of a path, lower case, without the dot ("" when none).
-std::string lowerExtension(const std::filesystem::path& path);
+std::string lowerExtension(const fs::path& path);
 
 // A backend's decoder: the whole file's bytes, the format the extension chose
 // and, for scalable pictures (SVG), the size to render at (empty: the
@@ -58,7 +58,7 @@ bool hasPictureDecoder();
 // EXIF orientation asks. A scalable picture (SVG) is rendered at the
 // requested size when one is given, so that it stays sharp at the size it is
 // shown; other pictures ignore the request.
-Result<gfx::Bitmap> loadPicture(const std::filesystem::path& path, gfx::Size requested = {});
+Result<gfx::Bitmap> loadPicture(const fs::path& path, gfx::Size requested = {});
 // Decodes picture bytes as the format of the given extension.
 Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::string_view extension,
                                   gfx::Size requested = {});
@@ -71,6 +71,6 @@ Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes);
 std::span<const std::uint8_t> epsTiffPreview(std::span<const std::uint8_t> bytes);
 
 // A callable that loads pictures, for code that takes the loader as a value.
-using PictureLoaderFn = std::function<Result<gfx::Bitmap>(const std::filesystem::path&)>;
+using PictureLoaderFn = std::function<Result<gfx::Bitmap>(const fs::path&)>;
 
 }  // namespace qv::media

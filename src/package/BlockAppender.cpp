@@ -11,8 +11,7 @@
 
 namespace qv::package {
 
-Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
-    namespace fs = std::filesystem;
+Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
     std::error_code ec;
     const auto st = fs::status(path, ec);
     if (ec) return Error{"cannot open " + path.string() + ": " + ec.message()};

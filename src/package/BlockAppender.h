@@ -3,12 +3,12 @@
 // compressing several of them at once on worker threads. At most a few blocks
 // are held in memory beyond the one being written.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gfx/File.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
 
@@ -17,7 +17,7 @@ namespace qv::package {
 struct BlockSource {
     // Read whole when the block is compressed (fromFile), else bytes is stored.
     bool fromFile = true;
-    std::filesystem::path file;
+    fs::path file;
     std::vector<std::uint8_t> bytes;
     // Set by appendBlocks when the file could not be stored: the reason.
     std::string refused;
@@ -27,7 +27,7 @@ struct BlockSource {
 // one block. Only a regular file that is not empty is read: a FIFO would
 // block for ever, and devices and the kernel's virtual files (which report
 // no size) would be stored as nothing or as endless bytes.
-Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path);
 
 // Writes the blocks of sources to out, whose current end is at position
 // start of the finished file. A source that cannot be read gets no block and

@@ -92,7 +92,7 @@ const char* blockEncoderName() {
 #endif
 }
 
-Result<PackageReader> PackageReader::open(const std::filesystem::path& path) {
+Result<PackageReader> PackageReader::open(const fs::path& path) {
     PackageReader r;
     r.in_ = std::make_unique<File>(path, File::Mode::Read);
     if (!*r.in_) return Error{"cannot open " + path.string()};

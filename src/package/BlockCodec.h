@@ -3,13 +3,13 @@
 // uncompressed length followed by one zlib stream at the default level.
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "gfx/File.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
 
@@ -52,7 +52,7 @@ inline constexpr std::uint64_t kMaxPictureBlockLength = std::uint64_t{256} << 20
 // must inflate to exactly the claimed length.
 class PackageReader {
 public:
-    static Result<PackageReader> open(const std::filesystem::path& path);
+    static Result<PackageReader> open(const fs::path& path);
 
     std::int64_t fileSize() const { return size_; }
 

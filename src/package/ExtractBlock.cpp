@@ -33,14 +33,14 @@ unsigned nextUniqueNumber() {
     return (counter++ & 0xFFFFu);
 }
 
-void removeQuietly(const std::filesystem::path& p) {
+void removeQuietly(const fs::path& p) {
     std::error_code ec;
-    std::filesystem::remove(p, ec);
+    fs::remove(p, ec);
 }
 
 // Removes a file on every way out unless it is handed to the caller.
 struct FileGuard {
-    std::filesystem::path path;
+    fs::path path;
     bool keep = false;
     ~FileGuard() {
         if (!keep) removeQuietly(path);
@@ -70,13 +70,13 @@ namespace {
 
 // Why a block of this length may not be extracted in this mode, or nothing.
 std::optional<std::string> refusal(int mode, std::uint64_t length, std::uint64_t stored,
-                                   const std::filesystem::path& tempDir) {
+                                   const fs::path& tempDir) {
     if (mode != emFile && length > kMaxPictureBlockLength)
         return "a picture of " + std::to_string(length) + " bytes is larger than any picture this player decodes";
     if (auto why = inflationRefusal(length, stored)) return why;
     if (mode != emBitmap) {
         std::error_code ec;
-        const auto space = std::filesystem::space(tempDir, ec);
+        const auto space = fs::space(tempDir, ec);
         if (!ec && length + kTempFolderReserve > space.available)
             return "a file of " + std::to_string(length) + " bytes would fill the temporary folder";
     }
@@ -101,19 +101,19 @@ std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture) {
     return gfx::encodeBmp(picture, gfx::BmpWriteOptions{24, false});
 }
 
-Result<gfx::Bitmap> loadBmpPictureFile(const std::filesystem::path& path) {
+Result<gfx::Bitmap> loadBmpPictureFile(const fs::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext != ".bmp" && ext != ".dib") return Error{"Unknown picture file type or corrupted picture file."};
     return gfx::readBmpFile(path);
 }
 
-Result<std::filesystem::path> createUniqueTempFile(const std::filesystem::path& folder, const std::string& extension) {
+Result<fs::path> createUniqueTempFile(const fs::path& folder, const std::string& extension) {
     if (!isPlainExtension(extension)) return Error{"unsafe file extension"};
     for (int attempt = 0; attempt < 0x10000; ++attempt) {
         char name[16];
         std::snprintf(name, sizeof name, "tmp%X", nextUniqueNumber());
-        std::filesystem::path p = folder / (std::string(name) + extension);
+        fs::path p = folder / (std::string(name) + extension);
         const int err = project::createExclusive(p);
         if (err == 0) return p;
         if (err != EEXIST) return Error{"cannot create a temporary file in " + folder.string()};
@@ -121,11 +121,11 @@ Result<std::filesystem::path> createUniqueTempFile(const std::filesystem::path& 
     return Error{"no free temporary file name in " + folder.string()};
 }
 
-BlockExtractor::BlockExtractor(std::filesystem::path packagePath, std::filesystem::path tempDir, PictureFileLoader loader)
+BlockExtractor::BlockExtractor(fs::path packagePath, fs::path tempDir, PictureFileLoader loader)
     : package_(std::move(packagePath)), tempDir_(std::move(tempDir)), loader_(std::move(loader)) {
     if (tempDir_.empty()) {
         std::error_code ec;
-        tempDir_ = std::filesystem::temp_directory_path(ec);
+        tempDir_ = fs::temp_directory_path(ec);
     }
     if (!loader_) loader_ = loadBmpPictureFile;
 }
@@ -160,7 +160,7 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
 
         auto tmp = createUniqueTempFile(tempDir_, extension);
         if (!tmp) return false;
-        const std::filesystem::path path = *tmp;
+        const fs::path path = *tmp;
         FileGuard guard{path};
         bool written = false;
         {

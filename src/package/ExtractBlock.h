@@ -4,13 +4,13 @@
 // file.
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "gfx/Bitmap.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
 
@@ -24,10 +24,10 @@ enum ExtractMode : int {
 
 // Loads a picture from a file, choosing the decoder by the file's extension
 // (hosts pass the media layer's loader).
-using PictureFileLoader = std::function<Result<gfx::Bitmap>(const std::filesystem::path&)>;
+using PictureFileLoader = std::function<Result<gfx::Bitmap>(const fs::path&)>;
 
 // The loader of the portable core: Windows bitmaps (".bmp", ".dib") only.
-Result<gfx::Bitmap> loadBmpPictureFile(const std::filesystem::path& path);
+Result<gfx::Bitmap> loadBmpPictureFile(const fs::path& path);
 
 // Save a picture as a Windows bitmap file image (24 bits per pixel, the form
 // the builder stores in-memory pictures in).
@@ -49,7 +49,7 @@ bool isPlainExtension(const std::string& extension);
 // Creates a new empty file "tmpXXXX" + extension in folder that did not exist
 // before (exclusive creation, so an existing file is never reused). The
 // extension must be empty or start with a dot and name no other folder.
-Result<std::filesystem::path> createUniqueTempFile(const std::filesystem::path& folder,
+Result<fs::path> createUniqueTempFile(const fs::path& folder,
                                                    const std::string& extension);
 
 // Extracts blocks of one package file (the running program's own file).
@@ -57,7 +57,7 @@ class BlockExtractor {
 public:
     // tempDir: where temporary files go (the system's temporary folder when
     // empty). loader: used by mode 2; loadBmpPictureFile when empty.
-    explicit BlockExtractor(std::filesystem::path packagePath, std::filesystem::path tempDir = {},
+    explicit BlockExtractor(fs::path packagePath, fs::path tempDir = {},
                             PictureFileLoader loader = {});
 
     // Returns true when the requested result exists. fileName receives the
@@ -67,7 +67,7 @@ public:
     bool ExtractBlock(int mode, const std::string& extension, std::int32_t filePos, std::int32_t fileSize,
                       std::string& fileName, std::optional<gfx::Bitmap>& picture);
 
-    const std::filesystem::path& tempDir() const { return tempDir_; }
+    const fs::path& tempDir() const { return tempDir_; }
 
     // Makes the extraction under way (from any thread) and every later one
     // fail soon, leaving no file: the run that asked for them is ending. A
@@ -78,8 +78,8 @@ public:
 private:
     bool cancelled() const { return cancelled_->load(); }
 
-    std::filesystem::path package_;
-    std::filesystem::path tempDir_;
+    fs::path package_;
+    fs::path tempDir_;
     PictureFileLoader loader_;
     // Shared, so that the extractor stays movable.
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);

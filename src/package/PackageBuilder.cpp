@@ -15,7 +15,6 @@
 
 namespace qv::package {
 
-namespace fs = std::filesystem;
 using project::IniFile;
 
 std::string BuildSummary::text() const {

@@ -4,7 +4,6 @@
 // uses, the package INI, the trailer). Used by the Designer's Output page and
 // by the command-line builder.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "gfx/Bitmap.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
 #include "project/Prompt.h"
@@ -28,24 +28,24 @@ struct BuildCallbacks {
 };
 
 struct BuildRequest {
-    std::filesystem::path projectPath;   // the saved project file
-    std::filesystem::path outputPath;    // its extension is replaced by the kind's
-    std::filesystem::path templatePath;  // the runtime program, res/Template.res
+    fs::path projectPath;   // the saved project file
+    fs::path outputPath;    // its extension is replaced by the kind's
+    fs::path templatePath;  // the runtime program, res/Template.res
     InstallKind kind = InstallKind::Standard;
     // The Flash control file: the first candidate that exists is stored.
-    std::vector<std::filesystem::path> flashControlCandidates;
+    std::vector<fs::path> flashControlCandidates;
     // Pictures stored when a switch is on but no file was chosen.
     gfx::Bitmap defaultBanner;
     gfx::Bitmap defaultPreview;
     gfx::Bitmap defaultSplash;
     // Folder of the temporary INI copy; the system's temporary folder when empty.
-    std::filesystem::path tempDir;
+    fs::path tempDir;
     // Blocks compressed at once; 0 picks the number of processors.
     unsigned threads = 0;
 };
 
 struct BuildSummary {
-    std::filesystem::path outputPath;
+    fs::path outputPath;
     InstallKind kind = InstallKind::Standard;
     int mediaBlocks = 0;
     int soundBlocks = 0;
@@ -92,12 +92,12 @@ enum class BuildTarget { Linux, Windows };
 std::optional<BuildTarget> buildTargetFromName(std::string_view name);  // "linux", "windows"
 // The runtime program of a target in a res folder ("Template.res" for Linux,
 // "TemplateWin.res" for Windows).
-std::filesystem::path templateFileFor(const std::filesystem::path& resDir, BuildTarget target);
+fs::path templateFileFor(const fs::path& resDir, BuildTarget target);
 // The message for a missing runtime program, naming its file.
-std::string templateLostMessage(const std::filesystem::path& templatePath);
+std::string templateLostMessage(const fs::path& templatePath);
 
 // The output path with the extension of the kind (".scr" or ".exe").
-std::filesystem::path outputPathForKind(const std::filesystem::path& output, InstallKind kind);
+fs::path outputPathForKind(const fs::path& output, InstallKind kind);
 
 // Builds the screen saver. The output is written to a temporary file beside
 // it and renamed over it only when everything was written, so a failed or

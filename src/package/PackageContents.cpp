@@ -63,7 +63,7 @@ std::string escapeControlCharacters(std::string_view text) {
     return out;
 }
 
-Result<std::string> readPackageIniText(const std::filesystem::path& saverPath, TPackageTrailer* trailerOut) {
+Result<std::string> readPackageIniText(const fs::path& saverPath, TPackageTrailer* trailerOut) {
     auto trailer = readTrailer(saverPath);
     if (!trailer) return Error{trailer.error()};
     auto reader = PackageReader::open(saverPath);
@@ -76,7 +76,7 @@ Result<std::string> readPackageIniText(const std::filesystem::path& saverPath, T
     return std::string(bytes->begin(), bytes->end());
 }
 
-Result<project::IniFile> readPackageIni(const std::filesystem::path& saverPath, TPackageTrailer* trailer) {
+Result<project::IniFile> readPackageIni(const fs::path& saverPath, TPackageTrailer* trailer) {
     auto text = readPackageIniText(saverPath, trailer);
     if (!text) return Error{text.error()};
     return project::IniFile::parse(*text);

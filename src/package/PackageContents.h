@@ -32,7 +32,7 @@ std::string escapeControlCharacters(std::string_view text);
 
 // The package INI text of a finished screen saver (trailer, then the INI
 // block), and the same parsed.
-Result<std::string> readPackageIniText(const std::filesystem::path& saverPath, TPackageTrailer* trailer = nullptr);
-Result<project::IniFile> readPackageIni(const std::filesystem::path& saverPath, TPackageTrailer* trailer = nullptr);
+Result<std::string> readPackageIniText(const fs::path& saverPath, TPackageTrailer* trailer = nullptr);
+Result<project::IniFile> readPackageIni(const fs::path& saverPath, TPackageTrailer* trailer = nullptr);
 
 }  // namespace qv::package

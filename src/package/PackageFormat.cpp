@@ -22,7 +22,7 @@ TPackageTrailer decodeTrailer(std::span<const std::uint8_t, kTrailerSize> b) {
     return t;
 }
 
-Result<TPackageTrailer> readTrailer(const std::filesystem::path& saverPath) {
+Result<TPackageTrailer> readTrailer(const fs::path& saverPath) {
     File in(saverPath, File::Mode::Read);
     if (!in) return Error{"cannot open " + saverPath.string()};
     const std::int64_t size = in.size();

@@ -4,11 +4,11 @@
 // from the end of the file; no reader ever walks from one block to the next.
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 
 namespace qv::package {
@@ -52,7 +52,7 @@ TPackageTrailer decodeTrailer(std::span<const std::uint8_t, kTrailerSize> bytes)
 // Reads the trailer from the end of a file. Fails when the file is shorter
 // than a trailer or the INI reference does not lie inside the file before the
 // trailer.
-Result<TPackageTrailer> readTrailer(const std::filesystem::path& saverPath);
+Result<TPackageTrailer> readTrailer(const fs::path& saverPath);
 
 // The extension stored in place of a file name: from the last dot of the
 // file name to its end, dot and case included; empty without a dot. Dots in

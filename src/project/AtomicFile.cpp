@@ -15,8 +15,6 @@
 
 namespace qv::project {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }

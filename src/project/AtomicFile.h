@@ -9,12 +9,12 @@
 // it names (the link stays a link), and a target that exists but is not a
 // regular file (a device, a FIFO, a folder) is refused, never replaced.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "gfx/File.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 
 namespace qv::project {
@@ -22,7 +22,7 @@ namespace qv::project {
 class AtomicFile {
 public:
     // Opens the unnamed file beside the target (after following links).
-    static Result<AtomicFile> create(const std::filesystem::path& target);
+    static Result<AtomicFile> create(const fs::path& target);
 
     AtomicFile(AtomicFile&&) noexcept;
     AtomicFile& operator=(AtomicFile&&) noexcept;
@@ -31,12 +31,12 @@ public:
     // Where the new content goes.
     File& file();
     // The file that will be replaced: the target with links followed.
-    const std::filesystem::path& resolvedTarget() const;
+    const fs::path& resolvedTarget() const;
 
     // Flushes to disk and puts the file in place. perms: the permission bits
     // the new file gets; by default those of the file it replaces (or 0644
     // less the umask for a new one).
-    Status commit(std::optional<std::filesystem::perms> perms = std::nullopt);
+    Status commit(std::optional<fs::perms> perms = std::nullopt);
 
 private:
     struct State;
@@ -45,18 +45,18 @@ private:
 };
 
 // The permission bits a newly created file gets (0666 less the umask).
-std::filesystem::perms newFilePermissions();
+fs::perms newFilePermissions();
 
 // Follows symbolic links (relative ones against their folder) to the path
 // they finally name, which need not exist. Fails on a loop.
-Result<std::filesystem::path> followLinks(const std::filesystem::path& path);
+Result<fs::path> followLinks(const fs::path& path);
 
 // Creates path only when nothing of that name exists (never following or
 // replacing what is there); returns 0, or the errno of the failure.
-int createExclusive(const std::filesystem::path& path);
+int createExclusive(const fs::path& path);
 
 // Whole-file convenience: writes bytes to target through an AtomicFile.
-Status writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                           std::optional<std::filesystem::perms> perms = std::nullopt);
+Status writeFileAtomically(const fs::path& target, std::string_view bytes,
+                           std::optional<fs::perms> perms = std::nullopt);
 
 }  // namespace qv::project

@@ -285,13 +285,13 @@ IniFile IniFile::parse(std::string_view text) {
     return ini;
 }
 
-Result<IniFile> IniFile::load(const std::filesystem::path& file) {
+Result<IniFile> IniFile::load(const fs::path& file) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!fs::exists(file, ec)) {
         if (ec && ec != std::errc::no_such_file_or_directory) return Error{concat({file.string(), ": ", ec.message()})};
         return IniFile{};
     }
-    if (std::filesystem::is_directory(file, ec)) return Error{concat({"\"", file.string(), "\" is a folder"})};
+    if (fs::is_directory(file, ec)) return Error{concat({"\"", file.string(), "\" is a folder"})};
     File in(file, File::Mode::Read);
     if (!in) return Error{concat({"Cannot open file \"", file.string(), "\""})};
     auto text = readRest(in);
@@ -324,7 +324,7 @@ std::string IniFile::serialize(std::vector<CutLine>* cuts) const {
     return out;
 }
 
-Result<IniSaveReport> IniFile::save(const std::filesystem::path& file) const {
+Result<IniSaveReport> IniFile::save(const fs::path& file) const {
     IniSaveReport report;
     const std::string text = serialize(&report.cuts);
     if (auto st = writeFileAtomically(file, text); !st) return Error{st.error()};

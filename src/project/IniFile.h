@@ -16,7 +16,6 @@
 // key goes to the end of its section and a new section to the end of the file,
 // so a file read, changed and written again keeps everything it did not touch.
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "gfx/Color.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Font.h"
 #include "gfx/Result.h"
 
@@ -85,7 +85,7 @@ public:
     static IniFile parse(std::string_view text);
     // Reads a file; a missing file reads as an empty one. Other read failures
     // are errors.
-    static Result<IniFile> load(const std::filesystem::path& file);
+    static Result<IniFile> load(const fs::path& file);
 
     // The text the writer produces. Lines that had to be cut are appended to
     // cuts when it is given.
@@ -93,7 +93,7 @@ public:
     // Writes the file atomically (AtomicFile): the old file or the new one,
     // whole, whenever the process ends; a link is written through; a device
     // or FIFO is refused. On failure the old file is left as it was.
-    Result<IniSaveReport> save(const std::filesystem::path& file) const;
+    Result<IniSaveReport> save(const fs::path& file) const;
 
     // Sections.
     bool hasSection(std::string_view section) const;

@@ -6,8 +6,6 @@
 
 namespace qv::project {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr std::string_view kAppInfo = "AppInfo";

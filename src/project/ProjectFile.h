@@ -6,13 +6,13 @@
 // relative to the folder of the project file, so that a project and its
 // media can move together (the bundled sample relies on it). The writer
 // always stores full paths.
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 #include "project/IniFile.h"
 #include "project/Project.h"
@@ -33,7 +33,7 @@ std::optional<LoadTask> loadTaskFromName(std::string_view name);
 struct ProjectEnv {
     std::string programDir;  // the Designer's folder, with a trailing separator
     gfx::Font captionFont = defaultCaptionFont();  // the caption font dialog's current font
-    std::filesystem::path settingsFile;  // known projects; empty: none kept
+    fs::path settingsFile;  // known projects; empty: none kept
     // Lets pending window messages run during long loads.
     std::function<void()> processMessages;
     // The hourglass cursor on (true) and off (false).
@@ -107,13 +107,13 @@ std::int32_t mediaCount(const IniFile& ini);
 std::int32_t soundCount(const IniFile& ini);
 
 std::vector<std::string> listProjects(const IniFile& settings);
-Result<std::vector<std::string>> listProjects(const std::filesystem::path& settingsFile);
+Result<std::vector<std::string>> listProjects(const fs::path& settingsFile);
 // Adds path unless a listed path equals it without regard to case. Returns
 // whether it was added.
 bool registerProject(IniFile& settings, std::string_view path);
-Status registerProject(const std::filesystem::path& settingsFile, std::string_view path);
+Status registerProject(const fs::path& settingsFile, std::string_view path);
 // Removes every entry equal to path and every gap; the list is renumbered.
 void unlistProject(IniFile& settings, std::string_view path);
-Status unlistProject(const std::filesystem::path& settingsFile, std::string_view path);
+Status unlistProject(const fs::path& settingsFile, std::string_view path);
 
 }  // namespace qv::project

@@ -29,7 +29,7 @@ std::optional<ConfigInfo> readPackageConfigInfo(PackageAccess& package) {
     if (!iniPath) return std::nullopt;
     auto ini = project::IniFile::load(*iniPath);
     std::error_code ec;
-    std::filesystem::remove(*iniPath, ec);
+    fs::remove(*iniPath, ec);
     if (!ini) return std::nullopt;
     return readConfigInfo(*ini);
 }

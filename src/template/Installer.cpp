@@ -13,8 +13,6 @@
 
 namespace qv::tmpl {
 
-namespace fs = std::filesystem;
-
 InstallPaths installPaths(const fs::path& programPath, const fs::path& installDir) {
     InstallPaths p;
     p.name = programPath.stem().string();
@@ -30,7 +28,7 @@ using Progress = std::function<void(std::uint64_t, std::uint64_t)>;
 
 // Copies source (size bytes) to target, with its last tail.size() bytes
 // replaced by tail, through an atomic file: a failed or killed copy leaves the
-// old saver (or none) and no half-written one. (std::filesystem::copy_file is
+// old saver (or none) and no half-written one. (fs::copy_file is
 // no help: on Windows it cannot replace an existing file.)
 Status copyAtomically(const fs::path& source, const fs::path& target, std::uint64_t size,
                       std::span<const std::uint8_t> tail, const Progress& progress) {

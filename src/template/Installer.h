@@ -4,10 +4,10 @@
 // screen-saver daemon's list, choosing the default saver) is behind
 // SaverRegistry.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 
 namespace qv {
@@ -26,27 +26,27 @@ inline constexpr std::size_t kCopyChunk = 32769;
 
 struct InstallPaths {
     std::string name;                    // the program's file name without extension
-    std::filesystem::path target;        // installDir / name + ".scr"
-    std::filesystem::path targetConfig;  // target with ".ini"
+    fs::path target;        // installDir / name + ".scr"
+    fs::path targetConfig;  // target with ".ini"
 };
-InstallPaths installPaths(const std::filesystem::path& programPath,
-                          const std::filesystem::path& installDir);
+InstallPaths installPaths(const fs::path& programPath,
+                          const fs::path& installDir);
 
 // Where the system learns about installed savers.
 class SaverRegistry {
 public:
     virtual ~SaverRegistry() = default;
     // Records the saver (display name, installed file); an error fails the install.
-    virtual Status registerSaver(const std::string& displayName, const std::filesystem::path& target) = 0;
-    virtual void unregisterSaver(const std::string& displayName, const std::filesystem::path& target) = 0;
+    virtual Status registerSaver(const std::string& displayName, const fs::path& target) = 0;
+    virtual void unregisterSaver(const std::string& displayName, const fs::path& target) = 0;
     // Makes the saver the one the system runs.
-    virtual void selectSaver(const std::filesystem::path& target) = 0;
+    virtual void selectSaver(const fs::path& target) = 0;
 };
 
 // Copies the saver to target in chunks and writes the copy's trailer with
 // InstallKind 0, so that the copy is a standard screen saver. progress gets
 // (bytes copied, total) after each chunk.
-Status copySaverAsStandard(const std::filesystem::path& source, const std::filesystem::path& target,
+Status copySaverAsStandard(const fs::path& source, const fs::path& target,
                            const std::function<void(std::uint64_t, std::uint64_t)>& progress = {});
 
 struct InstallRequest {
@@ -59,7 +59,7 @@ struct InstallRequest {
 // partly written copy stays as written. The question is asked with the
 // title kInstallTitle, the uninstall question with the saver's name: hosts
 // show their prompt with those titles.
-bool install(const std::filesystem::path& programPath, const std::filesystem::path& installDir,
+bool install(const fs::path& programPath, const fs::path& installDir,
              const InstallRequest& request, Prompt& prompt, SaverRegistry& registry);
 
 // The question asked when a saver of the same name is already installed
@@ -76,14 +76,14 @@ inline constexpr const char* kDefaultSaverExistsQuestion =
 // that name is there), removes the old configuration file of that name, and
 // registers and selects it. True when installed, false when the user kept
 // the existing file; an error when the copy or the registration failed.
-Result<bool> installAsDefault(const std::filesystem::path& saver, const std::filesystem::path& installDir,
+Result<bool> installAsDefault(const fs::path& saver, const fs::path& installDir,
                               Prompt& prompt, SaverRegistry& registry);
 
 // Asks, then removes the registration, the configuration file and the
 // program file itself. Where a running program's file cannot be deleted,
 // removeProgram arranges its removal after exit (by default the file is
 // unlinked at once). Returns false when the user declined.
-bool uninstall(const std::filesystem::path& programPath, Prompt& prompt, SaverRegistry& registry,
-               const std::function<void(const std::filesystem::path&)>& removeProgram = {});
+bool uninstall(const fs::path& programPath, Prompt& prompt, SaverRegistry& registry,
+               const std::function<void(const fs::path&)>& removeProgram = {});
 
 }  // namespace qv::tmpl

@@ -6,7 +6,7 @@
 
 namespace qv::tmpl {
 
-PackageFileAccess::PackageFileAccess(std::filesystem::path saverPath, std::filesystem::path tempDir,
+PackageFileAccess::PackageFileAccess(fs::path saverPath, fs::path tempDir,
                                      package::PictureFileLoader loader)
     : path_(saverPath), extractor_(std::move(saverPath), std::move(tempDir), std::move(loader)) {}
 

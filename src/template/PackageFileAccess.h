@@ -1,8 +1,8 @@
 #pragma once
 // PackageAccess over a finished screen saver file: the trailer and the block
 // extraction of the package reader.
-#include <filesystem>
 
+#include "gfx/FileSystem.h"
 #include "package/ExtractBlock.h"
 #include "template/PackageAccess.h"
 
@@ -11,7 +11,7 @@ namespace qv::tmpl {
 class PackageFileAccess : public PackageAccess {
 public:
     // tempDir: where temporary files go; loader decodes pictures by extension.
-    PackageFileAccess(std::filesystem::path saverPath, std::filesystem::path tempDir,
+    PackageFileAccess(fs::path saverPath, fs::path tempDir,
                       package::PictureFileLoader loader);
 
     std::optional<std::uint32_t> installKind() override;
@@ -21,7 +21,7 @@ public:
     void cancelExtractions() override { extractor_.cancel(); }
 
 private:
-    std::filesystem::path path_;
+    fs::path path_;
     package::BlockExtractor extractor_;
 };
 

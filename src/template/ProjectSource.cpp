@@ -41,10 +41,10 @@ project::IniFile previewIni(const project::TProjectDocument& doc) {
     return ini;
 }
 
-ProjectSource::ProjectSource(const project::TProjectDocument& doc, std::filesystem::path tempDir,
+ProjectSource::ProjectSource(const project::TProjectDocument& doc, fs::path tempDir,
                              PictureDecoder decode, gfx::Bitmap defaultSplash)
     : iniText_(previewIni(doc).serialize()),
-      tempDir_(tempDir.empty() ? std::filesystem::temp_directory_path() : std::move(tempDir)),
+      tempDir_(tempDir.empty() ? fs::temp_directory_path() : std::move(tempDir)),
       decode_(std::move(decode)),
       defaultSplash_(std::move(defaultSplash)) {}
 
@@ -53,13 +53,13 @@ std::optional<std::string> ProjectSource::extractIni() {
     if (!file) return std::nullopt;
     if (writeFile(*file, iniText_)) return file->string();
     std::error_code ec;
-    std::filesystem::remove(*file, ec);
+    fs::remove(*file, ec);
     return std::nullopt;
 }
 
 std::optional<std::string> ProjectSource::extractFile(const std::string& name, BlockRef ref) {
     std::error_code ec;
-    if (!ref.present() || name.empty() || !std::filesystem::is_regular_file(std::filesystem::u8path(name), ec))
+    if (!ref.present() || name.empty() || !fs::is_regular_file(fs::u8path(name), ec))
         return std::nullopt;
     return name;
 }
@@ -71,7 +71,7 @@ std::optional<gfx::Bitmap> ProjectSource::extractPicture(const std::string& name
         return defaultSplash_;
     }
     if (!decode_) return std::nullopt;
-    auto picture = decode_(std::filesystem::u8path(name));
+    auto picture = decode_(fs::u8path(name));
     if (!picture || picture->empty()) return std::nullopt;
     return std::move(*picture);
 }

@@ -3,9 +3,9 @@
 // preview plays exactly what the finished saver will play, but from the
 // user's own files where they lie, without building a package. Those files
 // are lent: the player reads them and never deletes, moves or writes them.
-#include <filesystem>
 #include <functional>
 
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 #include "project/IniFile.h"
 #include "project/Project.h"
@@ -20,11 +20,11 @@ project::IniFile previewIni(const project::TProjectDocument& doc);
 
 class ProjectSource final : public MediaSource {
 public:
-    using PictureDecoder = std::function<Result<gfx::Bitmap>(const std::filesystem::path&)>;
+    using PictureDecoder = std::function<Result<gfx::Bitmap>(const fs::path&)>;
 
     // tempDir: where the settings' temporary file goes; decode reads
     // pictures by extension; defaultSplash stands for "&".
-    ProjectSource(const project::TProjectDocument& doc, std::filesystem::path tempDir, PictureDecoder decode,
+    ProjectSource(const project::TProjectDocument& doc, fs::path tempDir, PictureDecoder decode,
                   gfx::Bitmap defaultSplash);
 
     std::optional<std::string> extractIni() override;
@@ -35,7 +35,7 @@ public:
 
 private:
     std::string iniText_;
-    std::filesystem::path tempDir_;
+    fs::path tempDir_;
     PictureDecoder decode_;
     gfx::Bitmap defaultSplash_;
 };

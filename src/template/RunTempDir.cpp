@@ -13,8 +13,6 @@
 
 namespace qv::tmpl {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr const char* kRunPrefix = "run-";

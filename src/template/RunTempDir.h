@@ -3,9 +3,9 @@
 // and its single-instance lock live. Runs keep these folders side by side in
 // one folder of the user's, and a run killed before it could clean up leaves
 // its folder there: the next run removes it once its owner is gone.
-#include <filesystem>
 #include <string>
 
+#include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 
 namespace qv::tmpl {
@@ -15,7 +15,7 @@ namespace qv::tmpl {
 // this user's alone under the temporary folder (TMPDIR when it names a
 // folder, else the system's). Made when missing; an error says why it cannot
 // be used.
-Result<std::filesystem::path> runFolderBase();
+Result<fs::path> runFolderBase();
 
 // This process's id, and whether a process of the given id still runs (the
 // Windows program defines these; POSIX systems have them here).
@@ -25,7 +25,7 @@ bool processAlive(long pid);
 class RunTempDir {
 public:
     // Removes the folders of runs that have ended, then makes this run's.
-    static Result<RunTempDir> make(const std::filesystem::path& base);
+    static Result<RunTempDir> make(const fs::path& base);
 
     RunTempDir(RunTempDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
     RunTempDir& operator=(RunTempDir&&) = delete;
@@ -34,11 +34,11 @@ public:
     // Removes the folder with everything in it.
     ~RunTempDir();
 
-    const std::filesystem::path& path() const { return path_; }
+    const fs::path& path() const { return path_; }
 
 private:
-    explicit RunTempDir(std::filesystem::path path) : path_(std::move(path)) {}
-    std::filesystem::path path_;
+    explicit RunTempDir(fs::path path) : path_(std::move(path)) {}
+    fs::path path_;
 };
 
 }  // namespace qv::tmpl

@@ -144,13 +144,13 @@ std::vector<TSndData> readSoundList(const IniFile& ini, int sndCount) {
     return list;
 }
 
-std::filesystem::path localConfigPath(const std::filesystem::path& saverPath) {
-    std::filesystem::path p = saverPath;
+fs::path localConfigPath(const fs::path& saverPath) {
+    fs::path p = saverPath;
     p.replace_extension(".ini");
     return p;
 }
 
-AppConfig readAppConfig(const std::filesystem::path& configFile) {
+AppConfig readAppConfig(const fs::path& configFile) {
     AppConfig c;
     auto ini = IniFile::load(configFile);
     if (!ini) return c;
@@ -160,7 +160,7 @@ AppConfig readAppConfig(const std::filesystem::path& configFile) {
     return c;
 }
 
-Status writeAppConfig(const std::filesystem::path& configFile, const AppConfig& config) {
+Status writeAppConfig(const fs::path& configFile, const AppConfig& config) {
     auto loaded = IniFile::load(configFile);
     IniFile ini = loaded ? std::move(*loaded) : IniFile();
     ini.writeInteger("AppConfig", "HowToExit", config.howToExit);

@@ -3,12 +3,12 @@
 // configuration file beside the screen saver. Missing keys take the defaults
 // the runtime has always used; malformed values do too.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/TrPicTypes.h"
 #include "gfx/Color.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Font.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
@@ -124,10 +124,10 @@ TPicData readPicData(const project::IniFile& ini, int n);
 std::vector<TSndData> readSoundList(const project::IniFile& ini, int sndCount);
 
 // The configuration file of a saver: its path with the extension ".ini".
-std::filesystem::path localConfigPath(const std::filesystem::path& saverPath);
+fs::path localConfigPath(const fs::path& saverPath);
 // Reads [AppConfig]; a missing or unreadable file gives the defaults.
-AppConfig readAppConfig(const std::filesystem::path& configFile);
+AppConfig readAppConfig(const fs::path& configFile);
 // Writes the three keys into [AppConfig], keeping the rest of the file.
-Status writeAppConfig(const std::filesystem::path& configFile, const AppConfig& config);
+Status writeAppConfig(const fs::path& configFile, const AppConfig& config);
 
 }  // namespace qv::tmpl

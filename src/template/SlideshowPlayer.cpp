@@ -20,7 +20,7 @@ constexpr const char* kExtractConfigError = "Extract config file error!";
 void removeQuietly(const std::string& path) {
     if (path.empty()) return;
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    fs::remove(path, ec);
 }
 
 // Deletes the package INI's temporary file on every way out of loading.

@@ -6,13 +6,13 @@
 // thread; timing comes from the slide timer and the control's events, which
 // the host forwards to the handlers below.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gfx/Bitmap.h"
+#include "gfx/FileSystem.h"
 #include "gfx/Geometry.h"
 #include "gfx/MathUtil.h"
 #include "template/OrderPool.h"
@@ -47,7 +47,7 @@ struct PlayerDeps {
     SoundDevice& sound;
     PasswordProvider* password = nullptr;  // none: no password is used
     Random& random;
-    std::filesystem::path configFile;  // the local configuration file
+    fs::path configFile;  // the local configuration file
     std::string modeString;            // "S" saver, "P" preview
     gfx::Bitmap builtInSplash;         // shown by a preview without pictures
     // When set, the exit, sound and cursor choices instead of those of the
@@ -123,7 +123,7 @@ private:
     RuntimeHost& host_;
     PasswordProvider* password_;
     Random& random_;
-    std::filesystem::path configFile_;
+    fs::path configFile_;
     std::string modeString_;
     gfx::Bitmap builtInSplash_;
     std::optional<AppConfig> appConfig_;

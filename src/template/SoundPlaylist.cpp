@@ -1,7 +1,7 @@
 #include "template/SoundPlaylist.h"
 
-#include <filesystem>
 
+#include "gfx/FileSystem.h"
 #include "template/MediaSource.h"
 #include "template/RuntimeHost.h"
 
@@ -13,7 +13,7 @@ constexpr int kStopWaitMs = 1000;
 void removeQuietly(std::string& path) {
     if (path.empty()) return;
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    fs::remove(path, ec);
     path.clear();
 }
 }  // namespace

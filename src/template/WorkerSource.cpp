@@ -3,11 +3,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "gfx/FileSystem.h"
 #include "template/RuntimeHost.h"
 
 namespace qv::tmpl {
@@ -68,7 +68,7 @@ std::optional<std::string> WorkerSource::fileOnWorker(std::function<std::optiona
         // Nobody is left to delete it.
         if (!inner_.lendsFiles()) {
             std::error_code ec;
-            std::filesystem::remove(*path, ec);
+            fs::remove(*path, ec);
         }
         return std::nullopt;
     }

@@ -117,14 +117,14 @@ std::string cleanName(const std::string& name) {
     return out;
 }
 
-std::string readAll(const std::filesystem::path& p) {
+std::string readAll(const fs::path& p) {
     auto text = readFileText(p);
     return text ? std::move(*text) : std::string();
 }
 
 // The user's file is replaced whole or not at all; a link stays a link and
 // the file keeps its permissions.
-Status writeAll(const std::filesystem::path& p, const std::string& text) {
+Status writeAll(const fs::path& p, const std::string& text) {
     return project::writeFileAtomically(p, text);
 }
 
@@ -157,7 +157,7 @@ std::vector<int> entryIndexes(const std::vector<std::string>& lines, Block b) {
 
 }  // namespace
 
-std::optional<std::string> xscreensaverCommand(const std::filesystem::path& saver) {
+std::optional<std::string> xscreensaverCommand(const fs::path& saver) {
     const std::string path = saver.string();
     if (!fitsResource(path)) return std::nullopt;
     // Unquoted, as the daemon writes its own entries, whenever the shell
@@ -248,9 +248,9 @@ std::string selectXScreensaverProgram(const std::string& text, int index) {
 }
 
 Status XScreensaverRegistry::registerSaver(const std::string& displayName,
-                                           const std::filesystem::path& target) {
+                                           const fs::path& target) {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return {};
+    if (!fs::exists(file_, ec)) return {};
     const auto command = xscreensaverCommand(target);
     if (!command)
         return Error{"The path of the screen saver holds a line break or a backslash, so it cannot be listed in " +
@@ -258,10 +258,10 @@ Status XScreensaverRegistry::registerSaver(const std::string& displayName,
     return writeAll(file_, addXScreensaverProgram(readAll(file_), displayName, *command));
 }
 
-void XScreensaverRegistry::unregisterSaver(const std::string&, const std::filesystem::path& target) {
+void XScreensaverRegistry::unregisterSaver(const std::string&, const fs::path& target) {
     std::error_code ec;
     const auto command = xscreensaverCommand(target);
-    if (!command || !std::filesystem::exists(file_, ec)) return;
+    if (!command || !fs::exists(file_, ec)) return;
     const std::string text = readAll(file_);
     // Entries written by earlier versions quoted every path.
     std::string changed = removeXScreensaverProgram(text, *command);
@@ -269,10 +269,10 @@ void XScreensaverRegistry::unregisterSaver(const std::string&, const std::filesy
     if (changed != text) (void)writeAll(file_, changed);
 }
 
-void XScreensaverRegistry::selectSaver(const std::filesystem::path& target) {
+void XScreensaverRegistry::selectSaver(const fs::path& target) {
     std::error_code ec;
     const auto command = xscreensaverCommand(target);
-    if (!command || !std::filesystem::exists(file_, ec)) return;
+    if (!command || !fs::exists(file_, ec)) return;
     const std::string text = readAll(file_);
     const auto entries = xscreensaverPrograms(text);
     for (std::size_t i = 0; i < entries.size(); ++i) {

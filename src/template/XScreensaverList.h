@@ -3,11 +3,11 @@
 // (~/.xscreensaver) holds the list of programs it may run in the resource
 // "programs:", one entry per continued line. The daemon reads the file again
 // when it changes.
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gfx/FileSystem.h"
 #include "template/Installer.h"
 
 namespace qv::tmpl {
@@ -18,7 +18,7 @@ namespace qv::tmpl {
 // "-root" (the daemon passes it on as "--root"). Nothing when the path holds
 // a line break, backslash or other control character, which no entry can
 // carry.
-std::optional<std::string> xscreensaverCommand(const std::filesystem::path& saver);
+std::optional<std::string> xscreensaverCommand(const fs::path& saver);
 
 // The entries of the "programs:" resource, one string per entry.
 std::vector<std::string> xscreensaverPrograms(const std::string& text);
@@ -37,13 +37,13 @@ std::string selectXScreensaverProgram(const std::string& text, int index);
 // file does not exist: writing a new one would replace the daemon's defaults.
 class XScreensaverRegistry : public SaverRegistry {
 public:
-    explicit XScreensaverRegistry(std::filesystem::path settingsFile) : file_(std::move(settingsFile)) {}
-    Status registerSaver(const std::string& displayName, const std::filesystem::path& target) override;
-    void unregisterSaver(const std::string& displayName, const std::filesystem::path& target) override;
-    void selectSaver(const std::filesystem::path& target) override;
+    explicit XScreensaverRegistry(fs::path settingsFile) : file_(std::move(settingsFile)) {}
+    Status registerSaver(const std::string& displayName, const fs::path& target) override;
+    void unregisterSaver(const std::string& displayName, const fs::path& target) override;
+    void selectSaver(const fs::path& target) override;
 
 private:
-    std::filesystem::path file_;
+    fs::path file_;
 };
 
 }  // namespace qv::tmpl

@@ -2,15 +2,15 @@
 // write failures that must not pass for success.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "gfx/File.h"
+#include "gfx/FileSystem.h"
 
 namespace qv {
 namespace {
 
-namespace fs = std::filesystem;
+namespace fs = qv::fs;
 
 class FileTest : public ::testing::Test {
 protected:

@@ -276,14 +276,14 @@ TEST_F(BuilderFixture, OutputNameTakesTheKindsExtension) {
 TEST_F(BuilderFixture, ProjectWithoutMediaYieldsTheBareProgram) {
     media("bg.jpg", 100, 1);
     // The saver must stay runnable: it takes the template's permission bits.
-    std::filesystem::permissions(templ, std::filesystem::perms(0755));
+    qv::fs::permissions(templ, qv::fs::perms(0755));
     writeProject("[AppInfo]\nPicCount=0\nSndCount=0\n\n[Background]\nBgStyle=3\nBgPicture=bg.jpg\n\n"
                  "[Settings]\nIsUseBanner=1\nIsIncludeFlash=1\n");
     auto res = build(request());
     ASSERT_TRUE(res.ok()) << res.error();
     EXPECT_EQ(readAll(dir / "out.scr"), templBytes);
 #ifndef _WIN32  // Windows runs a program by its name, not by a permission bit
-    EXPECT_EQ(std::filesystem::status(dir / "out.scr").permissions(), std::filesystem::perms(0755));
+    EXPECT_EQ(qv::fs::status(dir / "out.scr").permissions(), qv::fs::perms(0755));
 #endif
     EXPECT_FALSE(res->packaged);
     EXPECT_EQ(res->text(), "Total size 0 KB.\n0 media, 0 sound, 0 support and 0 config files were added.");

@@ -3,7 +3,6 @@
 // reads and writes.
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -11,12 +10,13 @@
 
 #include <unistd.h>
 
+#include "gfx/FileSystem.h"
 #include "package/BlockCodec.h"
 #include "package/PackageFormat.h"
 
 namespace qv::package::test {
 
-namespace fs = std::filesystem;
+namespace fs = qv::fs;
 using Bytes = std::vector<std::uint8_t>;
 
 class ScratchDir {

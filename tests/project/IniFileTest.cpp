@@ -7,11 +7,11 @@
 
 #include <clocale>
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
 
+#include "gfx/FileSystem.h"
 #include "project/IniFile.h"
 #include "TempDir.h"
 
@@ -291,7 +291,7 @@ TEST(IniFileOnDisk, LoadAndAtomicSave) {
     EXPECT_TRUE(saved->cuts.empty());
     EXPECT_EQ(IniFile::load(file)->value("Projects", "PrjCount"), "0");
     // No temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(qv::fs::directory_iterator(dir.path()), {}), 1);
 
     // A write that fails half-way (the file size limit stands in for a full
     // disk) leaves the old file as it was and no temporary file behind.
@@ -313,24 +313,24 @@ TEST(IniFileOnDisk, LoadAndAtomicSave) {
     }
 #endif
     EXPECT_EQ(IniFile::load(file)->value("Projects", "PrjCount"), "0");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(qv::fs::directory_iterator(dir.path()), {}), 1);
 
     // The target is a non-empty folder, so the final rename fails.
     const auto blocked = dir.path() / "blocked.ini";
-    std::filesystem::create_directories(blocked / "inside");
+    qv::fs::create_directories(blocked / "inside");
     EXPECT_FALSE(ini.save(blocked).ok());
-    EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+    EXPECT_TRUE(qv::fs::is_directory(blocked / "inside"));
     // ... and a save into a folder that does not exist fails cleanly.
     EXPECT_FALSE(ini.save(dir.path() / "no" / "such" / "x.ini").ok());
     EXPECT_EQ(IniFile::load(file)->value("Projects", "PrjCount"), "0");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    EXPECT_EQ(std::distance(qv::fs::directory_iterator(dir.path()), {}), 2);
     EXPECT_FALSE(IniFile::load(dir.path()).ok());
 }
 
 // Links, permission bits, FIFOs and devices as POSIX systems have them.
 #ifndef _WIN32
 TEST(IniFileOnDisk, SaveWritesThroughLinksAndRefusesSpecialFiles) {
-    namespace fs = std::filesystem;
+    namespace fs = qv::fs;
     test::TempDir dir;
     IniFile ini;
     ini.writeString("A", "K", "new");

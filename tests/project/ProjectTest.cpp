@@ -13,18 +13,18 @@ using namespace qv::engine;
 namespace {
 
 // What the loader puts between a folder and a name: the system's separator.
-const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+const std::string kSeparator(1, static_cast<char>(qv::fs::path::preferred_separator));
 // A path as written with "/" on every system, for comparing with one.
-std::string generic(const std::string& path) { return std::filesystem::path(path).generic_string(); }
+std::string generic(const std::string& path) { return qv::fs::path(path).generic_string(); }
 
-std::string readAll(const std::filesystem::path& p) {
+std::string readAll(const qv::fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void writeAll(const std::filesystem::path& p, const std::string& text) {
+void writeAll(const qv::fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
@@ -473,7 +473,7 @@ TEST_F(ProjectFiles, DistributeAndDeleteReadOnlyAuthorAndDescription) {
 }
 
 TEST_F(ProjectFiles, RelativeReferencesAreTakenFromTheProjectFolder) {
-    std::filesystem::create_directories(dir.path() / "proj");
+    qv::fs::create_directories(dir.path() / "proj");
     writeAll(file("proj/r.qvp"),
              "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=1\r\nSndCount=1\r\n"
              "[Background]\r\nBgPicture=bg/back.jpg\r\n"
@@ -575,14 +575,14 @@ TEST(SampleProject, LoadsWithEveryFileInPlace) {
     EXPECT_EQ(doc.Medias.size(), 4u);
     EXPECT_EQ(doc.Sounds.size(), 1u);
     for (const auto& m : doc.Medias) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(m.Data->PicFileName)) << m.Data->PicFileName;
-        EXPECT_LT(std::filesystem::file_size(m.Data->PicFileName), 60u * 1024);
+        EXPECT_TRUE(qv::fs::is_regular_file(m.Data->PicFileName)) << m.Data->PicFileName;
+        EXPECT_LT(qv::fs::file_size(m.Data->PicFileName), 60u * 1024);
     }
-    EXPECT_TRUE(std::filesystem::is_regular_file(doc.Sounds[0].path()));
+    EXPECT_TRUE(qv::fs::is_regular_file(doc.Sounds[0].path()));
     // Apart from the file references, the sample is exactly what the writer
     // produces.
     auto expected = projectToIni(doc).serialize();
-    const auto base = std::filesystem::path(path).parent_path().lexically_normal().string() + kSeparator;
+    const auto base = qv::fs::path(path).parent_path().lexically_normal().string() + kSeparator;
     for (std::size_t p; (p = expected.find(base)) != std::string::npos;) expected.erase(p, base.size());
     EXPECT_EQ(readAll(path), expected);
 }
@@ -592,7 +592,7 @@ TEST(SampleProject, LoadsWithEveryFileInPlace) {
 // Whatever the loader accepts is written and read back to the same text.
 TEST(FuzzRegressions, LoadedProjectsSurviveSaveAndLoad) {
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(QV_SOURCE_DIR "/tests/project/regressions")) {
+    for (const auto& entry : qv::fs::directory_iterator(QV_SOURCE_DIR "/tests/project/regressions")) {
         if (entry.path().extension() != ".qvp") continue;
         ++files;
         RecordingPrompt prompt;

@@ -3,7 +3,6 @@
 // asked to do, a manual timer, a host with a cursor counter, a sound device
 // and a package held in memory.
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -13,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "gfx/FileSystem.h"
 #include "template/PackageAccess.h"
 #include "template/Password.h"
 #include "template/RuntimeHost.h"
@@ -26,24 +26,24 @@ class TempDir {
 public:
     TempDir() {
         static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
+        path_ = qv::fs::temp_directory_path() /
                 ("qv-template-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        qv::fs::remove_all(path_);
+        qv::fs::create_directories(path_);
     }
     ~TempDir() {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        qv::fs::remove_all(path_, ec);
     }
-    const std::filesystem::path& path() const { return path_; }
+    const qv::fs::path& path() const { return path_; }
     std::vector<std::string> files() const {
         std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+        for (auto& e : qv::fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
         return out;
     }
 
 private:
-    std::filesystem::path path_;
+    qv::fs::path path_;
 };
 
 class FakeControl : public SlideControl {
@@ -107,7 +107,7 @@ public:
     void adjust(bool, bool, bool, bool) override { log.push_back("Adjust"); }
     void prepareMedia(int kind, bool) override { log.push_back("Prepare(" + std::to_string(kind) + ")"); }
     bool loadMedia(const std::string& file, const std::string& shape) override {
-        log.push_back("Load(" + std::filesystem::path(file).extension().string() + "," + shape + ")");
+        log.push_back("Load(" + qv::fs::path(file).extension().string() + "," + shape + ")");
         loadedLayout = {picSize, picPos};
         return loadResult;
     }
@@ -171,7 +171,7 @@ public:
     void setFileName(const std::string& p) override { file = p; }
     // Files whose content begins with "bad" do not decode.
     bool open() override {
-        if (file.empty() || !std::filesystem::exists(file)) return false;
+        if (file.empty() || !qv::fs::exists(file)) return false;
         std::string head(3, '\0');
         std::ifstream(file, std::ios::binary).read(head.data(), 3);
         if (head == "bad") return false;
@@ -215,7 +215,7 @@ public:
 // bytes or a picture.
 class FakePackage : public PackageAccess {
 public:
-    explicit FakePackage(std::filesystem::path tempDir) : dir_(std::move(tempDir)) {}
+    explicit FakePackage(qv::fs::path tempDir) : dir_(std::move(tempDir)) {}
 
     std::optional<std::string> ini;
     std::optional<std::uint32_t> kind;
@@ -247,7 +247,7 @@ private:
         std::ofstream(p, std::ios::binary) << bytes;
         return p.string();
     }
-    std::filesystem::path dir_;
+    qv::fs::path dir_;
     int serial_ = 0;
 };
 

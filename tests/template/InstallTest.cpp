@@ -13,7 +13,7 @@ namespace qv::tmpl {
 namespace {
 
 using namespace testing;
-namespace fs = std::filesystem;
+namespace fs = qv::fs;
 
 // Answers every question with `answer`; keeps what was asked and shown.
 class FakePrompt : public RecordingPrompt {
@@ -267,7 +267,7 @@ TEST(XScreensaverList, AddSelectAndRemoveKeepTheRestOfTheFile) {
 TEST(XScreensaverList, RegistryEditsOnlyAnExistingFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "the xscreensaver daemon's list, with links to it, belongs to X11 systems";
-#endif
+#else
     TempDir dir;
     const auto file = dir.path() / ".xscreensaver";
     XScreensaverRegistry registry(file);
@@ -296,6 +296,7 @@ TEST(XScreensaverList, RegistryEditsOnlyAnExistingFile) {
     const auto st = registry.registerSaver("x", dir.path() / "a\nb.scr");
     EXPECT_FALSE(st.ok());
     EXPECT_EQ(xscreensaverPrograms(readFile(file)), xscreensaverPrograms(kDaemonFile));
+#endif
 }
 
 }  // namespace

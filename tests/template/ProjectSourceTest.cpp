@@ -16,7 +16,7 @@ namespace {
 
 using namespace testing;
 
-std::string contents(const std::filesystem::path& p) {
+std::string contents(const qv::fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -25,8 +25,8 @@ std::string contents(const std::filesystem::path& p) {
 // file in the user's folder; the player on fakes, as the preview runs it.
 struct PreviewRig {
     TempDir dir;
-    std::filesystem::path user = dir.path() / "my media";
-    std::filesystem::path temp = dir.path() / "tmp";
+    qv::fs::path user = dir.path() / "my media";
+    qv::fs::path temp = dir.path() / "tmp";
     std::map<std::string, std::string> before;  // file name -> contents
     project::TProjectDocument doc;
     FakeControl control;
@@ -44,8 +44,8 @@ struct PreviewRig {
     }
 
     PreviewRig() {
-        std::filesystem::create_directories(user);
-        std::filesystem::create_directories(temp);
+        qv::fs::create_directories(user);
+        qv::fs::create_directories(temp);
         doc.Config.IsUseSplash = true;  // no splash file: the default one
         doc.Config.IsSndPlayAll = true;
         project::TPicData& pic = doc.addMedia(file("photo.jpg", "picture 7"), {});
@@ -60,7 +60,7 @@ struct PreviewRig {
         doc.addSound(file("one.mp3", "sound one"));
         doc.addSound(file("two.mp3", "sound two"));
         // "picture N" decodes to an N x N picture; anything else fails.
-        auto decode = [](const std::filesystem::path& p) -> Result<gfx::Bitmap> {
+        auto decode = [](const qv::fs::path& p) -> Result<gfx::Bitmap> {
             const std::string s = contents(p);
             if (s.rfind("picture ", 0) != 0) return Error{"not a picture"};
             const int n = std::stoi(s.substr(8));
@@ -76,9 +76,9 @@ struct PreviewRig {
 
     void expectFilesUntouched() {
         std::map<std::string, std::string> now;
-        for (auto& e : std::filesystem::directory_iterator(user)) now[e.path().filename().string()] = contents(e.path());
+        for (auto& e : qv::fs::directory_iterator(user)) now[e.path().filename().string()] = contents(e.path());
         EXPECT_EQ(now, before);
-        EXPECT_TRUE(std::filesystem::is_empty(temp));
+        EXPECT_TRUE(qv::fs::is_empty(temp));
     }
 };
 

@@ -16,7 +16,7 @@
 namespace qv::tmpl {
 namespace {
 
-namespace fs = std::filesystem;
+namespace fs = qv::fs;
 using namespace testing;
 
 // Sets or clears an environment variable for the life of the object.

@@ -75,7 +75,7 @@ struct PlayerRig {
     std::vector<Media> media;
     int sounds = 0;
 
-    std::filesystem::path configFile() const { return dir.path() / "saver.ini"; }
+    qv::fs::path configFile() const { return dir.path() / "saver.ini"; }
 
     void writeConfig(const std::string& lines) {
         std::ofstream(configFile(), std::ios::binary) << "[AppConfig]\r\n" << lines;

@@ -295,7 +295,7 @@ void TrPicWindow::ChildrenChanged() {
 }
 
 Result<gfx::Bitmap> TrPicWindow::LoadPicture(const std::string& fileName) {
-    return media::loadPicture(std::filesystem::u8path(fileName));
+    return media::loadPicture(fs::u8path(fileName));
 }
 
 void TrPicWindow::ShowMessage(const std::string& text) {

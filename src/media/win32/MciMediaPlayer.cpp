@@ -27,7 +27,7 @@ using engine::win32::MessageWindow;
 
 // Extensions that hold sound only; clips with pictures are not played here.
 const wchar_t* deviceTypeFor(const std::string& extension) {
-    const std::string e = lowerExtension(std::filesystem::u8path("x" + extension));
+    const std::string e = lowerExtension(fs::u8path("x" + extension));
     if (e == "wav" || e == "wave") return L"waveaudio";
     if (e == "mid" || e == "midi" || e == "rmi") return L"sequencer";
     if (e == "mp3" || e == "mp2" || e == "wma" || e == "aif" || e == "aiff" || e == "au" || e == "snd")
@@ -61,7 +61,7 @@ public:
     Status Open() override {
         if (open_) send(L"close " + alias_);
         open_ = false;
-        const std::filesystem::path path = std::filesystem::u8path(fileName_);
+        const fs::path path = fs::u8path(fileName_);
         const wchar_t* type = deviceTypeFor(path.extension().string());
         if (fileName_.empty() || !type) return Error{"cannot play " + fileName_ + " on this system"};
         // Windows paths cannot hold a double quotation mark, so quoting is safe.

@@ -11,7 +11,6 @@
 
 namespace qv::tmpl::win32 {
 
-namespace fs = std::filesystem;
 using engine::win32::createWindow;
 using media::win32::widen;
 

@@ -5,10 +5,10 @@
 // own message loop.
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 
 #include "gfx/Bitmap.h"
+#include "gfx/FileSystem.h"
 #include "template/ConfigModel.h"
 #include "template/Installer.h"
 
@@ -23,7 +23,7 @@ namespace qv::tmpl::win32 {
 
 class TConfigFrm {
 public:
-    TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt);
+    TConfigFrm(PackageAccess& package, fs::path configFile, Prompt& prompt);
     ~TConfigFrm();
 
     // FormShow: fills the dialog. False when the package INI cannot be read
@@ -45,7 +45,7 @@ private:
     void layout(bool banner);
 
     PackageAccess& package_;
-    std::filesystem::path configFile_;
+    fs::path configFile_;
     Prompt& prompt_;
     ConfigInfo info_;
     AppConfig app_;
@@ -66,7 +66,7 @@ HWND showReadme(const std::string& text);
 
 class TInstallFrm {
 public:
-    TInstallFrm(std::filesystem::path program, std::filesystem::path installDir, Prompt& prompt,
+    TInstallFrm(fs::path program, fs::path installDir, Prompt& prompt,
                 SaverRegistry& registry);
     ~TInstallFrm();
     // Shows the dialog and runs until it closes; true when installed.
@@ -76,7 +76,7 @@ public:
 private:
     LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
-    std::filesystem::path program_, installDir_;
+    fs::path program_, installDir_;
     Prompt& prompt_;
     SaverRegistry& registry_;
     HWND hwnd_ = nullptr;

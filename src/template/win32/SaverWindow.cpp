@@ -100,7 +100,7 @@ SaverWindow::SaverWindow(const SaverOptions& options)
     MediaSoundDevice* soundPtr = sound.get();
     soundDevice_ = std::move(sound);
     package_ = std::make_unique<PackageFileAccess>(options_.program, options_.tempDir,
-                                                   [](const std::filesystem::path& p) { return media::loadPicture(p); });
+                                                   [](const fs::path& p) { return media::loadPicture(p); });
     player_ = std::make_unique<SlideshowPlayer>(PlayerDeps{*control_, *this, *package_, *this, *soundDevice_, nullptr,
                                                            random_, localConfigPath(options_.program),
                                                            options_.modeString, builtInSplashPicture()});

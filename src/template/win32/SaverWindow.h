@@ -7,11 +7,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/win32/Win32Window.h"
+#include "gfx/FileSystem.h"
 #include "media/win32/Win32Media.h"
 #include "template/PackageFileAccess.h"
 #include "template/RuntimeHost.h"
@@ -24,8 +24,8 @@ namespace qv::tmpl::win32 {
 struct SaverOptions {
     std::string modeString;  // "S" or "P"
     HWND parent = nullptr;   // the preview's parent window
-    std::filesystem::path program;
-    std::filesystem::path tempDir;
+    fs::path program;
+    fs::path tempDir;
 };
 
 class SaverWindow : public RuntimeHost, public SlideTimer {

@@ -9,7 +9,6 @@
 
 namespace qv::tmpl::win32 {
 
-namespace fs = std::filesystem;
 using media::win32::narrow;
 using media::win32::widen;
 

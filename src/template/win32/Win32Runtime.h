@@ -4,9 +4,9 @@
 // the install folders and the registry side of installing.
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 
+#include "gfx/FileSystem.h"
 #include "project/Prompt.h"
 #include "template/Installer.h"
 
@@ -43,12 +43,12 @@ private:
 
 // The program's own file, in its long form (a short 8.3 start path is
 // expanded, so that the configuration file keeps one name).
-std::filesystem::path programPath();
+fs::path programPath();
 
 // Where installed savers go: the Windows folder when this program may write
 // there, else a per-user folder (no administrator rights needed).
 struct InstallLocation {
-    std::filesystem::path folder;
+    fs::path folder;
     bool perUser = false;
 };
 InstallLocation installLocation();
@@ -58,9 +58,9 @@ InstallLocation installLocation();
 class WindowsSaverRegistry : public SaverRegistry {
 public:
     explicit WindowsSaverRegistry(bool perUser) : perUser_(perUser) {}
-    Status registerSaver(const std::string& displayName, const std::filesystem::path& target) override;
-    void unregisterSaver(const std::string& displayName, const std::filesystem::path& target) override;
-    void selectSaver(const std::filesystem::path& target) override;
+    Status registerSaver(const std::string& displayName, const fs::path& target) override;
+    void unregisterSaver(const std::string& displayName, const fs::path& target) override;
+    void selectSaver(const fs::path& target) override;
 
 private:
     bool perUser_;
@@ -74,6 +74,6 @@ std::wstring uninstallKey(const std::string& displayName);
 // doubled so that the command interpreter does not expand them.
 std::string deleteMeBatch(const std::string& programPathInBatchCodePage);
 // Writes the batch file beside the program and starts it minimized.
-void removeProgramAfterExit(const std::filesystem::path& program);
+void removeProgramAfterExit(const fs::path& program);
 
 }  // namespace qv::tmpl::win32

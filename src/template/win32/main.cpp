@@ -37,8 +37,8 @@ std::vector<std::string> commandLineArgs() {
     return args;
 }
 
-int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
-                 const std::filesystem::path& tempDir) {
+int runSlideshow(const LaunchRequest& req, const qv::fs::path& program,
+                 const qv::fs::path& tempDir) {
     const char* title = req.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle;
     NamedMutex mutex(title);
     if (!mutex.acquired()) return 0;  // a second saver or preview ends silently
@@ -64,7 +64,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     qv::media::win32::installPictureDecoder();
     const LaunchRequest req = parseLaunch(commandLineArgs());
-    const std::filesystem::path program = programPath();
+    const qv::fs::path program = programPath();
     int code = 0;
     {
         // The modes that extract from the package need the run's private folder.
@@ -80,9 +80,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             }
             tempDir.emplace(std::move(*made));
         }
-        const std::filesystem::path runFolder = tempDir ? tempDir->path() : std::filesystem::path();
+        const qv::fs::path runFolder = tempDir ? tempDir->path() : qv::fs::path();
         PackageFileAccess package(program, runFolder,
-                                  [](const std::filesystem::path& p) { return qv::media::loadPicture(p); });
+                                  [](const qv::fs::path& p) { return qv::media::loadPicture(p); });
         switch (req.mode) {
         case RuntimeMode::Installer: {
             const auto action = installerAction(req.modeString, package.installKind());
