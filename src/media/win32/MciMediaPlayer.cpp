@@ -182,7 +182,7 @@ std::unique_ptr<MediaPlayer> Win32MediaService::CreatePlayer() {
     // Files of the sound kinds go straight to MCI; any other is tried as a
     // clip first, and one without a picture (an M4A sound, say) goes on to MCI.
     player->add(createMfVideoPlayer(), [](const std::string& fileName) {
-        return !deviceTypeFor(std::filesystem::u8path(fileName).extension().string());
+        return !deviceTypeFor(fs::u8path(fileName).extension().string());
     });
     player->add(std::make_unique<MciMediaPlayer>());
     return player;
