@@ -245,10 +245,10 @@ tones_heard() {  # RAW
 }
 
 # Background sounds play to their very end, and the playlist goes on with the
-# next sound at that end. Two WAV sounds played in turn are recorded from a
-# PulseAudio null sink's monitor: the first (1 kHz) ends in 0.2 s of 2 kHz,
-# which must be heard whole (800 half cycles, 20 ms of slack) before the
-# second (0.4 s of 500 Hz, heard whole too), and then the first comes again.
+# next sound at that end. A WAV and an MP3 sound played in turn are recorded
+# from a PulseAudio null sink's monitor: the WAV (1 kHz) ends in 0.2 s of
+# 2 kHz, which must be heard whole (800 half cycles, 20 ms of slack) before
+# the MP3 (0.4 s of 500 Hz, heard whole too), and then the WAV comes again.
 # Wine's sound output drops a few milliseconds here and there on a busy
 # machine; a player that stops before its sound has been heard loses the end.
 case_sound() {
@@ -257,11 +257,11 @@ case_sound() {
     ffmpeg -v error -f lavfi -i sine=frequency=1000:sample_rate=44100:duration=0.6 \
         -f lavfi -i sine=frequency=2000:sample_rate=44100:duration=0.2 \
         -filter_complex '[0][1]concat=n=2:v=0:a=1' -ac 2 -c:a pcm_s16le "$d/a.wav" &&
-        ffmpeg -v error -f lavfi -i sine=frequency=500:sample_rate=44100:duration=0.4 -ac 2 -c:a pcm_s16le \
-            "$d/b.wav" || { fail "no test tones"; return; }
+        ffmpeg -v error -f lavfi -i sine=frequency=500:sample_rate=44100:duration=0.4 -ac 2 -c:a libmp3lame \
+            -b:a 128k "$d/b.mp3" || { fail "no test tones"; return; }
     sed -i -e 's/^SndCount=.*/SndCount=2/' -e 's/^IsSndPlayAll=.*/IsSndPlayAll=1/' \
         -e 's/^IsSndRamOrder=.*/IsSndRamOrder=0/' -e 's/^IsSndMute=.*/IsSndMute=0/' "$d/still.qvp"
-    printf 'SndFileName1=a.wav\nSndFileName2=b.wav\n' >> "$d/still.qvp"
+    printf 'SndFileName1=a.wav\nSndFileName2=b.mp3\n' >> "$d/still.qvp"
     build "$d/still.qvp" "$d/s.scr" --target windows || return
     record_start "$d/rec.raw" || { fail "no PulseAudio null sink to record"; return; }
     start_wine_saver "$d/s.scr" /s || { record_stop; return; }
@@ -276,11 +276,11 @@ case_sound() {
     ended_within $PID 10 || fail "Esc did not end the saver"
     record_stop
     heard=$(tones_heard "$d/rec.raw")
-    echo "sound: heard $heard (the first sound ends in 2000:800, the second is 500:400)"
+    echo "sound: heard $heard (the WAV ends in 2000:800, the MP3 is 500:400)"
     [[ " $heard" =~ \ 2000:([0-9]+)\ 500:([0-9]+)\ 1000: ]] ||
         { fail "the sounds were not heard in turn: $heard"; return; }
-    ((BASH_REMATCH[1] >= 720)) || fail "the end of the first sound was cut: 2000:${BASH_REMATCH[1]} of 800"
-    ((BASH_REMATCH[2] >= 360)) || fail "the end of the second sound was cut: 500:${BASH_REMATCH[2]} of 400"
+    ((BASH_REMATCH[1] >= 720)) || fail "the end of the WAV was cut: 2000:${BASH_REMATCH[1]} of 800"
+    ((BASH_REMATCH[2] >= 360)) || fail "the end of the MP3 was cut: 500:${BASH_REMATCH[2]} of 400"
     no_temp_left
 }
 

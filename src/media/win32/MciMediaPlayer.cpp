@@ -1,7 +1,8 @@
 // Sounds through MCI (the system's own player: WAV, MIDI, and MP3 or WMA
 // through the MPEG device), timers through SetTimer. Each player has a
 // message-only window that receives MCI's completion notifications. The
-// service's players put the video clip player in front of MCI.
+// service's players put the video clip player and the player of compressed
+// sounds (ReaderSoundPlayer.cpp) in front of MCI.
 //
 // The wave device reports the end of a play once the last of the sound has
 // been heard, so the playlist's Close and the next sound cut nothing. A Media
@@ -179,10 +180,19 @@ private:
 
 std::unique_ptr<MediaPlayer> Win32MediaService::CreatePlayer() {
     auto player = std::make_unique<ChoosingPlayer>();
-    // Files of the sound kinds go straight to MCI; any other is tried as a
-    // clip first, and one without a picture (an M4A sound, say) goes on to MCI.
-    player->add(createMfVideoPlayer(), [](const std::string& fileName) {
-        return !deviceTypeFor(fs::u8path(fileName).extension().string());
+    auto type = [](const std::string& fileName) {
+        const wchar_t* t = deviceTypeFor(fs::u8path(fileName).extension().string());
+        return std::wstring(t ? t : L"");
+    };
+    // Files of the sound kinds are not tried as clips; any other is, and one
+    // without a picture (an M4A sound, say) goes on to the sound players.
+    player->add(createMfVideoPlayer(), [type](const std::string& fileName) { return type(fileName).empty(); });
+    // WAV through the wave device, which plays to the end, and MIDI through
+    // the sequencer; compressed sounds decoded by Media Foundation into the
+    // wave device, and through the MPEG device when that fails.
+    player->add(createReaderSoundPlayer(), [type](const std::string& fileName) {
+        const std::wstring t = type(fileName);
+        return t != L"waveaudio" && t != L"sequencer";
     });
     player->add(std::make_unique<MciMediaPlayer>());
     return player;

@@ -1,7 +1,8 @@
 #pragma once
 // The Windows backend of the media services: pictures through the Windows
 // Imaging Component, caption text through GDI, video clips through the Media
-// Foundation source reader, sounds through MCI.
+// Foundation source reader, sounds through MCI or decoded by Media Foundation
+// into the wave device.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -46,9 +47,17 @@ bool startMediaFoundation();
 // sound. Open fails for files without a picture stream this system decodes.
 std::unique_ptr<MediaPlayer> createMfVideoPlayer();
 
+// A sound player that decodes through the Media Foundation source reader
+// and plays through the wave device, reporting the end once the sound has
+// been heard. Open fails for files without a sound this system decodes, and
+// without a wave device.
+std::unique_ptr<MediaPlayer> createReaderSoundPlayer();
+
 // The players and timers of the GUI thread. A player takes video clips
-// through Media Foundation and sounds (and what has no picture) through MCI;
-// a clip neither opens fails to open, and the slideshow skips it.
+// through Media Foundation, WAV and MIDI sounds through MCI, and other sounds
+// (and what has no picture) through Media Foundation into the wave device,
+// or MCI when that fails; a file none opens fails to open, and the slideshow
+// or the playlist skips it.
 class Win32MediaService final : public engine::TMediaService {
 public:
     std::unique_ptr<MediaPlayer> CreatePlayer() override;

@@ -3,7 +3,8 @@
 // Full screen over the whole virtual screen for the saver; a disabled child
 // filling the given window for the preview. It hosts the transition control,
 // drives the portable player with a window timer, plays the background sound
-// through MCI and shows the player every input message before dispatch.
+// through the media service's players and shows the player every input
+// message before dispatch.
 #include <windows.h>
 
 #include <cstdint>
