@@ -19,6 +19,7 @@
 
 #include "engine/win32/Win32Window.h"
 #include "media/ChoosingPlayer.h"
+#include "media/win32/SoundPlayer.h"
 #include "media/win32/Win32Media.h"
 
 namespace qv::media::win32 {
@@ -36,7 +37,7 @@ const wchar_t* deviceTypeFor(const std::string& extension) {
     return nullptr;
 }
 
-class MciMediaPlayer final : public MediaPlayer {
+class MciMediaPlayer final : public SoundPlayer {
 public:
     MciMediaPlayer()
         : alias_(L"qvsnd" + std::to_wstring(++counter_)),
@@ -56,8 +57,6 @@ public:
         if (open_) send(L"close " + alias_);
     }
 
-    void SetFileName(const std::string& fileName) override { fileName_ = fileName; }
-    const std::string& FileName() const override { return fileName_; }
 
     Status Open() override {
         if (open_) send(L"close " + alias_);
@@ -96,21 +95,11 @@ public:
         if (m == L"stopped") return TMPModes::mpStopped;
         return TMPModes::mpNotReady;
     }
-    TMPTimeFormats TimeFormat() const override { return TMPTimeFormats::tfMilliseconds; }
-    void SetTimeFormat(TMPTimeFormats) override {}
     std::int64_t Length() const override { return number(L"status " + alias_ + L" length"); }
     std::int64_t Position() const override { return number(L"status " + alias_ + L" position"); }
     void SetPosition(std::int64_t position) override {
         if (open_) send(L"seek " + alias_ + L" to " + std::to_wstring(position), false);
     }
-    void SetStartPosition(std::int64_t position) override { SetPosition(position); }
-    gfx::Rect DisplayRect() const override { return {}; }
-    void SetDisplayRect(const gfx::Rect&) override {}
-    const gfx::Bitmap& Frame() const override { return frame_; }
-    bool Enabled() const override { return enabled_; }
-    void SetEnabled(bool enabled) override { enabled_ = enabled; }
-    bool Notify() const override { return notify_; }
-    void SetNotify(bool notify) override { notify_ = notify; }
 
 private:
     static Status ok(bool b) { return b ? Status{} : Status{Error{"the command failed"}}; }
@@ -138,11 +127,7 @@ private:
     static inline std::atomic<int> counter_{0};
     std::wstring alias_;
     MessageWindow window_;
-    std::string fileName_;
-    gfx::Bitmap frame_;
     bool open_ = false;
-    bool enabled_ = true;
-    bool notify_ = false;
 };
 
 class Win32MediaTimer final : public engine::TMediaTimer {

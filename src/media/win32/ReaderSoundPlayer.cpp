@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/win32/Win32Window.h"
+#include "media/win32/SoundPlayer.h"
 #include "media/win32/Win32Media.h"
 
 namespace qv::media::win32 {
@@ -38,8 +39,8 @@ void release(T*& p) {
     p = nullptr;
 }
 
-class ReaderSoundPlayer final : public MediaPlayer {
-  public:
+class ReaderSoundPlayer final : public SoundPlayer {
+public:
     ReaderSoundPlayer()
         : window_([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
               if (msg == MM_WOM_DONE) {
@@ -57,8 +58,6 @@ class ReaderSoundPlayer final : public MediaPlayer {
         shutdown();
     }
 
-    void SetFileName(const std::string& fileName) override { fileName_ = fileName; }
-    const std::string& FileName() const override { return fileName_; }
 
     Status Open() override {
         shutdown();
@@ -128,8 +127,6 @@ class ReaderSoundPlayer final : public MediaPlayer {
     }
 
     TMPModes Mode() const override { return mode_; }
-    TMPTimeFormats TimeFormat() const override { return TMPTimeFormats::tfMilliseconds; }
-    void SetTimeFormat(TMPTimeFormats) override {}
     std::int64_t Length() const override { return device_ ? lengthMs_ : 0; }
     std::int64_t Position() const override {
         if (!device_) return 0;
@@ -150,16 +147,8 @@ class ReaderSoundPlayer final : public MediaPlayer {
             startQueue();
         }
     }
-    void SetStartPosition(std::int64_t position) override { SetPosition(position); }
-    gfx::Rect DisplayRect() const override { return {}; }
-    void SetDisplayRect(const gfx::Rect&) override {}
-    const gfx::Bitmap& Frame() const override { return frame_; }
-    bool Enabled() const override { return enabled_; }
-    void SetEnabled(bool enabled) override { enabled_ = enabled; }
-    bool Notify() const override { return notify_; }
-    void SetNotify(bool notify) override { notify_ = notify; }
 
-  private:
+private:
     struct Buffer {
         WAVEHDR header{};
         std::vector<char> data;
@@ -336,21 +325,17 @@ class ReaderSoundPlayer final : public MediaPlayer {
     }
 
     MessageWindow window_;
-    std::string fileName_;
     IMFSourceReader* reader_ = nullptr;
     WAVEFORMATEX* format_ = nullptr;
     HWAVEOUT device_ = nullptr;
     std::array<Buffer, kBuffers> buffers_;
     std::size_t bufferBytes_ = 0;
-    gfx::Bitmap frame_;
     TMPModes mode_ = TMPModes::mpNotReady;
     std::int64_t lengthMs_ = 0;
     std::int64_t startMs_ = 0;  // where the device's count of played samples started
     WPARAM generation_ = 0;     // counts resets: a report from before one is stale
     bool ended_ = false;        // the decoder has given its last sample
     bool failed_ = false;
-    bool enabled_ = true;
-    bool notify_ = false;
     bool notifyArmed_ = false;
 };
 
