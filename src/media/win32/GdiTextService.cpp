@@ -27,6 +27,11 @@ GdiTextService::~GdiTextService() {
 }
 
 gfx::Size GdiTextService::TextExtent(const gfx::Font& font, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    return extent(font, text);
+}
+
+gfx::Size GdiTextService::extent(const gfx::Font& font, const std::string& text) {
     HDC dc = static_cast<HDC>(dc_);
     HFONT hf = makeFont(font);
     HGDIOBJ old = SelectObject(dc, hf);
@@ -42,11 +47,12 @@ gfx::Size GdiTextService::TextExtent(const gfx::Font& font, const std::string& t
 
 void GdiTextService::TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& font, const std::string& text) {
     if (canvas.empty() || text.empty()) return;
-    const gfx::Size extent = TextExtent(font, text);
+    std::lock_guard lock(mutex_);
+    const gfx::Size size = extent(font, text);
     // Italic overhang reaches past the advance width; a little slack keeps it.
     const int left = std::max(0, x), top = std::max(0, y);
-    const int right = std::min(canvas.width(), x + extent.width + extent.height / 2 + 2);
-    const int bottom = std::min(canvas.height(), y + extent.height);
+    const int right = std::min(canvas.width(), x + size.width + size.height / 2 + 2);
+    const int bottom = std::min(canvas.height(), y + size.height);
     if (right <= left || bottom <= top) return;
     const int w = right - left, h = bottom - top;
 

@@ -35,15 +35,32 @@ bool wicHandles(std::string_view codec) {
     return false;
 }
 
+// Pictures are decoded on the GUI thread and on the workers that extract
+// them, so each thread has COM set up and a factory of its own. A thread that
+// had COM already (the GUI thread) keeps both until the process ends; a
+// worker releases them when it ends.
+class ThreadFactory {
+public:
+    ThreadFactory() : ownsCom_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+        if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                    reinterpret_cast<void**>(&factory_))))
+            factory_ = nullptr;
+    }
+    ~ThreadFactory() {
+        if (!ownsCom_) return;
+        if (factory_) factory_->Release();
+        CoUninitialize();
+    }
+    IWICImagingFactory* get() const { return factory_; }
+
+private:
+    bool ownsCom_;
+    IWICImagingFactory* factory_ = nullptr;
+};
+
 IWICImagingFactory* factory() {
-    static IWICImagingFactory* f = [] {
-        IWICImagingFactory* created = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, reinterpret_cast<void**>(&created))))
-            return static_cast<IWICImagingFactory*>(nullptr);
-        return created;
-    }();
-    return f;
+    thread_local ThreadFactory f;
+    return f.get();
 }
 
 }  // namespace

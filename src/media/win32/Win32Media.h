@@ -5,6 +5,7 @@
 // into the wave device.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -20,14 +21,16 @@ namespace qv::media::win32 {
 std::wstring widen(const std::string& s);
 std::string narrow(const std::wstring& s);
 
-// Makes qv::media::loadPicture decode through WIC. COM must be initialised on
-// the calling thread.
+// Makes qv::media::loadPicture decode through WIC, on any thread (one that
+// has no COM yet gets it on its first picture).
 void installPictureDecoder();
 // The formats WIC reads have a size of their own: a requested size, which
 // only scalable pictures use, is ignored.
 Result<gfx::Bitmap> decodeWithWic(std::span<const std::uint8_t> bytes, const PictureFormat& format,
                                   gfx::Size requested = {});
 
+// Captions may be drawn on a worker thread while the GUI thread measures:
+// the one device context is used by one thread at a time.
 class GdiTextService final : public engine::TTextService {
 public:
     GdiTextService();
@@ -36,7 +39,10 @@ public:
     void TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& font, const std::string& text) override;
 
 private:
-    void* dc_ = nullptr;  // a memory device context for measuring
+    gfx::Size extent(const gfx::Font& font, const std::string& text);
+
+    std::mutex mutex_;
+    void* dc_ = nullptr;  // a memory device context for measuring and drawing
 };
 
 // Starts Media Foundation for the process (once; later calls say whether

@@ -94,6 +94,8 @@ SaverWindow::SaverWindow(const SaverOptions& options)
     trp.SetTextService(&textService_);
     trp.SetMediaService(&mediaService_);
     prepareScreenView(trp);
+    // A caption of many long lines is drawn while input goes on.
+    trp.SetCaptionOnWorker(true);
     control_ = std::make_unique<TrPicSlideControl>(trp);
 
     auto sound = std::make_unique<MediaSoundDevice>([this] { return mediaService_.CreatePlayer(); });
@@ -101,9 +103,12 @@ SaverWindow::SaverWindow(const SaverOptions& options)
     soundDevice_ = std::move(sound);
     package_ = std::make_unique<PackageFileAccess>(options_.program, options_.tempDir,
                                                    [](const fs::path& p) { return media::loadPicture(p); });
-    player_ = std::make_unique<SlideshowPlayer>(PlayerDeps{*control_, *this, *package_, *this, *soundDevice_, nullptr,
-                                                           random_, localConfigPath(options_.program),
-                                                           options_.modeString, builtInSplashPicture()});
+    PlayerDeps deps{*control_, *this, *package_, *this, *soundDevice_, nullptr,
+                    random_, localConfigPath(options_.program), options_.modeString, builtInSplashPicture()};
+    // Pictures and files are extracted or decoded on a worker thread: the
+    // window keeps taking input while a large one is inflated or decoded.
+    deps.extractOnWorker = true;
+    player_ = std::make_unique<SlideshowPlayer>(std::move(deps));
     trp.OnShowInBegin = [this](engine::TSender) { player_->trpScrViewShowInBegin(); };
     trp.OnShowInComplete = [this](engine::TSender) { player_->trpScrViewShowInComplete(); };
     trp.OnShowOutComplete = [this](engine::TSender) { player_->trpScrViewShowOutComplete(); };
