@@ -7,25 +7,34 @@ namespace qv::gfx {
 
 Bitmap::Bitmap(int width, int height, Pixel fill) { reset(width, height, fill); }
 
-void Bitmap::resize(int width, int height) {
+void Bitmap::setSize(int width, int height, bool zeroNew) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == 0 || height == 0) width = height = 0;
     width_ = width;
     height_ = height;
     // resize() on a vector keeps its capacity when shrinking; growing within
-    // the capacity reuses memory already touched.
-    pixels_.resize(static_cast<std::size_t>(width) * height);
+    // the capacity reuses memory already touched. The allocator leaves added
+    // pixels unwritten: in a new block they are zero already, in the old one
+    // they hold what an earlier size left.
+    const std::size_t before = pixels_.size();
+    const Pixel* const memory = pixels_.data();
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    pixels_.resize(n);
+    if (zeroNew && n > before && pixels_.data() == memory)
+        std::memset(pixels_.data() + before, 0, (n - before) * sizeof(Pixel));
 }
 
+void Bitmap::resize(int width, int height) { setSize(width, height, true); }
+
 void Bitmap::reset(int width, int height, Pixel fill) {
-    resize(width, height);
+    setSize(width, height, false);
     this->fill(fill);
 }
 
 void Bitmap::release() {
     width_ = height_ = 0;
-    std::vector<Pixel>().swap(pixels_);
+    decltype(pixels_)().swap(pixels_);
 }
 
 void fillPixels(Pixel* p, std::size_t n, Pixel v) {

@@ -2,12 +2,13 @@
 // A 32-bit bitmap value type. Rows are stored top-down without padding, one
 // Pixel (B, G, R, A in memory) per pixel. Resizing keeps the allocation when
 // it is large enough, so buffers reused frame after frame do not touch fresh
-// memory in the steady state.
+// memory in the steady state; fresh memory comes from PixelMemory.h.
 #include <cstdint>
 #include <vector>
 
 #include "gfx/Color.h"
 #include "gfx/Geometry.h"
+#include "gfx/PixelMemory.h"
 
 namespace qv::gfx {
 
@@ -39,7 +40,8 @@ public:
     bool empty() const { return width_ <= 0 || height_ <= 0; }
 
     // Changes the size; the contents are unspecified afterwards unless fill is
-    // called. Negative sizes count as 0.
+    // called (pixels that did not exist before read as 0). Negative sizes
+    // count as 0.
     void resize(int width, int height);
     // Changes the size and fills with one pixel value.
     void reset(int width, int height, Pixel fill);
@@ -71,9 +73,13 @@ public:
     friend bool operator==(const Bitmap& a, const Bitmap& b);
 
 private:
+    // zeroNew: pixels added within memory the bitmap already had are zeroed
+    // (fresh memory is zero already); reset() writes them anyway.
+    void setSize(int width, int height, bool zeroNew);
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<Pixel> pixels_;
+    std::vector<Pixel, PixelAllocator<Pixel>> pixels_;
 };
 
 }  // namespace qv::gfx

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "gfx/Bitmap.h"
 #include "gfx/Color.h"
 #include "gfx/MathUtil.h"
+#include "gfx/PixelMemory.h"
 
 using namespace qv;
 using namespace qv::gfx;
@@ -85,6 +89,53 @@ TEST(Bitmap, BlitClipsAgainstBothBitmaps) {
     self.blit(self, Rect{0, 0, 3, 3}, 1, 1);
     EXPECT_EQ(self.at(3, 3), makePixel(2, 2, 0));
     EXPECT_EQ(self.at(1, 1), makePixel(0, 0, 0));
+}
+
+TEST(Bitmap, PixelsAddedByResizeReadAsZeroAndKeptOnesKeepTheirValue) {
+    // Small bitmaps come from the heap, full-screen ones from large pages;
+    // either way growing within the old memory must not show what an
+    // earlier size left there.
+    for (const Size s : {Size{100, 100}, Size{1920, 1080}}) {
+        SCOPED_TRACE(s.width);
+        Bitmap b;
+        b.resize(s.width, s.height);
+        EXPECT_EQ(b, Bitmap(s.width, s.height, 0));
+        b.fill(0xFFFFFFFFu);
+        b.resize(s.width, s.height / 2);
+        b.resize(s.width, s.height);
+        const std::size_t kept = static_cast<std::size_t>(s.width) * (s.height / 2);
+        const std::size_t all = static_cast<std::size_t>(s.width) * s.height;
+        EXPECT_EQ(std::count(b.data(), b.data() + kept, 0xFFFFFFFFu), static_cast<std::ptrdiff_t>(kept));
+        EXPECT_EQ(std::count(b.data() + kept, b.data() + all, 0u), static_cast<std::ptrdiff_t>(all - kept));
+        // Beyond the old memory: the old pixels move along, the rest is zero.
+        b.resize(s.width, s.height * 2);
+        EXPECT_EQ(std::count(b.data(), b.data() + kept, 0xFFFFFFFFu), static_cast<std::ptrdiff_t>(kept));
+        EXPECT_EQ(std::count(b.data() + kept, b.data() + 2 * all, 0u), static_cast<std::ptrdiff_t>(2 * all - kept));
+        const Bitmap copy = b;
+        EXPECT_EQ(copy, b);
+        b.reset(s.width, s.height, kOpaque);
+        EXPECT_EQ(b, Bitmap(s.width, s.height));
+        b.release();
+        EXPECT_TRUE(b.empty());
+    }
+}
+
+TEST(PixelMemory, LargeBlocksAreZeroedWholeAndOnLargePageBoundaries) {
+    // Sizes around the 2 MB page: below it, one full-HD frame (four pages
+    // with a little to spare), and one whose tail past its last large page
+    // is too long to round up.
+    for (const std::size_t bytes : {std::size_t{2} << 20 >> 1, std::size_t{1920} * 1080 * 4,
+                                    (std::size_t{5} << 20) + 12345}) {
+        SCOPED_TRACE(bytes);
+        auto* p = static_cast<unsigned char*>(allocatePixelMemory(bytes));
+        ASSERT_NE(p, nullptr);
+        if (usesLargePages(bytes)) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (std::uintptr_t{2} << 20), 0u);
+        }
+        EXPECT_EQ(std::count(p, p + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+        std::memset(p, 0xAB, bytes);  // every byte can be written
+        freePixelMemory(p, bytes);
+    }
 }
 
 TEST(Bitmap, ResizeKeepsItsAllocation) {
