@@ -96,15 +96,27 @@ TEST_F(PictureLoaderTest, ExtensionChoosesDecoderRegardlessOfCase) {
     }
 }
 
-TEST_F(PictureLoaderTest, JpegKeepsNaturalSizeAndIsOpaque) {
-    QImage img(37, 23, QImage::Format_RGB32);
-    img.fill(qRgb(10, 200, 30));
-    writeBytes(dir.path / "photo.JPeG", encodeQt(img, "jpeg"));
-    auto r = loadPicture(dir.path / "photo.JPeG");
-    ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(r->size(), (gfx::Size{37, 23}));
-    EXPECT_EQ(r->at(5, 5) & kOpaque, kOpaque);
-    EXPECT_NEAR(pixelG(r->at(5, 5)), 200, 4);
+TEST_F(PictureLoaderTest, JpegKeepsNaturalSizeAndDecodesLikeQtItself) {
+    // Colour JPEGs are decoded straight into the bitmap; grey ones go
+    // through a conversion. Both must give Qt's own pixels, opaque, at
+    // their own size (an odd width shows a row stride gone wrong).
+    QImage colour(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x) colour.setPixel(x, y, qRgb(7 * x, 11 * y, 200 - 3 * x));
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    for (const QImage& img : {colour, grey}) {
+        SCOPED_TRACE(img.format());
+        const auto bytes = encodeQt(img, "jpeg");
+        writeBytes(dir.path / "photo.JPeG", bytes);
+        auto r = loadPicture(dir.path / "photo.JPeG");
+        ASSERT_TRUE(r.ok()) << r.error();
+        ASSERT_EQ(r->size(), (gfx::Size{37, 23}));
+        const QImage byQt = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "jpeg")
+                                .convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                ASSERT_EQ(r->at(x, y), byQt.pixel(x, y) | kOpaque) << x << "," << y;
+    }
 }
 
 TEST_F(PictureLoaderTest, TransparentPixelsBecomeWhite) {

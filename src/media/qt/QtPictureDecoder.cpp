@@ -42,9 +42,26 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
     // Vector pictures are rendered at the size asked for, not scaled later.
     if ((codec == "svg" || codec == "svgz") && !requested.isEmpty())
         reader.setScaledSize(QSize(requested.width, requested.height));
+    // A reader that announces 32-bit pixels (JPEG in colour, the common
+    // photograph) decodes straight into the bitmap: no second full-size
+    // buffer whose fresh pages fault in, and no copy.
+    gfx::Bitmap direct;
     QImage image;
+    if (const QSize size = reader.size();
+        size.isValid() && !reader.scaledSize().isValid() && reader.imageFormat() == QImage::Format_RGB32) {
+        direct.resize(size.width(), size.height());
+        image = imageOnBitmap(direct);
+    }
     if (!reader.read(&image) || image.isNull())
         return Error{"cannot decode picture: " + reader.errorString().toStdString()};
+    if (!direct.empty() && image.constBits() == reinterpret_cast<const uchar*>(direct.data()) &&
+        image.format() == QImage::Format_RGB32 && image.size() == QSize(direct.width(), direct.height())) {
+        for (int y = 0; y < direct.height(); ++y) {
+            Pixel* row = direct.row(y);
+            for (int x = 0; x < direct.width(); ++x) row[x] |= kOpaque;
+        }
+        return direct;
+    }
     return bitmapFromImage(image);
 }
 
