@@ -23,6 +23,13 @@ public:
     virtual std::optional<std::string> extractFile(const std::string& name, BlockRef ref) = 0;
     // A picture entry, decoded.
     virtual std::optional<gfx::Bitmap> extractPicture(const std::string& name, BlockRef ref) = 0;
+    // The picture entry is about to be asked for: a source that can work
+    // meanwhile starts on it, and extractPicture with the same name and
+    // reference then takes that result.
+    virtual void prefetchPicture(const std::string& name, BlockRef ref) {
+        (void)name;
+        (void)ref;
+    }
     // False: extractFile makes a fresh temporary copy that the caller owns
     // and deletes. True: it lends the user's own file, which the caller
     // must never delete, move or write.

@@ -179,6 +179,7 @@ void SlideshowPlayer::load() {
         plainBlack();
     } else {
         next_ = firstIndex();
+        prefetchFirst();
         applyBackground();
     }
     // Ended while a picture was extracted: nothing more may start (the
@@ -253,6 +254,16 @@ void SlideshowPlayer::applyBackground() {
 
 int SlideshowPlayer::firstIndex() {
     return cfg_.isPicRamOrder ? picPool_.draw(static_cast<int>(media_.size()), random_) : 0;
+}
+
+// The first picture is extracted and decoded on a worker while the
+// background is drawn and the timer runs down to the first tick, which then
+// finds it ready: the time to the first picture on screen is the longer of
+// the two, not their sum.
+void SlideshowPlayer::prefetchFirst() {
+    if (next_ < 0 || next_ >= static_cast<int>(media_.size())) return;
+    const TPicData& item = media_[static_cast<std::size_t>(next_)];
+    if (item.mediaStyle == 0 && item.block.present()) source_.prefetchPicture(item.extension, item.block);
 }
 
 int SlideshowPlayer::advance(int index) {

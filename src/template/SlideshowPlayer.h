@@ -103,6 +103,7 @@ private:
     void applyBackground();
     void plainBlack();
     int firstIndex();
+    void prefetchFirst();
     int advance(int index);
     void showCurrent();
     void showPicture(TPicData& item);

@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "gfx/FileSystem.h"
 #include "template/RuntimeHost.h"
@@ -18,38 +17,64 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 }  // namespace
 
+template <class T>
+struct WorkerSource::Job {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::optional<T> result;
+    std::exception_ptr error;
+    std::thread thread;
+
+    ~Job() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+struct WorkerSource::Prefetch {
+    std::string name;
+    BlockRef ref;
+    std::unique_ptr<Job<gfx::Bitmap>> job;
+};
+
 WorkerSource::WorkerSource(MediaSource& inner, RuntimeHost& host, std::function<bool()> ending)
     : inner_(inner), host_(host), ending_(std::move(ending)) {}
 
+WorkerSource::~WorkerSource() {
+    if (!prefetch_) return;
+    // Its result is not wanted any more; the inner source outlives this
+    // object, so the worker is waited for, not left running.
+    inner_.cancelExtractions();
+    prefetch_.reset();
+}
+
 template <class T>
-std::optional<T> WorkerSource::onWorker(std::function<std::optional<T>()> job) {
-    struct Shared {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        std::optional<T> result;
-        std::exception_ptr error;
-    };
-    auto shared = std::make_shared<Shared>();
-    std::thread worker([shared, job = std::move(job)] {
+std::unique_ptr<WorkerSource::Job<T>> WorkerSource::start(std::function<std::optional<T>()> work) {
+    auto job = std::make_unique<Job<T>>();
+    job->thread = std::thread([j = job.get(), work = std::move(work)] {
         std::optional<T> result;
         std::exception_ptr error;
         try {
-            result = job();
+            result = work();
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard lock(shared->m);
-        shared->result = std::move(result);
-        shared->error = error;
-        shared->done = true;
-        shared->cv.notify_all();
+        std::lock_guard lock(j->m);
+        j->result = std::move(result);
+        j->error = error;
+        j->done = true;
+        j->cv.notify_all();
     });
+    return job;
+}
+
+template <class T>
+std::optional<T> WorkerSource::finish(Job<T>& job) {
     bool cancelled = false;
     for (;;) {
         {
-            std::unique_lock lock(shared->m);
-            if (shared->cv.wait_for(lock, kPollInterval, [&] { return shared->done; })) break;
+            std::unique_lock lock(job.m);
+            if (job.cv.wait_for(lock, kPollInterval, [&] { return job.done; })) break;
         }
         host_.processEvents();
         if (!cancelled && ending_ && ending_()) {
@@ -57,9 +82,15 @@ std::optional<T> WorkerSource::onWorker(std::function<std::optional<T>()> job) {
             cancelled = true;
         }
     }
-    worker.join();
-    if (shared->error) std::rethrow_exception(shared->error);
-    return std::move(shared->result);
+    job.thread.join();
+    if (job.error) std::rethrow_exception(job.error);
+    return std::move(job.result);
+}
+
+template <class T>
+std::optional<T> WorkerSource::onWorker(std::function<std::optional<T>()> work) {
+    auto job = start<T>(std::move(work));
+    return finish(*job);
 }
 
 std::optional<std::string> WorkerSource::fileOnWorker(std::function<std::optional<std::string>()> job) {
@@ -83,8 +114,22 @@ std::optional<std::string> WorkerSource::extractFile(const std::string& name, Bl
     return fileOnWorker([this, name, ref] { return inner_.extractFile(name, ref); });
 }
 
+void WorkerSource::prefetchPicture(const std::string& name, BlockRef ref) {
+    if (prefetch_) return;
+    prefetch_ = std::make_unique<Prefetch>(
+        Prefetch{name, ref, start<gfx::Bitmap>([this, name, ref] { return inner_.extractPicture(name, ref); })});
+}
+
 std::optional<gfx::Bitmap> WorkerSource::extractPicture(const std::string& name, BlockRef ref) {
-    auto picture = onWorker<gfx::Bitmap>([this, name, ref] { return inner_.extractPicture(name, ref); });
+    std::optional<gfx::Bitmap> picture;
+    if (prefetch_ && prefetch_->name == name && prefetch_->ref == ref) {
+        // Taken before the wait: a handler run meanwhile that asks for the
+        // same picture extracts it afresh.
+        const std::unique_ptr<Prefetch> taken = std::move(prefetch_);
+        picture = finish(*taken->job);
+    } else {
+        picture = onWorker<gfx::Bitmap>([this, name, ref] { return inner_.extractPicture(name, ref); });
+    }
     if (ending_ && ending_()) return std::nullopt;
     return picture;
 }

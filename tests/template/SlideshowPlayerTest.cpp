@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "Fakes.h"
 #include "template/SlideshowPlayer.h"
@@ -39,8 +40,23 @@ public:
         return FakePackage::extractFile(ext, ref);
     }
     std::optional<gfx::Bitmap> extractPicture(const std::string& ext, BlockRef ref) override {
+        {
+            std::lock_guard lock(m_);
+            ++picturesBegun_[ref.FilePos];
+        }
         wait(ref);
         return FakePackage::extractPicture(ext, ref);
+    }
+    // Picture extractions begun for a block, from any thread.
+    int picturesBegun(std::int32_t pos) {
+        std::lock_guard lock(m_);
+        return picturesBegun_[pos];
+    }
+    // Waits up to a few seconds for the first extraction of a block to begin.
+    bool pictureBegins(std::int32_t pos) {
+        for (int i = 0; i < 500 && picturesBegun(pos) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return picturesBegun(pos) > 0;
     }
     void cancelExtractions() override {
         std::lock_guard lock(m_);
@@ -56,6 +72,7 @@ private:
     }
     std::mutex m_;
     std::condition_variable cv_;
+    std::map<std::int32_t, int> picturesBegun_;
 };
 
 struct PlayerRig {
@@ -508,6 +525,48 @@ TEST(SlideshowPlayer, InputOrACloseEndsTheRunWhileAnExtractionIsOnTheWorker) {
         rig.close();
         EXPECT_TRUE(rig.tempFiles().empty());
     }
+}
+
+TEST(SlideshowPlayer, TheFirstPictureIsExtractedWhileTheTimerRunsDownAndTakenByTheFirstTick) {
+    // In list and in random order: the picture the first tick will show is
+    // begun on the worker before that tick, and the tick takes that result
+    // instead of extracting it again. Later showings extract afresh.
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random ? "random order" : "list order");
+        PlayerRig rig;
+        rig.onWorker = true;
+        if (random) rig.settings += "IsPicRamOrder=1\r\n";
+        rig.media = {{0, ".jpg", 100}, {0, ".jpg", 200}};
+        rig.start();
+        ASSERT_TRUE(rig.timer.on);
+        const int first = rig.package.pictureBegins(100) ? 100 : 200;
+        ASSERT_TRUE(rig.package.pictureBegins(first));
+        EXPECT_EQ(rig.package.picturesBegun(100) + rig.package.picturesBegun(200), 1);
+        rig.tick();
+        EXPECT_EQ(rig.shownMedia(), first / 100 - 1);
+        EXPECT_EQ(rig.package.picturesBegun(first), 1);
+        rig.completeShowIn();
+        rig.tick();
+        rig.completeShowIn();
+        rig.tick();
+        EXPECT_EQ(rig.package.picturesBegun(100) + rig.package.picturesBegun(200), 3);
+    }
+}
+
+TEST(SlideshowPlayer, AFirstPictureNeverShownIsCancelledWhenThePlayerGoes) {
+    // Ended before the first tick, while the prefetch still waits on a slow
+    // block: the player's end cancels it and waits for the worker.
+    PlayerRig rig;
+    rig.onWorker = true;
+    rig.media = {{0, ".jpg", 100}};
+    rig.package.slow = {100};
+    rig.start();
+    ASSERT_TRUE(rig.package.pictureBegins(100));
+    rig.close();
+    rig.player.reset();
+    EXPECT_TRUE(rig.package.cancelled);
+    EXPECT_FALSE(rig.package.timedOut);
+    EXPECT_TRUE(rig.tempFiles().empty());
 }
 
 TEST(SlideshowPlayer, StopRequestedDuringShowInIsHonouredOnCompletion) {
