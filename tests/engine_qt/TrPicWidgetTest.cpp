@@ -50,6 +50,32 @@ TEST(TrPicWidget, ShowsTheControlsPixelsAndFollowsItsSize) {
     EXPECT_GT(qBlue(shot.pixel(199, 10)), 200);
 }
 
+TEST(TrPicWidget, ChangesOutsideAnAnimationReachTheScreenInOnePaint) {
+    // A background set property by property is painted once, at the next
+    // round of events, with the last value: not once per property.
+    app();
+    TTrPicWidget w(nullptr, {64, 48});
+    w.resize(64, 48);
+    w.show();
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    w.installEventFilter(&counter);
+    w.trPic().SetBgStyle(bsSolid);
+    w.trPic().SetBgSolidColor(rgb(255, 0, 0));
+    w.trPic().SetBgSolidColor(rgb(0, 255, 0));
+    EXPECT_EQ(counter.paints, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shot.pixel(10, 10) & 0xFFFFFFu, 0x00FF00u);
+}
+
 TEST(TrPicWidget, PatternErrorGoesToTheMessageHandlerOnce) {
     app();
     TTrPicWidget w(nullptr, {64, 48});

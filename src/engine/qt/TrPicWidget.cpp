@@ -76,9 +76,18 @@ TTrPicWidget::TTrPicWidget(QWidget* parent, gfx::Size screen)
 TTrPicWidget::~TTrPicWidget() { trPic_.reset(); }
 
 void TTrPicWidget::Present(const gfx::Bitmap&, const gfx::Rect& r) {
-    // Transitions present frame after frame from the GUI thread; each is
-    // shown at once rather than merged into a later paint.
-    if (isVisible()) repaint(QRect(r.left, r.top, r.width(), r.height()));
+    if (!isVisible()) return;
+    const QRect rect(r.left, r.top, r.width(), r.height());
+    // Transitions and floating present frame after frame from the GUI
+    // thread; each is shown at once rather than merged into a later paint.
+    // Any other change (a background, a property, a caption hidden) waits
+    // for the next paint: a run of them, such as a background set property
+    // by property, then reaches the screen once, not once each with a wait
+    // for the display server in between.
+    if (trPic_->Showing() || trPic_->Floating())
+        repaint(rect);
+    else
+        update(rect);
 }
 
 bool TTrPicWidget::SnapshotDesktop(gfx::Bitmap& out) {
