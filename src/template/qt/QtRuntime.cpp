@@ -122,13 +122,24 @@ bool startupTraceEnabled() {
     return enabled;
 }
 
-void traceFirstFrame() {
-    static bool done = false;
-    if (done || !startupTraceEnabled()) return;
-    done = true;
+namespace {
+bool g_firstFrameDone = false;
+
+long long msSinceStart() {
     using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(steady_clock::now() - processStart()).count();
-    std::fprintf(stderr, "first-frame-ms %lld\n", static_cast<long long>(ms));
+    return static_cast<long long>(duration_cast<milliseconds>(steady_clock::now() - processStart()).count());
+}
+}  // namespace
+
+void traceStartup(const char* stage) {
+    if (g_firstFrameDone || !startupTraceEnabled()) return;
+    std::fprintf(stderr, "startup-ms %s %lld\n", stage, msSinceStart());
+}
+
+void traceFirstFrame() {
+    if (g_firstFrameDone || !startupTraceEnabled()) return;
+    g_firstFrameDone = true;
+    std::fprintf(stderr, "first-frame-ms %lld\n", msSinceStart());
     std::fflush(stderr);
 }
 

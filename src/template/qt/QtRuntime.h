@@ -44,8 +44,11 @@ std::optional<std::string> displayProblem();
 // Start-up trace (QV_TRACE_STARTUP=1): markProcessStart() takes the steady
 // clock at the top of main; traceFirstFrame() prints "first-frame-ms N" to
 // stderr once, the first time it is called, and only when the variable is set.
+// traceStartup(stage) prints "startup-ms STAGE N" for the steps before it
+// (nothing once the first frame is out), to show where the time goes.
 void markProcessStart();
 bool startupTraceEnabled();
+void traceStartup(const char* stage);
 void traceFirstFrame();
 
 // A 400 x 200 picture shown by a preview that has no pictures to show.

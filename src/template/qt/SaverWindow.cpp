@@ -105,7 +105,9 @@ void SaverWindow::start() {
         showMaximized();
     }
     activateWindow();
+    traceStartup("shown");
     startPlayer();
+    traceStartup("loaded");
 }
 
 void SaverWindow::showMessage(const std::string& text) {
@@ -114,6 +116,11 @@ void SaverWindow::showMessage(const std::string& text) {
 
 void SaverWindow::reportProblem(const std::string& text) {
     std::cerr << options_.program.filename().string() << ": " << text << std::endl;
+}
+
+void SaverWindow::pictureShowing() {
+    if (!firstPictureShown_) traceStartup("first-picture");
+    firstPictureShown_ = true;
 }
 
 bool SaverWindow::eventFilter(QObject* watched, QEvent* event) {

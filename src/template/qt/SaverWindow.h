@@ -32,7 +32,7 @@ public:
     void reportProblem(const std::string& text) override;
 
 protected:
-    void pictureShowing() override { firstPictureShown_ = true; }
+    void pictureShowing() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -37,6 +37,7 @@ int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
     if (!lock.acquired()) return 0;  // a second saver or preview ends silently
     qv::engine::QtDispatcher dispatcher;
     SaverWindow window({req.modeString, req.parentWindow, program, tempDir});
+    traceStartup("window");
     window.start();
     if (window.player().failed()) return 1;
     if (window.player().closed()) return 0;
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    traceStartup("qt");
     SignalBridge signalBridge;
     const std::filesystem::path program = programPath();
     // The modes that extract from the package need the run's private folder.
