@@ -1,13 +1,20 @@
-// The start-up floor of a Qt Widgets program: a full-screen window that
-// quits at its first paint. It prints "first-frame-ms N" to stderr the way
+// The start-up floor of a Qt Widgets program: a window shown full screen
+// that quits at its first paint. It prints "first-frame-ms N" to stderr the way
 // the runtime does under QV_TRACE_STARTUP=1, measured from the top of main
 // with the steady clock.
+//
+// Without a window manager (as under the benchmark's Xvfb server),
+// showFullScreen alone leaves Qt's default 640 x 480 window. With
+// --fill-screen the window is first sized to the primary screen, as the
+// saver's own window is, so that its first paint fills as many pixels.
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 std::chrono::steady_clock::time_point g_start;
@@ -35,6 +42,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     FloorWindow window;
     window.setWindowFlag(Qt::FramelessWindowHint);
+    if (argc > 1 && std::strcmp(argv[1], "--fill-screen") == 0)
+        if (QScreen* s = QGuiApplication::primaryScreen()) window.setGeometry(s->geometry());
     window.showFullScreen();
     return QApplication::exec();
 }

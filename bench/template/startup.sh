@@ -6,7 +6,12 @@
 #
 # Start-up: the saver (/s) runs with QV_TRACE_STARTUP=1 and prints
 # "first-frame-ms N" when its first slideshow frame is painted; the figure is
-# set against qt_floor, a Qt Widgets program that quits at its first paint.
+# set against qt_floor --fill-screen, a Qt Widgets program whose window fills
+# the screen as the saver's does and that quits at its first paint. The ratio
+# against plain qt_floor (a 640 x 480 window here, for want of a window
+# manager), the baseline of earlier figures, is printed too. With
+# QV_BUILD_BEFORE set to another build tree, a saver built by that tree runs
+# in turn with this one, for a before/after under the same load.
 # Memory: VmHWM (peak resident set) of a saver that carries one large "video"
 # of random bytes, read from /proc just before the saver is ended.
 # Size: the bytes of a saver of four small pictures ("saver-bytes N").
@@ -26,6 +31,10 @@ first_frame_xvfb 1920x1080 "$@"
 
 quorvel=$build/bin/quorvel
 [ -x "$quorvel" ] || { echo "no $quorvel: build the quorvel and quorvel-template targets" >&2; exit 1; }
+before=${QV_BUILD_BEFORE:-}
+if [ -n "$before" ] && [ ! -x "$before/bin/quorvel" ]; then
+  echo "no $before/bin/quorvel" >&2; exit 1
+fi
 first_frame_setup
 
 # One project file: $1 folder, then "style file" pairs (0 picture, 1 video).
@@ -70,21 +79,36 @@ done
 rm "$tmp/pics/p0.jpg"
 write_project "$tmp/pics" "${pairs[@]}"
 "$quorvel" build "$tmp/pics/project.qvp" -o "$tmp/pics.scr" --force >/dev/null
+[ -z "$before" ] || "$before/bin/quorvel" build "$tmp/pics/project.qvp" -o "$tmp/before.scr" --force >/dev/null
 echo "saver: $pictures pictures of $pic_size ($(du -k "$tmp/pics/p1.jpg" | cut -f1) KB each), $(du -m "$tmp/pics.scr" | cut -f1) MB"
 
-: >"$tmp/saver.ms"; : >"$tmp/floor.ms"; : >"$tmp/saver.kb"
+: >"$tmp/saver.ms"; : >"$tmp/before.ms"; : >"$tmp/floor.ms"; : >"$tmp/small.ms"; : >"$tmp/saver.kb"
 for _ in $(seq 1 "$runs"); do
   read -r ms kb < <(first_frame_run 0 "$tmp/pics.scr" /s)
   echo "$ms" >>"$tmp/saver.ms"; echo "$kb" >>"$tmp/saver.kb"
-  read -r ms _ < <(first_frame_run 0 "$floor")
+  if [ -n "$before" ]; then
+    read -r ms _ < <(first_frame_run 0 "$tmp/before.scr" /s)
+    echo "$ms" >>"$tmp/before.ms"
+  fi
+  read -r ms _ < <(first_frame_run 0 "$floor" --fill-screen)
   echo "$ms" >>"$tmp/floor.ms"
+  read -r ms _ < <(first_frame_run 0 "$floor")
+  echo "$ms" >>"$tmp/small.ms"
 done
 saver_ms=$(median <"$tmp/saver.ms")
 floor_ms=$(median <"$tmp/floor.ms")
-echo "first frame, median of $runs: saver $saver_ms ms ($(sort -n "$tmp/saver.ms" | tr '\n' ' ')), qt_floor $floor_ms ms ($(sort -n "$tmp/floor.ms" | tr '\n' ' '))"
-awk -v s="$saver_ms" -v f="$floor_ms" 'BEGIN {printf "ratio saver/floor: %.2f (goal: within 3)\n", s / (f > 0 ? f : 1)}'
+small_ms=$(median <"$tmp/small.ms")
+sorted() { sort -n "$1" | tr '\n' ' '; }
+echo "first frame, median of $runs: saver $saver_ms ms ($(sorted "$tmp/saver.ms")), qt_floor --fill-screen $floor_ms ms ($(sorted "$tmp/floor.ms")), qt_floor $small_ms ms ($(sorted "$tmp/small.ms"))"
+ratio() { awk -v s="$1" -v f="$2" 'BEGIN {printf "%.2f", s / (f > 0 ? f : 1)}'; }
+echo "ratio saver/floor: $(ratio "$saver_ms" "$floor_ms") (goal: within 3)"
+echo "ratio saver/unsized floor (640 x 480, the earlier baseline): $(ratio "$saver_ms" "$small_ms")"
+if [ -n "$before" ]; then
+  before_ms=$(median <"$tmp/before.ms")
+  echo "before ($before): saver $before_ms ms ($(sorted "$tmp/before.ms")); ratio before/floor: $(ratio "$before_ms" "$floor_ms"), before/unsized floor: $(ratio "$before_ms" "$small_ms")"
+fi
 echo "saver peak at first frame, median: $(($(median <"$tmp/saver.kb") / 1024)) MB"
-rm -rf "$tmp/pics" "$tmp/pics.scr"
+rm -rf "$tmp/pics" "$tmp/pics.scr" "$tmp/before.scr"
 
 # ---- the saver with one large video (QV_BENCH_VIDEO_MB=0 leaves it out) ----
 [ "$video_mb" -gt 0 ] || exit 0
