@@ -296,8 +296,17 @@ void TCustomTrPic::MediaProgressTick() {
             if (!m.Player) return;
             const std::int64_t length = m.Player->Length();
             const std::int64_t position = m.Player->Position();
-            if (length <= 0) return;  // nothing to divide by yet
-            if (position >= length) {
+            if (length <= 0) {
+                // A clip that never tells its length (some containers, or
+                // bytes a decoder took for a raw stream) has no progress to
+                // report; it is complete once the player has stopped by
+                // itself or given up, and until then it plays on. Waiting for
+                // a length alone would hold the show on it for good.
+                const media::TMPModes mode = m.Player->Mode();
+                if (mode != media::TMPModes::mpStopped && mode != media::TMPModes::mpNotReady)
+                    return;
+            }
+            if (length <= 0 || position >= length) {
                 m.ProgressTimer->SetEnabled(false);
                 if (OnPlayVideoProgress) OnPlayVideoProgress(timer, 0, true, 100);
             } else if (OnPlayVideoProgress) {

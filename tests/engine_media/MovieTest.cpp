@@ -85,6 +85,39 @@ TEST_F(MovieTest, VideoPlaysInTheMovieRectangleWithProgress) {
     EXPECT_EQ(media.timer->interval, 250);
 }
 
+TEST_F(MovieTest, AClipThatNeverTellsItsLengthIsCompleteOnceThePlayerStops) {
+    using media::TMPModes;
+    struct Case {
+        const char* name;
+        TMPModes mode;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"playing", TMPModes::mpPlaying, false},  // wait, without a percentage
+        {"paused", TMPModes::mpPaused, false},
+        {"played to its end", TMPModes::mpStopped, true},
+        {"given up on", TMPModes::mpNotReady, true},
+    };
+    ASSERT_TRUE(pic.PrepareMedia(0, false));
+    ASSERT_TRUE(load());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pic.PlayMedia(0);
+        media.player->length = 0;
+        media.player->position = 0;
+        EXPECT_TRUE(ticks(3).empty());
+        media.player->mode = c.mode;
+        const auto reported = ticks(1);
+        if (c.complete) {
+            EXPECT_EQ(reported, (std::vector<std::tuple<bool, int>>{{true, 100}}));
+            EXPECT_FALSE(media.timer->enabled);
+        } else {
+            EXPECT_TRUE(reported.empty());
+            EXPECT_TRUE(media.timer->enabled);
+        }
+    }
+}
+
 TEST_F(MovieTest, ShapeCutsBlackAwayPlaysInWhiteAndFramesWithOtherColours) {
     host.loader = [](const std::string& f) -> Result<gfx::Bitmap> {
         if (f == "frame.bmp") return frameShape(80, 60);
