@@ -14,7 +14,7 @@
 #include "designer/MainFrm.h"
 #include "designer/ProjectPages.h"
 #include "project/Prompt.h"
-#include "../project/TempDir.h"
+#include "../support/TempDir.h"
 
 namespace qv::designer::testing {
 

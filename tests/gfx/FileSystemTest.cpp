@@ -9,28 +9,20 @@
 
 #include "gfx/File.h"
 #include "gfx/FileSystem.h"
+#include "../support/TempDir.h"
 
 namespace qv {
 namespace {
 
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qv_fs_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     std::set<std::string> names(const fs::path& folder) {
         std::set<std::string> out;
         for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
         return out;
     }
-    fs::path dir_;
+    test::TempDir tmp_;
+    const fs::path& dir_ = tmp_.path();
 };
 
 #ifdef _WIN32

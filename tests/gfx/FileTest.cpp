@@ -6,6 +6,7 @@
 
 #include "gfx/File.h"
 #include "gfx/FileSystem.h"
+#include "../support/TempDir.h"
 
 namespace qv {
 namespace {
@@ -14,17 +15,8 @@ namespace fs = qv::fs;
 
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qv_file_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    test::TempDir tmp_;
+    const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(FileTest, NamesOutsideAsciiRoundTrip) {

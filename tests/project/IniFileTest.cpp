@@ -13,7 +13,7 @@
 
 #include "gfx/FileSystem.h"
 #include "project/IniFile.h"
-#include "TempDir.h"
+#include "../support/TempDir.h"
 
 using namespace qv;
 using namespace qv::project;

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "project/ProjectFile.h"
-#include "TempDir.h"
+#include "../support/TempDir.h"
 
 using namespace qv;
 using namespace qv::project;

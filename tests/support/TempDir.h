@@ -1,5 +1,7 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
+// The suites that are cross-built run it under Wine too, on qv::fs's own
+// Windows operations.
 #include <random>
 #include <string>
 
@@ -11,7 +13,7 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = qv::fs::temp_directory_path() / ("qv-project-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = qv::fs::temp_directory_path() / ("qv-test-" + std::to_string(rd()) + std::to_string(rd()));
         qv::fs::create_directories(path_);
     }
     ~TempDir() {
