@@ -4,6 +4,7 @@
 // for what is already done, a rename that replaces), is checked on both.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -158,6 +159,49 @@ TEST_F(FileSystemTest, OperationsReportWhatIsAlreadyDoneAsNoError) {
     EXPECT_EQ(fs::remove_all(sub, ec), 4u);
     EXPECT_FALSE(ec);
     EXPECT_FALSE(fs::exists(sub));
+}
+
+TEST_F(FileSystemTest, ThrowingFormsThrowTheErrorTheirErrorCodeFormsReport) {
+    const fs::path missing = dir_ / "missing";
+    const fs::path file = dir_ / "f.txt";
+    const fs::path full = dir_ / "full";
+    ASSERT_TRUE(writeFile(file, std::string_view("x")).ok());
+    fs::create_directories(full);
+    ASSERT_TRUE(writeFile(full / "inside.txt", std::string_view("x")).ok());  // not removable alone
+    struct Case {
+        const char* name;
+        std::function<void(std::error_code&)> withCode;
+        std::function<void()> throwing;
+    };
+    const Case cases[] = {
+        {"file_size", [&](std::error_code& ec) { (void)fs::file_size(missing, ec); },
+         [&] { (void)fs::file_size(missing); }},
+        {"is_empty", [&](std::error_code& ec) { (void)fs::is_empty(missing, ec); },
+         [&] { (void)fs::is_empty(missing); }},
+        {"remove", [&](std::error_code& ec) { (void)fs::remove(full, ec); },
+         [&] { (void)fs::remove(full); }},
+        {"create_directory", [&](std::error_code& ec) { (void)fs::create_directory(file / "sub", ec); },
+         [&] { (void)fs::create_directory(file / "sub"); }},
+        {"create_directories",
+         [&](std::error_code& ec) { (void)fs::create_directories(file / "a" / "b", ec); },
+         [&] { (void)fs::create_directories(file / "a" / "b"); }},
+        {"permissions", [&](std::error_code& ec) { fs::permissions(missing, fs::perms::owner_read, ec); },
+         [&] { fs::permissions(missing, fs::perms::owner_read); }},
+        {"directory_iterator", [&](std::error_code& ec) { fs::directory_iterator it(missing, ec); },
+         [&] { fs::directory_iterator it(missing); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code reported;
+        c.withCode(reported);
+        ASSERT_TRUE(reported);
+        try {
+            c.throwing();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code(), reported);
+        }
+    }
 }
 
 TEST_F(FileSystemTest, RenameReplacesAnExistingFile) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <type_traits>
 #include <vector>
 
 namespace qv::fs {
@@ -81,6 +82,21 @@ std::error_code lastError() { return {errnoOf(GetLastError()), std::generic_cate
 
 void throwIf(const std::error_code& ec, const char* what) {
     if (ec) throw std::system_error(ec, what);
+}
+
+// The throwing form of an operation: call(ec) is its error-code form, and an
+// error it reports is thrown with the text what.
+template <typename Call>
+decltype(auto) orThrow(const char* what, Call&& call) {
+    std::error_code ec;
+    if constexpr (std::is_void_v<std::invoke_result_t<Call&, std::error_code&>>) {
+        call(ec);
+        throwIf(ec, what);
+    } else {
+        decltype(auto) result = call(ec);
+        throwIf(ec, what);
+        return result;
+    }
 }
 
 bool isNotFound(const std::error_code& ec) { return ec.value() == ENOENT; }
@@ -280,28 +296,16 @@ bool exists(const path& p, std::error_code& ec) {
 }
 
 bool exists(const path& p) {
-    std::error_code ec;
-    const bool found = exists(p, ec);
-    throwIf(ec, "cannot check whether a file exists");
-    return found;
+    return orThrow("cannot check whether a file exists",
+                   [&](std::error_code& ec) { return exists(p, ec); });
 }
 
 bool is_regular_file(const path& p, std::error_code& ec) { return is_regular_file(status(p, ec)); }
 bool is_directory(const path& p, std::error_code& ec) { return is_directory(status(p, ec)); }
 
-bool is_regular_file(const path& p) {
-    std::error_code ec;
-    const file_status s = status(p, ec);
-    if (s.type() == file_type::none) throwIf(ec, "cannot read a file's kind");
-    return is_regular_file(s);
-}
-
-bool is_directory(const path& p) {
-    std::error_code ec;
-    const file_status s = status(p, ec);
-    if (s.type() == file_type::none) throwIf(ec, "cannot read a file's kind");
-    return is_directory(s);
-}
+// status() throws when it cannot tell the kind, as these must.
+bool is_regular_file(const path& p) { return is_regular_file(status(p)); }
+bool is_directory(const path& p) { return is_directory(status(p)); }
 
 bool is_empty(const path& p, std::error_code& ec) {
     const file_status s = status(p, ec);
@@ -314,10 +318,8 @@ bool is_empty(const path& p, std::error_code& ec) {
 }
 
 bool is_empty(const path& p) {
-    std::error_code ec;
-    const bool empty = is_empty(p, ec);
-    throwIf(ec, "cannot check whether a file is empty");
-    return empty;
+    return orThrow("cannot check whether a file is empty",
+                   [&](std::error_code& ec) { return is_empty(p, ec); });
 }
 
 bool remove(const path& p, std::error_code& ec) {
@@ -334,10 +336,7 @@ bool remove(const path& p, std::error_code& ec) {
 }
 
 bool remove(const path& p) {
-    std::error_code ec;
-    const bool removed = remove(p, ec);
-    throwIf(ec, "cannot remove a file");
-    return removed;
+    return orThrow("cannot remove a file", [&](std::error_code& ec) { return remove(p, ec); });
 }
 
 std::uintmax_t remove_all(const path& p, std::error_code& ec) {
@@ -361,10 +360,8 @@ std::uintmax_t remove_all(const path& p, std::error_code& ec) {
 }
 
 std::uintmax_t remove_all(const path& p) {
-    std::error_code ec;
-    const std::uintmax_t n = remove_all(p, ec);
-    throwIf(ec, "cannot remove a folder");
-    return n;
+    return orThrow("cannot remove a folder",
+                   [&](std::error_code& ec) { return remove_all(p, ec); });
 }
 
 bool create_directory(const path& p, std::error_code& ec) {
@@ -379,10 +376,8 @@ bool create_directory(const path& p, std::error_code& ec) {
 }
 
 bool create_directory(const path& p) {
-    std::error_code ec;
-    const bool made = create_directory(p, ec);
-    throwIf(ec, "cannot make a folder");
-    return made;
+    return orThrow("cannot make a folder",
+                   [&](std::error_code& ec) { return create_directory(p, ec); });
 }
 
 bool create_directories(const path& p, std::error_code& ec) {
@@ -408,10 +403,8 @@ bool create_directories(const path& p, std::error_code& ec) {
 }
 
 bool create_directories(const path& p) {
-    std::error_code ec;
-    const bool made = create_directories(p, ec);
-    throwIf(ec, "cannot make a folder");
-    return made;
+    return orThrow("cannot make a folder",
+                   [&](std::error_code& ec) { return create_directories(p, ec); });
 }
 
 void rename(const path& from, const path& to, std::error_code& ec) {
@@ -430,10 +423,8 @@ std::uintmax_t file_size(const path& p, std::error_code& ec) {
 }
 
 std::uintmax_t file_size(const path& p) {
-    std::error_code ec;
-    const std::uintmax_t n = file_size(p, ec);
-    throwIf(ec, "cannot read a file's size");
-    return n;
+    return orThrow("cannot read a file's size",
+                   [&](std::error_code& ec) { return file_size(p, ec); });
 }
 
 namespace {
@@ -477,9 +468,8 @@ void permissions(const path& p, perms prms, std::error_code& ec) {
 }
 
 void permissions(const path& p, perms prms) {
-    std::error_code ec;
-    permissions(p, prms, ec);
-    throwIf(ec, "cannot change a file's permissions");
+    orThrow("cannot change a file's permissions",
+            [&](std::error_code& ec) { permissions(p, prms, ec); });
 }
 
 space_info space(const path& p, std::error_code& ec) {
@@ -514,10 +504,8 @@ path temp_directory_path(std::error_code& ec) {
 }
 
 path temp_directory_path() {
-    std::error_code ec;
-    path p = temp_directory_path(ec);
-    throwIf(ec, "there is no temporary folder");
-    return p;
+    return orThrow("there is no temporary folder",
+                   [](std::error_code& ec) { return temp_directory_path(ec); });
 }
 
 path absolute(const path& p, std::error_code& ec) {
@@ -538,10 +526,8 @@ path absolute(const path& p, std::error_code& ec) {
 }
 
 path absolute(const path& p) {
-    std::error_code ec;
-    path out = absolute(p, ec);
-    throwIf(ec, "cannot make a path absolute");
-    return out;
+    return orThrow("cannot make a path absolute",
+                   [&](std::error_code& ec) { return absolute(p, ec); });
 }
 
 path current_path() {
@@ -585,9 +571,8 @@ directory_iterator::directory_iterator(const path& folder, std::error_code& ec) 
 }
 
 directory_iterator::directory_iterator(const path& folder) {
-    std::error_code ec;
-    *this = directory_iterator(folder, ec);
-    throwIf(ec, "cannot list a folder");
+    *this = orThrow("cannot list a folder",
+                    [&](std::error_code& ec) { return directory_iterator(folder, ec); });
 }
 
 directory_iterator& directory_iterator::increment(std::error_code& ec) {
@@ -608,10 +593,8 @@ directory_iterator& directory_iterator::increment(std::error_code& ec) {
 }
 
 directory_iterator& directory_iterator::operator++() {
-    std::error_code ec;
-    increment(ec);
-    throwIf(ec, "cannot list a folder");
-    return *this;
+    return orThrow("cannot list a folder",
+                   [this](std::error_code& ec) -> directory_iterator& { return increment(ec); });
 }
 
 }  // namespace qv::fs
