@@ -168,7 +168,6 @@ LRESULT TrPicWindow::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         const RECT& p = ps.rcPaint;
         paintRect(dc, {p.left, p.top, p.right, p.bottom});
         EndPaint(hwnd, &ps);
-        if (onPainted) onPainted();
         return 0;
     }
     case WM_SIZE:
@@ -251,7 +250,7 @@ void TrPicWindow::Present(const gfx::Bitmap&, const gfx::Rect& r) {
     HDC dc = GetDC(hwnd_);
     paintRect(dc, r);
     ReleaseDC(hwnd_, dc);
-    if (onPainted) onPainted();
+    if (onPresented) onPresented();
 }
 
 bool TrPicWindow::SnapshotDesktop(gfx::Bitmap& out) {

@@ -70,8 +70,9 @@ public:
     HWND hwnd() const { return hwnd_; }
     TTrPic& trPic() { return *trPic_; }
     std::function<void(const std::string&)> messageHandler;
-    // Called after each paint of the window.
-    std::function<void()> onPainted;
+    // Called after each frame the control presents; the system's repaints
+    // of what is already there are not frames.
+    std::function<void()> onPresented;
 
     gfx::Size ScreenSize() const override { return screen_; }
     void Present(const gfx::Bitmap& surface, const gfx::Rect& r) override;

@@ -5,6 +5,7 @@
 #include "media/PictureLoader.h"
 #include "template/MediaSoundDevice.h"
 #include "template/RuntimeMode.h"
+#include "template/win32/StartupTrace.h"
 #include "template/win32/Win32Runtime.h"
 
 namespace qv::tmpl::win32 {
@@ -109,7 +110,19 @@ SaverWindow::SaverWindow(const SaverOptions& options)
     // window keeps taking input while a large one is inflated or decoded.
     deps.extractOnWorker = true;
     player_ = std::make_unique<SlideshowPlayer>(std::move(deps));
-    trp.OnShowInBegin = [this](engine::TSender) { player_->trpScrViewShowInBegin(); };
+    trp.OnShowInBegin = [this](engine::TSender) {
+        if (!firstPictureShowing_) traceStartup("first-picture");
+        firstPictureShowing_ = true;
+        player_->trpScrViewShowInBegin();
+    };
+    // The first frame is the first one presented with the first picture in
+    // it: a frame of its show-in, or the picture itself. Paints of the
+    // background before it do not count.
+    view_->onPresented = [this] {
+        const engine::TTrPic& t = view_->trPic();
+        if (firstPictureShowing_ && ((t.Showing() && t.CurrentShowMode() == 1) || t.IsMediaShown()))
+            traceFirstFrame();
+    };
     trp.OnShowInComplete = [this](engine::TSender) { player_->trpScrViewShowInComplete(); };
     trp.OnShowOutComplete = [this](engine::TSender) { player_->trpScrViewShowOutComplete(); };
     trp.OnPlayVideoProgress = [this](engine::TSender, int src, bool complete, int percent) {
@@ -146,10 +159,12 @@ void SaverWindow::start() {
     UpdateWindow(hwnd_);
     if (options_.modeString == "S") SetForegroundWindow(hwnd_);
     if (options_.parent) SetTimer(hwnd_, kParentWatchId, 500, nullptr);
+    traceStartup("shown");
     // Input is watched from the start: loading lets messages run, and an
     // exit asked for meanwhile stops it.
     engine::win32::SetMessageFilter([this](const MSG& m) { return filter(m); });
     player_->formShow();
+    traceStartup("loaded");
     if (player_->closed()) engine::win32::SetMessageFilter(nullptr);
 }
 

@@ -70,6 +70,7 @@ private:
     int interval_ = 50;
     bool timerOn_ = false;
     bool closing_ = false;
+    bool firstPictureShowing_ = false;  // the first picture's show-in has begun
     int cursorCount_ = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "template/RuntimeSettings.h"
 #include "template/win32/Dialogs.h"
 #include "template/win32/SaverWindow.h"
+#include "template/win32/StartupTrace.h"
 #include "template/win32/Win32Runtime.h"
 
 using namespace qv::tmpl;
@@ -49,6 +50,7 @@ int runSlideshow(const LaunchRequest& req, const qv::fs::path& program,
         options.parent = reinterpret_cast<HWND>(static_cast<std::intptr_t>(req.handleArg));
     SaverWindow window(options);
     if (!window.hwnd()) return 1;
+    traceStartup("window");
     window.start();
     if (window.player().failed()) return 1;
     if (window.player().closed()) return 0;
@@ -58,6 +60,8 @@ int runSlideshow(const LaunchRequest& req, const qv::fs::path& program,
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The program's own code starts here: what comes before is loading.
+    traceStartup("main");
     // Pictures and sizes are in device pixels; the manifest asks for
     // per-monitor awareness, this call covers systems that ignore it.
     SetProcessDPIAware();
