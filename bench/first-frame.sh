@@ -1,11 +1,14 @@
 # Shared by the start-up scripts (bench/designer/startup.sh,
-# bench/template/startup.sh); sourced, not run. A script sets `root` to the
-# source tree and `build` to the build tree, then calls
+# bench/template/startup.sh, bench/template/wine_startup.sh); sourced, not
+# run. A script sets `root` to the source tree and `build` to the build tree,
+# then calls
 #
 #   first_frame_xvfb WxH "$@"   # once, at the top: re-runs the script under one Xvfb server
 #   first_frame_setup           # makes $tmp (removed at exit) and finds or builds $floor
 #   first_frame_run SETTLE CMD...   # prints "MS PEAK_KB" (see below)
 #   median < FILE
+#   write_project DIR STYLE FILE...      # DIR/project.qvp (see below)
+#   write_picture_project DIR COUNT WxH  # DIR/project.qvp of COUNT pictures
 #
 # Programs print "first-frame-ms N" on stderr when QV_TRACE_STARTUP=1 is set
 # (milliseconds on the steady clock from the top of main to the first frame
@@ -76,3 +79,38 @@ first_frame_run() {
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+
+# One project file: $1 folder, then "style file" pairs (0 picture, 1 video).
+write_project() {
+  local dir=$1; shift
+  local count=$(($# / 2)) n=0
+  {
+    printf '[AppInfo]\nApp=Quorvel Builder\nVer=2.0\nPicCount=%d\nMskCount=0\nShpCount=0\nSndCount=0\n\n' "$count"
+    printf '[Background]\nBgStyle=1\nBgSolidColor=00000000\n\n'
+    printf '[Settings]\nIsUseGeneral=1\nIsUseBanner=0\nIsUsePreview=0\nIsUseSplash=0\nIsPicRamOrder=0\n\n'
+    while [ $# -gt 0 ]; do
+      n=$((n + 1))
+      printf '[Pic%d]\nMediaStyle=%d\nPicFileName=%s\nPicSize=1\nPicPos=1\n' "$n" "$1" "$2"
+      if [ "$1" = 0 ]; then
+        printf 'ShowInStyle=1\nShowOutStyle=-1\nShowSpeed=3\nIsPicFloat=0\nPicInterval=5\n\n'
+      else
+        printf 'RepeatTimes=1\n\n'
+      fi
+      shift 2
+    done
+  } >"$dir/project.qvp"
+}
+
+# A project of COUNT copies of one noisy JPEG of W x H (quality 90), the
+# pictures the start-up figures are measured with.
+write_picture_project() {
+  local dir=$1 count=$2 size=$3 i pairs=()
+  mkdir -p "$dir"
+  convert -size "$size" plasma:fractal -attenuate 0.3 +noise Gaussian -quality 90 "$dir/p0.jpg"
+  for i in $(seq 1 "$count"); do
+    cp "$dir/p0.jpg" "$dir/p$i.jpg"
+    pairs+=(0 "p$i.jpg")
+  done
+  rm "$dir/p0.jpg"
+  write_project "$dir" "${pairs[@]}"
+}

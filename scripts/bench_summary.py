@@ -5,7 +5,8 @@
 
 DIR holds the JSON output of the benchmark programs (bench_NAME.json, written
 with --benchmark_out), the output of the size scripts (bench_NAME.txt) and,
-when the start-up script ran, its output in startup.txt. Each figure is a ratio against a baseline measured in the
+when the start-up scripts ran, their output in startup.txt and
+wine_startup.txt. Each figure is a ratio against a baseline measured in the
 same run; a figure whose program did not run is reported as missing.
 """
 import json
@@ -86,6 +87,10 @@ def main(folder):
     m = re.search(r"saver-bytes (\d+)", text("startup.txt"))
     figure("Linux saver with four small pictures / 1 MB", int(m.group(1)) / 1e6 if m else None, "under 1", 1.0,
            "%s bytes" % m.group(1) if m else "")
+
+    m = re.search(r"wine ratio saver/floor: ([0-9.]+)", text("wine_startup.txt"))
+    figure("Windows saver first frame under Wine / Win32 program's first paint", float(m.group(1)) if m else None,
+           "within 3", 3.0)
 
     m = re.search(r"one-picture saver +(\d+) bytes = ([0-9.]+) x", text("bench_windows_saver_size.txt"))
     figure("Windows saver with one small picture / 1.5 MB", float(m.group(2)) if m else None, "under 1", 1.0,

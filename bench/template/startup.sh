@@ -37,27 +37,6 @@ if [ -n "$before" ] && [ ! -x "$before/bin/quorvel" ]; then
 fi
 first_frame_setup
 
-# One project file: $1 folder, then "style file" pairs (0 picture, 1 video).
-write_project() {
-  local dir=$1; shift
-  local count=$(($# / 2)) n=0
-  {
-    printf '[AppInfo]\nApp=Quorvel Builder\nVer=2.0\nPicCount=%d\nMskCount=0\nShpCount=0\nSndCount=0\n\n' "$count"
-    printf '[Background]\nBgStyle=1\nBgSolidColor=00000000\n\n'
-    printf '[Settings]\nIsUseGeneral=1\nIsUseBanner=0\nIsUsePreview=0\nIsUseSplash=0\nIsPicRamOrder=0\n\n'
-    while [ $# -gt 0 ]; do
-      n=$((n + 1))
-      printf '[Pic%d]\nMediaStyle=%d\nPicFileName=%s\nPicSize=1\nPicPos=1\n' "$n" "$1" "$2"
-      if [ "$1" = 0 ]; then
-        printf 'ShowInStyle=1\nShowOutStyle=-1\nShowSpeed=3\nIsPicFloat=0\nPicInterval=5\n\n'
-      else
-        printf 'RepeatTimes=1\n\n'
-      fi
-      shift 2
-    done
-  } >"$dir/project.qvp"
-}
-
 # ---- the size of a small saver ---------------------------------------------
 mkdir -p "$tmp/small"
 for i in 1 2 3 4; do
@@ -69,15 +48,7 @@ echo "saver-bytes $(stat -c %s "$tmp/small.scr") (four pictures of 320x240, $(du
 rm -rf "$tmp/small" "$tmp/small.scr"
 
 # ---- the 100-picture saver -------------------------------------------------
-mkdir -p "$tmp/pics"
-convert -size "$pic_size" plasma:fractal -attenuate 0.3 +noise Gaussian -quality 90 "$tmp/pics/p0.jpg"
-pairs=()
-for i in $(seq 1 "$pictures"); do
-  cp "$tmp/pics/p0.jpg" "$tmp/pics/p$i.jpg"
-  pairs+=(0 "p$i.jpg")
-done
-rm "$tmp/pics/p0.jpg"
-write_project "$tmp/pics" "${pairs[@]}"
+write_picture_project "$tmp/pics" "$pictures" "$pic_size"
 "$quorvel" build "$tmp/pics/project.qvp" -o "$tmp/pics.scr" --force >/dev/null
 [ -z "$before" ] || "$before/bin/quorvel" build "$tmp/pics/project.qvp" -o "$tmp/before.scr" --force >/dev/null
 echo "saver: $pictures pictures of $pic_size ($(du -k "$tmp/pics/p1.jpg" | cut -f1) KB each), $(du -m "$tmp/pics.scr" | cut -f1) MB"
