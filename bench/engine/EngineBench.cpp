@@ -43,23 +43,19 @@ void BM_Memset4K(benchmark::State& state) {
 }
 BENCHMARK(BM_Memset4K)->Unit(benchmark::kMillisecond);
 
-// Presets of different kinds: remainders by F (9-Caleidos, 10-CheckerBoard),
-// plain products (1-Angles), column/row-only lines (7-Blue Shading),
-// per-row divisors (53-Pyramid).
-const char* const kBenchPatterns[] = {"9-Caleidos|29,29,29,53,183,169,106", "10-CheckerBoard|0,6,29,0,0,240,33",
-                                      "1-Angles|38,38,38,176,209,34,16", "7-Blue Shading|19,21,23,255,0,0,16",
-                                      "53-Pyramid|16,25,26,154,121,97,16"};
-
+// Every preset of the Designer's list, "User Define" included: their kinds
+// differ (remainders by F, plain products, column- or row-only lines,
+// per-row divisors), and the goal holds for each.
 void BM_Pattern4K(benchmark::State& state) {
     Bitmap& b = frame4k();
-    const char* p = kBenchPatterns[state.range(0)];
+    const char* p = kPatternPresets[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(p);
     for (auto _ : state) {
         if (!GeneratePattern(b, k4W, k4H, p, nullptr)) state.SkipWithError("pattern failed");
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Pattern4K)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pattern4K)->DenseRange(0, kPatternPresetCount - 1)->MinTime(0.2)->Unit(benchmark::kMillisecond);
 
 void BM_Gradient4K(benchmark::State& state) {
     Bitmap& b = frame4k();

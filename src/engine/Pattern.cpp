@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <numeric>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv::engine {
 
@@ -185,49 +190,51 @@ struct FastMod {
 // the remainders below can be formed incrementally.
 constexpr int kFastLimit = 46340;
 
+// After how many rows an operation's line repeats: 1 for lines of the
+// column alone; 256 where only the low byte of y counts (operations of +, -,
+// *, xor, and, or); F where y counts by its remainder; 0 where every row has
+// a line of its own.
+int rowPeriod(int op, u32 F) {
+    switch (op) {
+        case 5: case 7: case 9: case 18: case 19: case 21: case 23: case 36: return 1;
+        case 0: case 1: case 10: case 28: case 29: case 30: case 31: case 32: case 33: case 34:
+            return static_cast<int>(F);
+        case 2: case 3: case 4: case 25: case 26: case 27: return 0;
+        default: return 256;
+    }
+}
+
 class LineGenerator {
 public:
-    LineGenerator(const PatternParams& p, int width, std::vector<u32>& xm)
-        : p_(p), width_(width), fm_(p.factor), xm_(xm) {
+    LineGenerator(const PatternParams& p, int width, std::vector<u32>& xm, std::vector<std::uint16_t>& rem)
+        : p_(p), width_(width), fm_(p.factor), xm_(xm), rem_(rem) {
         const i32 f = static_cast<i32>(p.factor);
         xm_.resize(static_cast<std::size_t>(width));
         for (int x = 0; x < width; ++x) xm_[static_cast<std::size_t>(x)] = f ? static_cast<u32>(x % f) : 0;
+        for (u32 v = 0; v < 256; ++v) byteMod_[v] = static_cast<std::uint8_t>(f ? v % p.factor : 0);
     }
 
-    static bool xOnly(int op) {
-        switch (op) {
-            case 5: case 7: case 9: case 18: case 19: case 21: case 23: case 36: return true;
-            default: return false;
-        }
-    }
-    static bool yOnly(int op) {
-        switch (op) {
-            case 6: case 8: case 10: case 17: case 20: case 22: case 24: return true;
-            default: return false;
-        }
-    }
-
-    // Writes low8(op(y, x) + add) for x = 0 .. width - 1.
-    void fill(int op, int y, std::uint8_t add, std::uint8_t* out) const {
+    // Writes low8(op(y, x)) for x = 0 .. width - 1. Rows are cheapest in
+    // order, top to bottom.
+    void fill(int op, int y, std::uint8_t* out) {
         const int w = width_;
         const u32 F = p_.factor;
         const auto fi = static_cast<i32>(F);
         const auto uy = static_cast<u32>(y);
         const u32 ym = F ? uy % F : 0;
         const u32* xm = xm_.data();
-        const auto A = static_cast<u32>(add);
         // Lines are periodic: operations built from +, -, *, xor, and, or of
         // x, y and constants have a low byte that depends on the low byte of
         // x only (period 256); remainders by F repeat every F columns. Only
         // the first period is computed, the rest is copied.
         auto periodic = [&](int period, auto valueOf) {
             const int n = std::min(period, w);
-            for (int x = 0; x < n; ++x) out[x] = static_cast<std::uint8_t>(valueOf(static_cast<u32>(x), x) + A);
+            for (int x = 0; x < n; ++x) out[x] = static_cast<std::uint8_t>(valueOf(static_cast<u32>(x), x));
             repeatPeriod(out, n, w);
         };
         auto ring = [&](auto valueOf) { periodic(256, valueOf); };
         auto byF = [&](auto valueOf) { periodic(static_cast<int>(F), valueOf); };
-        auto constant = [&](u32 v) { std::memset(out, static_cast<std::uint8_t>(v + A), static_cast<std::size_t>(w)); };
+        auto constant = [&](u32 v) { std::memset(out, static_cast<std::uint8_t>(v), static_cast<std::size_t>(w)); };
         switch (op) {
             case 0: {  // (y * x) mod F
                 u32 v = 0;
@@ -246,20 +253,34 @@ public:
                 for (int x = 0; x < n1; ++x) {
                     const i32 d = static_cast<i32>(ym) - static_cast<i32>(xm[x]);
                     const i32 r = d < 0 ? d + fi : d;
-                    out[x] = static_cast<std::uint8_t>(static_cast<u32>(-r) + A);
+                    out[x] = static_cast<std::uint8_t>(-r);
                 }
                 repeatPeriod(out, n1, split);
                 const int n2 = std::min<int>(static_cast<int>(F), w - split);
                 for (int i = 0; i < n2; ++i) {
                     const i32 d = static_cast<i32>(xm[split + i]) - static_cast<i32>(ym);
                     const i32 r = d < 0 ? d + fi : d;
-                    out[split + i] = static_cast<std::uint8_t>(static_cast<u32>(r) + A);
+                    out[split + i] = static_cast<std::uint8_t>(r);
                 }
                 repeatPeriod(out + split, n2, w - split);
                 return;
             }
-            case 3: for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(fm_.mod(uy ^ static_cast<u32>(x)) + A); return;
-            case 4: for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(fm_.mod(uy & static_cast<u32>(x)) + A); return;
+            case 3:  // (y xor x) mod F
+            case 4: {  // (y and x) mod F
+                // y xor x (and) is the sum of its bits above the low eight
+                // and of those below. The low part takes 256 values per row,
+                // one table; each block of 256 columns adds the remainder of
+                // its high part to it, modulo F.
+                const u32 yl = uy & 0xFFu, yh = uy & ~0xFFu;
+                std::uint8_t low[256];
+                for (u32 i = 0; i < 256; ++i) low[i] = byteMod_[op == 3 ? (yl ^ i) : (yl & i)];
+                for (int x0 = 0; x0 < w; x0 += 256) {
+                    const auto hx = static_cast<u32>(x0);
+                    const u32 high = fm_.mod(op == 3 ? (yh ^ hx) : (yh & hx));
+                    addModulo(out + x0, low, static_cast<std::uint8_t>(high), std::min(256, w - x0));
+                }
+                return;
+            }
             case 5: ring([&](u32 x, int) { return x & F; }); return;
             case 6: constant(uy & F); return;
             case 7: ring([&](u32 x, int) { return x ^ F; }); return;
@@ -282,19 +303,16 @@ public:
             case 24: constant(uy * p_.add[2]); return;
             case 25: {  // y mod max(x, F)
                 // Columns below F: y mod F. Columns beyond y: y itself. In
-                // between, y mod x = y - q x over runs of equal quotient q.
+                // between, y mod x, kept from the row before: it grows by one
+                // and wraps to 0 at x.
                 const int lowEnd = std::min<int>(static_cast<int>(F), w);
-                std::memset(out, static_cast<std::uint8_t>(ym + A), static_cast<std::size_t>(lowEnd));
-                int x = lowEnd;
+                std::memset(out, static_cast<std::uint8_t>(ym), static_cast<std::size_t>(lowEnd));
                 const int midEnd = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(uy) + 1, w));
-                while (x < midEnd) {
-                    const u32 q = uy / static_cast<u32>(x);
-                    const int runEnd = std::min<int>(static_cast<int>(uy / q) + 1, midEnd);
-                    for (int i = x; i < runEnd; ++i)
-                        out[i] = static_cast<std::uint8_t>(uy - q * static_cast<u32>(i) + A);
-                    x = runEnd;
-                }
-                if (x < w) std::memset(out + x, static_cast<std::uint8_t>(uy + A), static_cast<std::size_t>(w - x));
+                advanceRemainders(y, lowEnd, midEnd);
+                const std::uint16_t* rem = rem_.data();
+                for (int x = lowEnd; x < midEnd; ++x) out[x] = static_cast<std::uint8_t>(rem[x]);
+                const int tail = std::max(lowEnd, midEnd);
+                std::memset(out + tail, static_cast<std::uint8_t>(uy), static_cast<std::size_t>(w - tail));
                 return;
             }
             case 26:  // x mod max(y, F)
@@ -304,7 +322,7 @@ public:
                 const u32 d = op == 26 ? std::max(uy, F) : uy + 2;
                 const int n = static_cast<int>(std::min<u32>(d, static_cast<u32>(w)));
                 const int ramp = std::min(n, 256);
-                for (int x = 0; x < ramp; ++x) out[x] = static_cast<std::uint8_t>(static_cast<u32>(x) + A);
+                for (int x = 0; x < ramp; ++x) out[x] = static_cast<std::uint8_t>(x);
                 repeatPeriod(out, ramp, n);
                 repeatPeriod(out, n, w);
                 return;
@@ -327,10 +345,43 @@ public:
     }
 
 private:
+    // Brings rem_[x] = y mod x for columns lowEnd <= x < midEnd (at most y
+    // + 1) to row y: from the row before by one step, else afresh.
+    void advanceRemainders(int y, int lowEnd, int midEnd) {
+        rem_.resize(static_cast<std::size_t>(width_));
+        std::uint16_t* rem = rem_.data();
+        if (y == remRow_ + 1) {
+            const int grown = std::min(y, midEnd);  // column y joins with 0
+            for (int x = lowEnd; x < grown; ++x) {
+                const auto next = static_cast<std::uint16_t>(rem[x] + 1);
+                rem[x] = next == x ? std::uint16_t{0} : next;
+            }
+            if (y < midEnd && y >= lowEnd) rem[y] = 0;
+        } else {
+            for (int x = lowEnd; x < midEnd; ++x) rem[x] = static_cast<std::uint16_t>(y % x);
+        }
+        remRow_ = y;
+    }
+
+    // out[i] = (low[i] + high) mod F for values below F, in bytes: the sum
+    // wraps past F where low[i] reaches F - high.
+    void addModulo(std::uint8_t* out, const std::uint8_t* low, std::uint8_t high, int n) const {
+        if (high == 0) {
+            std::memcpy(out, low, static_cast<std::size_t>(n));
+            return;
+        }
+        const auto wrap = static_cast<std::uint8_t>(p_.factor - high);
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<std::uint8_t>(low[i] >= wrap ? low[i] - wrap : low[i] + high);
+    }
+
     const PatternParams& p_;
     int width_;
     FastMod fm_;
-    std::vector<u32>& xm_;  // x mod F for every column
+    std::vector<u32>& xm_;           // x mod F for every column
+    std::vector<std::uint16_t>& rem_;  // y mod x for the row remRow_
+    int remRow_ = -2;
+    std::uint8_t byteMod_[256] = {};  // v mod F for every byte v
 };
 
 }  // namespace
@@ -427,6 +478,40 @@ PatternParse parsePattern(std::string_view text, PatternParams& out) {
     return PatternParse::Ok;
 }
 
+void PackPatternRowPortable(Pixel* row, const std::uint8_t* b, const std::uint8_t* g, const std::uint8_t* r,
+                            const std::uint8_t add[3], int n) {
+    for (int x = 0; x < n; ++x)
+        row[x] = kOpaque | (static_cast<u32>(static_cast<std::uint8_t>(r[x] + add[2])) << 16) |
+                 (static_cast<u32>(static_cast<std::uint8_t>(g[x] + add[1])) << 8) |
+                 static_cast<std::uint8_t>(b[x] + add[0]);
+}
+
+void PackPatternRow(Pixel* row, const std::uint8_t* b, const std::uint8_t* g, const std::uint8_t* r,
+                    const std::uint8_t add[3], int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: blue beside green and red beside an opaque
+    // alpha byte, then the two pairs beside each other.
+    const __m128i addB = _mm_set1_epi8(static_cast<char>(add[0]));
+    const __m128i addG = _mm_set1_epi8(static_cast<char>(add[1]));
+    const __m128i addR = _mm_set1_epi8(static_cast<char>(add[2]));
+    const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; x + 16 <= n; x += 16) {
+        const __m128i vb = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)), addB);
+        const __m128i vg = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x)), addG);
+        const __m128i vr = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x)), addR);
+        const __m128i bgLo = _mm_unpacklo_epi8(vb, vg), bgHi = _mm_unpackhi_epi8(vb, vg);
+        const __m128i raLo = _mm_unpacklo_epi8(vr, alpha), raHi = _mm_unpackhi_epi8(vr, alpha);
+        auto* out = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+#endif
+    PackPatternRowPortable(row + x, b + x, g + x, r + x, add, n - x);
+}
+
 bool GeneratePattern(gfx::Bitmap& bmp, int width, int height, std::string_view pattern,
                      const std::function<void(const std::string&)>& showMessage) {
     auto fail = [&] {
@@ -465,28 +550,43 @@ bool GeneratePattern(gfx::Bitmap& bmp, int width, int height, std::string_view p
         return true;
     }
 
-    // One line of bytes per channel and row, each computed by a loop chosen
-    // once per row; lines that depend on the column only are made once.
-    // Scratch lines kept per thread: rendering again allocates nothing.
+    // One line of bytes per operation and row, each computed by a loop
+    // chosen once per row; channels of the same operation share a line, and
+    // their addends are added as the pixels are packed. Lines of the column
+    // alone are made once, and once every line has come round again the
+    // rows repeat: the row a period up is copied. Scratch lines are kept
+    // per thread: rendering again allocates nothing.
     thread_local std::vector<u32> xm;
+    thread_local std::vector<std::uint16_t> rem;
     thread_local std::vector<std::uint8_t> lines;
-    LineGenerator gen(p, w, xm);
-    lines.resize(static_cast<std::size_t>(w) * 3);
-    std::uint8_t* line[3] = {lines.data(), lines.data() + w, lines.data() + 2 * w};
-    bool fixed[3];
+    LineGenerator gen(p, w, xm, rem);
+    int lineOf[3] = {0, 0, 0}, lineOp[3] = {0, 0, 0}, lineCount = 0;
     for (int c = 0; c < 3; ++c) {
-        fixed[c] = LineGenerator::xOnly(p.op[c]);
-        if (fixed[c]) gen.fill(p.op[c], 0, static_cast<std::uint8_t>(p.add[c]), line[c]);
+        int l = 0;
+        while (l < lineCount && lineOp[l] != p.op[c]) ++l;
+        if (l == lineCount) lineOp[lineCount++] = p.op[c];
+        lineOf[c] = l;
     }
+    lines.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(lineCount));
+    auto line = [&](int l) { return lines.data() + static_cast<std::size_t>(l) * static_cast<std::size_t>(w); };
+    std::int64_t period = 1;
+    for (int l = 0; l < lineCount; ++l) {
+        const int lp = rowPeriod(lineOp[l], p.factor);
+        period = lp && period ? std::lcm(period, std::int64_t{lp}) : 0;
+        if (lp == 1) gen.fill(lineOp[l], 0, line(l));
+    }
+    const std::uint8_t add[3] = {static_cast<std::uint8_t>(p.add[0]), static_cast<std::uint8_t>(p.add[1]),
+                                 static_cast<std::uint8_t>(p.add[2])};
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * sizeof(Pixel);
     for (int y = 0; y < h; ++y) {
-        for (int c = 0; c < 3; ++c)
-            if (!fixed[c]) gen.fill(p.op[c], y, static_cast<std::uint8_t>(p.add[c]), line[c]);
         Pixel* row = bmp.row(y);
-        const std::uint8_t* b = line[0];
-        const std::uint8_t* g = line[1];
-        const std::uint8_t* r = line[2];
-        for (int x = 0; x < w; ++x)
-            row[x] = kOpaque | (static_cast<u32>(r[x]) << 16) | (static_cast<u32>(g[x]) << 8) | b[x];
+        if (period && y >= period) {
+            std::memcpy(row, bmp.row(y - static_cast<int>(period)), rowBytes);
+            continue;
+        }
+        for (int l = 0; l < lineCount; ++l)
+            if (rowPeriod(lineOp[l], p.factor) != 1) gen.fill(lineOp[l], y, line(l));
+        PackPatternRow(row, line(lineOf[0]), line(lineOf[1]), line(lineOf[2]), add, w);
     }
     return true;
 }

@@ -40,6 +40,14 @@ PatternParse parsePattern(std::string_view text, PatternParams& out);
 // arithmetic with wrap-around; false for a remainder by zero.
 bool patternOpValue(int op, std::int32_t y, std::int32_t x, const PatternParams& p, std::int32_t& out);
 
+// Writes n opaque pixels from three lines of bytes (blue, green, red), each
+// byte plus its channel's addend. PackPatternRow uses the processor's vector
+// unit where it has one; the portable loop gives the same pixels.
+void PackPatternRow(Pixel* row, const std::uint8_t* b, const std::uint8_t* g, const std::uint8_t* r,
+                    const std::uint8_t add[3], int n);
+void PackPatternRowPortable(Pixel* row, const std::uint8_t* b, const std::uint8_t* g, const std::uint8_t* r,
+                            const std::uint8_t add[3], int n);
+
 // Fills bmp (set to width x height, opaque) from the pattern string. No "|":
 // false at once, bmp unchanged, no message. Bad numbers or a remainder by
 // zero: showMessage(kPatternErrorMessage) once and false.

@@ -114,6 +114,52 @@ TEST(Pattern, LinesMatchThePerPixelDefinition) {
     }
 }
 
+// Every preset, every pixel, at a size that is no multiple of any period
+// and taller than the rows after which lines come round again: channels
+// that share an operation, rows copied from a period up and lines built
+// block by block all agree with the per-pixel definition.
+TEST(Pattern, EveryPresetMatchesThePerPixelDefinition) {
+    const int w = 517, h = 301;
+    gfx::Bitmap b;
+    for (const char* s : kPatternPresets) {
+        ASSERT_TRUE(GeneratePattern(b, w, h, s, nullptr)) << s;
+        PatternParams p;
+        ASSERT_EQ(parsePattern(s, p), PatternParse::Ok);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t bytes[3];
+                for (int c = 0; c < 3; ++c) {
+                    std::int32_t v = 0;
+                    ASSERT_TRUE(patternOpValue(p.op[c], y, x, p, v));
+                    bytes[c] = (static_cast<std::uint32_t>(v) + p.add[c]) & 0xFF;
+                }
+                ASSERT_EQ(b.at(x, y), makePixel(bytes[2], bytes[1], bytes[0])) << s << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Pixels are packed several at a time; any length and any start, aligned
+// or not, gives what the portable loop gives.
+TEST(Pattern, PackedRowsMatchThePortableLoop) {
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<std::uint8_t> bytes(3 * 80);
+    for (auto& v : bytes) v = static_cast<std::uint8_t>(next() >> 24);
+    const std::uint8_t add[3] = {3, 250, 128};
+    for (int n : {0, 1, 15, 16, 17, 33, 64}) {
+        for (int offset : {0, 1, 5}) {
+            const std::uint8_t* b = bytes.data() + offset;
+            const std::uint8_t* g = b + 80;
+            const std::uint8_t* r = g + 80;
+            std::vector<Pixel> fast(80, 0), portable(80, 0);
+            PackPatternRow(fast.data() + offset, b, g, r, add, n);
+            PackPatternRowPortable(portable.data() + offset, b, g, r, add, n);
+            EXPECT_EQ(fast, portable) << n << " pixels from " << offset;
+        }
+    }
+}
+
 TEST(Pattern, WrapsAround32Bits) {
     PatternParams p;
     ASSERT_EQ(parsePattern("x|39,0,0,0,0,0,1", p), PatternParse::Ok);
