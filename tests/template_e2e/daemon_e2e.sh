@@ -91,10 +91,27 @@ draws() {  # draws DISPLAY WINDOW NAME
     return 0
 }
 
+daemon_answers() { xscreensaver-command -time >/dev/null 2>&1; }
+daemon_answers_or_ended() { daemon_answers || ! kill -0 "$DAEMON" 2>/dev/null; }
 start_daemon() {
-    as_user xscreensaver -no-splash -verbose >"$WORK/daemon.log" 2>&1 &
-    DAEMON=$!
-    wait_for 20 xscreensaver-command -time >/dev/null 2>&1 || fail "the daemon did not start"
+    # xscreensaver 6.06 now and then ends with status 1 and no word right
+    # after "running in process N", before any saver is involved (a bare
+    # start of it did so 6 times in 57 while other X servers came and went on
+    # a loaded machine). Such a start is made once more; one that lives but
+    # does not answer fails at once.
+    local try status
+    for try in 1 2; do
+        as_user xscreensaver -no-splash -verbose >>"$WORK/daemon.log" 2>&1 &
+        DAEMON=$!
+        wait_for 20 daemon_answers_or_ended
+        daemon_answers && return 0
+        kill -0 "$DAEMON" 2>/dev/null && fail "the daemon did not answer"
+        wait "$DAEMON"
+        status=$?
+        DAEMON=
+        echo "the daemon ended as it started (status $status, try $try)"
+    done
+    fail "the daemon did not start"
 }
 
 case $CASE in
