@@ -215,7 +215,7 @@ TEST(MediaEditing, NumericBoxesCheckEveryKeystroke) {
 
 TEST(MediaPage, AddingAMixedSetSavesKindsAndSizes) {
     Page p;
-    const fs::path dir = p.d.scratch.dir;
+    const fs::path dir = p.d.scratch.path();
     const std::string clip = (dir / "clip.avi").string();
     const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=10 -t 1 -c:v mjpeg "
                             "-pix_fmt yuvj420p '" + clip + "' >/dev/null 2>&1";

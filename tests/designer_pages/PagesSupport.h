@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 
+#include "../support/TempDir.h"
 #include "designer/WizardPage.h"
 #include "engine/qt/QtDispatcher.h"
 #include "project/ProjectFile.h"
@@ -56,20 +56,6 @@ inline std::string readFile(const fs::path& p) {
 
 inline void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-struct Scratch {
-    fs::path dir;
-    Scratch() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("qv_pages_" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path operator/(const std::string& name) const { return dir / name; }
-};
-
 class ScriptPrompt : public qv::RecordingPrompt {
 public:
     std::deque<std::vector<std::string>> multiFiles;
@@ -85,23 +71,23 @@ public:
 // A Designer context over a scratch folder: the program's res/ is the one the
 // build made (the runtime program beside the command-line tool).
 struct Designer {
-    Scratch scratch;
+    qv::test::TempDir scratch;
     ScriptPrompt prompt;
     qv::designer::DesignerContext ctx;
     Designer() {
         ensureApp();
         ctx.prompt = &prompt;
-        ctx.paths.programDir = scratch.dir;
+        ctx.paths.programDir = scratch.path();
         ctx.paths.resDir = fs::path(QV_BINARY_DIR) / "bin" / "res";
         ctx.paths.settingsFile = scratch / "designer.ini";
-        ctx.paths.projectsDir = scratch.dir;
-        ctx.doc.reset(scratch.dir.string() + "/");
+        ctx.paths.projectsDir = scratch.path();
+        ctx.doc.reset(scratch.path().string() + "/");
         ctx.doc.Config.ProjectFile = (scratch / "p.qvp").string();
         ctx.doc.Modified = false;
     }
     qv::project::IniFile save() {
         qv::project::ProjectEnv env;
-        env.programDir = scratch.dir.string() + "/";
+        env.programDir = scratch.path().string() + "/";
         env.settingsFile = ctx.paths.settingsFile;
         qv::RecordingPrompt quiet;
         auto saved = qv::project::saveProject(ctx.doc, ctx.doc.Config.ProjectFile, env, quiet);

@@ -134,7 +134,7 @@ TEST(PreviewBox, TwoPreviewsShowTheProjectAndWriteNothing) {
     c.BannerFile = (fs::path(QV_SOURCE_DIR) / "res/sample/tiles.png").string();
     c.BannerTips = "Banner tips";
     TSettingsPage page(d.ctx);
-    const auto before = d.scratch.dir;
+    const auto before = d.scratch.path();
     std::vector<std::string> filesBefore;
     for (const auto& e : fs::directory_iterator(before)) filesBefore.push_back(e.path().string());
 

@@ -34,7 +34,7 @@ TEST(SoundPage, ListOrderAndOptionsAreSaved) {
     EXPECT_TRUE(d.prompt.fileRequests.at(0).multiSelect);
     page.btnOpenSndClick();
     EXPECT_EQ(listed(page), (std::vector<std::string>{"a.mp3", "b.wav", "c.mid", "a.mp3"}));
-    EXPECT_EQ(page.lstSound->topLevelItem(0)->text(1).toStdString(), d.scratch.dir.string() + "/");
+    EXPECT_EQ(page.lstSound->topLevelItem(0)->text(1).toStdString(), d.scratch.path().string() + "/");
 
     // Moving without a selection asks for one; the first entry up changes nothing.
     d.ctx.doc.Modified = false;

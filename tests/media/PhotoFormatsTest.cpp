@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "../support/TempDir.h"
 #include "media/Orientation.h"
 #include "media/PictureLoader.h"
 #include "media/qt/QtPictureDecoder.h"
@@ -26,11 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("qv_photo_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = qv::test::TempDir;
 
 void writeBytes(const fs::path& p, const Bytes& bytes) {
     std::ofstream(p, std::ios::binary)
@@ -287,7 +282,7 @@ TEST_F(PhotoFormatsTest, ExifOrientationsShowUpright) {
             SCOPED_TRACE(std::string(k.ext) + " orientation " + std::to_string(o));
             const Bytes bytes = k.make(storedFor(o), o);
             EXPECT_EQ(exifOrientation(bytes, findPictureFormat(k.ext)->codec), o);
-            const fs::path file = dir.path / ("photo" + std::to_string(o) + "." + k.ext);
+            const fs::path file = dir.path() / ("photo" + std::to_string(o) + "." + k.ext);
             writeBytes(file, bytes);
             auto r = loadPicture(file);
             ASSERT_TRUE(r.ok()) << r.error();
@@ -313,7 +308,7 @@ TEST_F(PhotoFormatsTest, BrokenExifDataLeavesThePictureAsStored) {
 TEST_F(PhotoFormatsTest, SixteenBitPlanarTiledTiffLoads) {
     for (int o : {1, 6}) {
         SCOPED_TRACE(o);
-        const fs::path file = dir.path / ("deep" + std::to_string(o) + ".tiff");
+        const fs::path file = dir.path() / ("deep" + std::to_string(o) + ".tiff");
         writeBytes(file, tiffOf(storedFor(o), o, 16));
         auto r = loadPicture(file);
         ASSERT_TRUE(r.ok()) << r.error();
@@ -326,7 +321,7 @@ TEST_F(PhotoFormatsTest, SvgRendersAtTheRequestedSize) {
         "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='5' viewBox='0 0 10 5'>"
         "<rect x='0' y='0' width='5' height='5' fill='#ff0000'/>"
         "<rect x='5' y='0' width='5' height='5' fill='#0000ff'/></svg>";
-    const fs::path file = dir.path / "drawing.SVG";
+    const fs::path file = dir.path() / "drawing.SVG";
     std::ofstream(file) << svg;
     auto natural = loadPicture(file);
     ASSERT_TRUE(natural.ok()) << natural.error();
@@ -345,7 +340,7 @@ TEST_F(PhotoFormatsTest, SvgRendersAtTheRequestedSize) {
 // JPEG XL, AVIF and HEIC photos made by the tools at hand; a row whose tool
 // is missing or cannot write that format is skipped.
 TEST_F(PhotoFormatsTest, NewerPhotoFormatsLoad) {
-    const fs::path png = dir.path / "upright.png";
+    const fs::path png = dir.path() / "upright.png";
     writeBytes(png, encodeQt(storedFor(1), "png"));
     const std::string in = "'" + png.string() + "'";
     struct Row {
@@ -360,7 +355,7 @@ TEST_F(PhotoFormatsTest, NewerPhotoFormatsLoad) {
     std::string skipped;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.ext);
-        const fs::path out = dir.path / (std::string("photo.") + row.ext);
+        const fs::path out = dir.path() / (std::string("photo.") + row.ext);
         std::string cmd = row.command;
         cmd.replace(cmd.find("OUT"), 3, "'" + out.string() + "'");
         if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0 || !fs::exists(out)) {

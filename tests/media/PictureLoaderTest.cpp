@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/TempDir.h"
 #include "gfx/BmpIO.h"
 #include "media/PictureLoader.h"
 #include "media/qt/QtPictureDecoder.h"
@@ -18,15 +19,7 @@ using namespace qv::media;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("qv_media_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = qv::test::TempDir;
 
 void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -89,8 +82,8 @@ TEST_F(PictureLoaderTest, ExtensionChoosesDecoderRegardlessOfCase) {
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
-        writeBytes(dir.path / name, bytes);
-        auto r = loadPicture(dir.path / name);
+        writeBytes(dir.path() / name, bytes);
+        auto r = loadPicture(dir.path() / name);
         ASSERT_TRUE(r.ok()) << r.error();
         expectSample(*r);
     }
@@ -107,8 +100,8 @@ TEST_F(PictureLoaderTest, JpegKeepsNaturalSizeAndDecodesLikeQtItself) {
     for (const QImage& img : {colour, grey}) {
         SCOPED_TRACE(img.format());
         const auto bytes = encodeQt(img, "jpeg");
-        writeBytes(dir.path / "photo.JPeG", bytes);
-        auto r = loadPicture(dir.path / "photo.JPeG");
+        writeBytes(dir.path() / "photo.JPeG", bytes);
+        auto r = loadPicture(dir.path() / "photo.JPeG");
         ASSERT_TRUE(r.ok()) << r.error();
         ASSERT_EQ(r->size(), (gfx::Size{37, 23}));
         const QImage byQt = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "jpeg")
@@ -123,8 +116,8 @@ TEST_F(PictureLoaderTest, TransparentPixelsBecomeWhite) {
     QImage img(2, 1, QImage::Format_ARGB32);
     img.setPixel(0, 0, qRgba(0, 0, 0, 0));
     img.setPixel(1, 0, qRgba(255, 0, 0, 255));
-    writeBytes(dir.path / "t.png", encodeQt(img, "png"));
-    auto r = loadPicture(dir.path / "t.png");
+    writeBytes(dir.path() / "t.png", encodeQt(img, "png"));
+    auto r = loadPicture(dir.path() / "t.png");
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->at(0, 0), makePixel(255, 255, 255));
     EXPECT_EQ(r->at(1, 0), makePixel(255, 0, 0));
@@ -145,11 +138,11 @@ TEST_F(PictureLoaderTest, FailuresAreErrorsNotEmptyPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(dir.path / c.name, c.bytes);
-        auto r = loadPicture(dir.path / c.name);
+        writeBytes(dir.path() / c.name, c.bytes);
+        auto r = loadPicture(dir.path() / c.name);
         EXPECT_FALSE(r.ok());
     }
-    EXPECT_FALSE(loadPicture(dir.path / "missing.png").ok());
+    EXPECT_FALSE(loadPicture(dir.path() / "missing.png").ok());
 }
 
 TEST_F(PictureLoaderTest, EpsShowsItsTiffPreview) {
@@ -163,8 +156,8 @@ TEST_F(PictureLoaderTest, EpsShowsItsTiffPreview) {
     eps.push_back(0xFF); eps.push_back(0xFF);                      // checksum: none
     eps.insert(eps.end(), ps.begin(), ps.end());
     eps.insert(eps.end(), tiff.begin(), tiff.end());
-    writeBytes(dir.path / "fig.EPS", eps);
-    auto r = loadPicture(dir.path / "fig.EPS");
+    writeBytes(dir.path() / "fig.EPS", eps);
+    auto r = loadPicture(dir.path() / "fig.EPS");
     ASSERT_TRUE(r.ok()) << r.error();
     expectSample(*r);
 

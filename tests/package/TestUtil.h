@@ -1,15 +1,13 @@
 #pragma once
 // Small helpers shared by the package tests: a scratch folder and whole-file
 // reads and writes.
-#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "../support/TempDir.h"
 #include "gfx/FileSystem.h"
 #include "package/BlockCodec.h"
 #include "package/PackageFormat.h"
@@ -19,31 +17,7 @@ namespace qv::package::test {
 namespace fs = qv::fs;
 using Bytes = std::vector<std::uint8_t>;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> n{0};
-        path_ = fs::temp_directory_path() /
-                ("qv_pkg_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    // Names of the entries directly in the folder.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
+using ScratchDir = qv::test::TempDir;
 
 inline Bytes readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -4,6 +4,7 @@
 // Windows operations.
 #include <random>
 #include <string>
+#include <vector>
 
 #include "gfx/FileSystem.h"
 
@@ -23,6 +24,13 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const qv::fs::path& path() const { return path_; }
+    qv::fs::path operator/(const qv::fs::path& name) const { return path_ / name; }
+    // The names of the entries directly in the folder, in no set order.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : qv::fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        return names;
+    }
 
 private:
     qv::fs::path path_;

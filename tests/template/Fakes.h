@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "../support/TempDir.h"
 #include "gfx/FileSystem.h"
 #include "template/PackageAccess.h"
 #include "template/Password.h"
@@ -21,30 +20,7 @@
 
 namespace qv::tmpl::testing {
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        path_ = qv::fs::temp_directory_path() /
-                ("qv-template-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        qv::fs::remove_all(path_);
-        qv::fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        qv::fs::remove_all(path_, ec);
-    }
-    const qv::fs::path& path() const { return path_; }
-    std::vector<std::string> files() const {
-        std::vector<std::string> out;
-        for (auto& e : qv::fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
-        return out;
-    }
-
-private:
-    qv::fs::path path_;
-};
+using TempDir = qv::test::TempDir;
 
 class FakeControl : public SlideControl {
 public:

@@ -193,7 +193,7 @@ TEST(Uninstall, AsksThenRemovesRegistrationSettingsAndProgram) {
 
     prompt.answer = true;
     EXPECT_TRUE(uninstall(program, prompt, registry));
-    EXPECT_TRUE(dir.files().empty());
+    EXPECT_TRUE(dir.entries().empty());
     EXPECT_EQ(registry.log, std::vector<std::string>{"unregister show Screen Saver"});
     EXPECT_EQ(prompt.shown(), std::vector<std::string>{kUninstalled});
 }
@@ -289,7 +289,7 @@ TEST(XScreensaverList, RegistryEditsOnlyAnExistingFile) {
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     registry.unregisterSaver("show Screen Saver", saver);
     EXPECT_EQ(xscreensaverPrograms(readFile(file)), xscreensaverPrograms(kDaemonFile));
-    EXPECT_EQ(dir.files().size(), 2u);  // no stray temporary file
+    EXPECT_EQ(dir.entries().size(), 2u);  // no stray temporary file
 
     // A saver whose path no entry can carry is refused with a reason, and
     // the file stays well-formed.

@@ -138,7 +138,7 @@ struct PlayerRig {
     void close() { player->formClose(); }
     // Files left in the temporary folder, the configuration file aside.
     std::vector<std::string> tempFiles() const {
-        auto f = dir.files();
+        auto f = dir.entries();
         f.erase(std::remove(f.begin(), f.end(), "saver.ini"), f.end());
         return f;
     }

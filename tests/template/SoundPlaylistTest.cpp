@@ -54,7 +54,7 @@ TEST(SoundPlaylist, PlayAllInOrderWrapsAround) {
     // Each sound was extracted once; later plays reuse its file.
     for (auto& [pos, n] : rig.package.extractions) EXPECT_EQ(n, 1) << pos;
     rig.playlist.cleanup();
-    EXPECT_TRUE(rig.dir.files().empty());
+    EXPECT_TRUE(rig.dir.entries().empty());
 }
 
 TEST(SoundPlaylist, RandomOrderPlaysEverySoundOncePerCycle) {
@@ -148,7 +148,7 @@ TEST(SoundPlaylist, AStopRequestedDuringTheWaitIsHonouredAfterIt) {
     // A notification after the stop request only closes and cleans up.
     rig.playlist.onNotify();
     EXPECT_EQ(rig.device.state, SoundMode::NotReady);
-    EXPECT_TRUE(rig.dir.files().empty());
+    EXPECT_TRUE(rig.dir.entries().empty());
 }
 
 TEST(SoundPlaylist, PlaysThatEndAtOnceSilenceTheBackground) {
