@@ -356,15 +356,22 @@ void TransitionRenderer::JaggedPart(int grow, int along, int p, int k, bool turn
     }
 }
 
-void TransitionRenderer::JaggedRects(int W, int H, int px, int py, int kH, int kV) {
+const std::vector<Rect>& TransitionRenderer::JaggedRects(int W, int H, int px, int py, int kH, int kV) {
     rects_.clear();
     if (kH != 0) JaggedPart(W, H, px, kH, false);
+    jaggedRows_ = rects_.size();
     if (kV != 0) JaggedPart(H, W, py, kV, true);
+    return rects_;
+}
+
+void TransitionRenderer::JaggedRegion(Region& out) {
+    const std::span<const Rect> all(rects_);
+    ragged_.build(out, all.first(jaggedRows_), all.subspan(jaggedRows_));
 }
 
 void TransitionRenderer::Jagged(Region& out, int W, int H, int px, int py, int kH, int kV) {
     JaggedRects(W, H, px, py, kH, kV);
-    out.setRects(rects_);
+    JaggedRegion(out);
 }
 
 namespace {
@@ -419,7 +426,7 @@ bool TransitionRenderer::BuildRects(int style, int W, int H, const TransitionPro
 void TransitionRenderer::RectsRegion(Region& out, int style, int W, int H, const TransitionProgress& p) {
     const RectStyle& d = RectStyleOf(style);
     if (d.stripe) Stripe(out, W, H, d.ax * p.vx, d.ay * p.vy, d.kH, d.kV, d.snap ? p.snap : 0);
-    else out.setRects(rects_);
+    else JaggedRegion(out);
 }
 
 const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const TransitionProgress& p) {

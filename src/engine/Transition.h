@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/RaggedEdges.h"
 #include "engine/Stripes.h"
 #include "engine/TrPicTypes.h"
 #include "gfx/Bitmap.h"
@@ -69,6 +70,9 @@ public:
     // The rectangles whose union is Stripe (picture coordinates, valid until
     // the next call): what a frame carrying on the blinds copies from.
     const std::vector<gfx::Rect>& StripeRects(int w, int h, int px, int py, int kH, int kV, int snap);
+    // The rectangles whose union is Jagged, drawing the same jitter from the
+    // generator (picture coordinates, valid until the next call).
+    const std::vector<gfx::Rect>& JaggedRects(int w, int h, int px, int py, int kH, int kV);
 
 private:
     void CopyColumn(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int c, int r0, int r1);
@@ -94,13 +98,14 @@ private:
     void Triangles(gfx::Region& out, std::span<const gfx::Point> points);
     void StripePart(int grow, int along, int p, int k, int snap, bool turned);
     void JaggedPart(int grow, int along, int p, int k, bool turned);
-    // The rectangles of the blinds and ragged edges into rects_ (picture
-    // coordinates); BuildRects does it for a style whose region is such a
-    // union and says whether it is one.
-    void JaggedRects(int w, int h, int px, int py, int kH, int kV);
+    // BuildRects puts the rectangles of the blinds and ragged edges into
+    // rects_ (picture coordinates) for a style whose region is such a union
+    // and says whether it is one.
     bool BuildRects(int style, int w, int h, const TransitionProgress& p);
     // The region of such a style, after BuildRects: the blinds built from
     // their combs, the ragged edges from rects_ (their jitter is drawn once).
+    // JaggedRegion is the union of the ragged edge's rects_, strip by strip.
+    void JaggedRegion(gfx::Region& out);
     void RectsRegion(gfx::Region& out, int style, int w, int h, const TransitionProgress& p);
     void CopyNew(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, const gfx::Rect& r,
                  gfx::Rect& done);
@@ -129,6 +134,9 @@ private:
     std::vector<Comb> combsA_;
     std::vector<Comb> combsB_;
     CombRegionBuilder combRegion_;
+    RaggedRegionBuilder ragged_;
+    // rects_ of a ragged edge: its row strips, then from here its column strips.
+    std::size_t jaggedRows_ = 0;
     // Per rectangle of the last blinds or ragged-edge frame: the part of it
     // copied so far in this transition (picture coordinates).
     std::vector<gfx::Rect> copied_;

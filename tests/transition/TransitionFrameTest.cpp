@@ -327,6 +327,30 @@ TEST(TransitionRegions, JaggedEdgesJitterUntilTheyReachTheSide) {
     }
 }
 
+// Ragged edges are built strip by strip, sweeping down the rows; the union
+// of the same rectangles (equal generators draw the same jitter) is the
+// shape. Sizes not a multiple of 5 make strips overlap; late steps push
+// the jitter past the far side.
+TEST(TransitionRegions, RaggedEdgesBuiltByStripEqualTheUnionOfTheirRectangles) {
+    const int kinds[][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4},
+                            {1, 1}, {2, 2}, {1, 3}, {2, 3}, {3, 1}, {3, 2}, {3, 3}, {4, 4}};
+    Region got;
+    for (const Size sz : {Size{97, 61}, Size{40, 75}, Size{23, 4}, Size{8, 33}}) {
+        const int W = sz.width, H = sz.height;
+        for (const auto& k : kinds) {
+            for (int step : {1, 13, 50, 77, 99, 100}) {
+                const TransitionProgress p = ComputeTransitionProgress(W, H, step, 100);
+                Random ra(step * 7 + k[0]), rb(step * 7 + k[0]);
+                TransitionRenderer a(ra), b(rb);
+                a.Jagged(got, W, H, p.vx, p.vy, k[0], k[1]);
+                EXPECT_TRUE(got.isValid());
+                EXPECT_EQ(got, Region::rects(b.JaggedRects(W, H, p.vx, p.vy, k[0], k[1])))
+                    << W << 'x' << H << " kinds " << k[0] << ',' << k[1] << " step " << step;
+            }
+        }
+    }
+}
+
 TEST(TransitionRegions, ShapesOfTheTable) {
     TransitionRenderer r;
     const int W = 100, H = 60;

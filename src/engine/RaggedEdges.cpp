@@ -1,0 +1,143 @@
+#include "engine/RaggedEdges.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace qv::engine {
+
+using gfx::Rect;
+
+namespace {
+
+inline void PushJoined(std::vector<int>& xs, int l, int r) {
+    if (!xs.empty() && l <= xs.back()) {
+        xs.back() = std::max(xs.back(), r);
+    } else {
+        xs.push_back(l);
+        xs.push_back(r);
+    }
+}
+
+}  // namespace
+
+void RaggedRegionBuilder::rowSpans(int y, std::span<const Rect> rows) {
+    // The row strips crossing y, by left edge (a handful at most).
+    hs_.clear();
+    for (const Rect& r : rows) {
+        if (r.top > y) break;
+        if (r.bottom <= y || r.isEmpty()) continue;
+        auto at = hs_.end();
+        while (at != hs_.begin() && (at - 1)->left > r.left) --at;
+        hs_.insert(at, r);
+    }
+    xs_.clear();
+    std::size_t h = 0;
+    auto span = [&](int l, int r) {
+        for (; h < hs_.size() && hs_[h].left <= l; ++h) PushJoined(xs_, hs_[h].left, hs_[h].right);
+        PushJoined(xs_, l, r);
+    };
+    // Strip j runs on into j + 1 when both are on and touch: a run starts
+    // at a strip on that none runs into, and ends at one on that runs into
+    // none. Runs may cross from one word into the next.
+    const std::size_t words = on_.size();
+    const std::uint64_t* touch = touch_.data();
+    std::uint64_t carry = 0;  // the last strip of the word before runs on
+    int from = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t on = on_[w];
+        const std::uint64_t next = w + 1 < words ? on_[w + 1] : 0;
+        const std::uint64_t runs = on & ((on >> 1) | (next << 63)) & touch[w];
+        const std::uint64_t starts = on & ~((runs << 1) | carry);
+        const std::uint64_t ends = on & ~runs;
+        carry = runs >> 63;
+        for (std::uint64_t bits = starts | ends; bits != 0; bits &= bits - 1) {
+            const int b = __builtin_ctzll(bits);
+            const std::size_t j = w * 64 + static_cast<std::size_t>(b);
+            if (starts >> b & 1) from = left_[j];
+            if (ends >> b & 1) span(from, right_[j]);
+        }
+    }
+    for (; h < hs_.size(); ++h) PushJoined(xs_, hs_[h].left, hs_[h].right);
+}
+
+void RaggedRegionBuilder::build(gfx::Region& out, std::span<const Rect> rows, std::span<const Rect> columns) {
+    out.clear();
+    int minY = INT_MAX, maxY = INT_MIN;
+    for (std::span<const Rect> part : {rows, columns}) {
+        for (const Rect& r : part) {
+            if (r.isEmpty()) continue;
+            minY = std::min(minY, r.top);
+            maxY = std::max(maxY, r.bottom);
+        }
+    }
+    if (minY >= maxY) return;
+    // The column strips: rectangles over the same columns that follow each
+    // other share one.
+    left_.clear();
+    right_.clear();
+    strip_.resize(columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const Rect& c = columns[k];
+        if (left_.empty() || c.left != left_.back() || c.right != right_.back()) {
+            left_.push_back(c.left);
+            right_.push_back(c.right);
+        }
+        strip_[k] = static_cast<int>(left_.size()) - 1;
+    }
+    const std::size_t strips = left_.size();
+    on_.assign((strips + 63) / 64, 0);
+    touch_.assign(on_.size(), 0);
+    for (std::size_t j = 0; j + 1 < strips; ++j)
+        if (left_[j + 1] <= right_[j]) touch_[j >> 6] |= std::uint64_t{1} << (j & 63);
+    crossing_.assign(strips, 0);
+    // Where the column strips' rectangles start and stop, bucketed by row:
+    // counted into first_[row + 2], summed, then filled through
+    // first_[row + 1], which leaves first_[row] .. first_[row + 1] the row's.
+    const std::size_t n = static_cast<std::size_t>(maxY - minY);
+    first_.assign(n + 3, 0);
+    for (const Rect& c : columns) {
+        if (c.isEmpty()) continue;
+        ++first_[static_cast<std::size_t>(c.top - minY) + 2];
+        ++first_[static_cast<std::size_t>(c.bottom - minY) + 2];
+    }
+    for (std::size_t i = 2; i < first_.size(); ++i) first_[i] += first_[i - 1];
+    events_.resize(static_cast<std::size_t>(first_.back()));
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const Rect& c = columns[k];
+        if (c.isEmpty()) continue;
+        const int s = strip_[k];
+        events_[static_cast<std::size_t>(first_[static_cast<std::size_t>(c.top - minY) + 1]++)] = s;
+        events_[static_cast<std::size_t>(first_[static_cast<std::size_t>(c.bottom - minY) + 1]++)] = ~s;
+    }
+    rowEdge_.assign(n + 1, 0);
+    for (const Rect& r : rows) {
+        if (r.isEmpty()) continue;
+        rowEdge_[static_cast<std::size_t>(r.top - minY)] = 1;
+        rowEdge_[static_cast<std::size_t>(r.bottom - minY)] = 1;
+    }
+    // Down the rows: a row where nothing starts or stops carries on the band
+    // above it.
+    std::size_t from = 0;  // the first row strip not yet ended
+    int top = minY;
+    for (int y = minY; y < maxY; ++y) {
+        const std::size_t r = static_cast<std::size_t>(y - minY);
+        if (y != minY && !rowEdge_[r] && first_[r] == first_[r + 1]) continue;
+        if (y != minY) out.appendBand(top, y, xs_);
+        for (int e = first_[r]; e < first_[r + 1]; ++e) {
+            const int ev = events_[static_cast<std::size_t>(e)];
+            const std::size_t s = static_cast<std::size_t>(ev >= 0 ? ev : ~ev);
+            const std::uint64_t bit = std::uint64_t{1} << (s & 63);
+            if (ev >= 0) {
+                if (crossing_[s]++ == 0) on_[s >> 6] |= bit;
+            } else {
+                if (--crossing_[s] == 0) on_[s >> 6] &= ~bit;
+            }
+        }
+        while (from < rows.size() && (rows[from].bottom <= y || rows[from].isEmpty())) ++from;
+        rowSpans(y, rows.subspan(from));
+        top = y;
+    }
+    out.appendBand(top, maxY, xs_);
+}
+
+}  // namespace qv::engine
