@@ -32,6 +32,42 @@ void appendJoined(std::vector<int>& out, std::span<const int> xs) {
     }
 }
 
+// Copies n pixels (n > 0). Blinds and ragged edges are made of spans of a
+// few to a few dozen pixels, hundreds to a row, where a library call for
+// each costs more than its copy. A short span is moved in two blocks of a
+// fixed size instead, one from each end; where they overlap in the middle
+// both write the same pixels. The narrowest come first: blinds are made of
+// five-pixel teeth.
+template <int N>
+inline void copyBlock(Pixel* d, const Pixel* s) {
+    __builtin_memcpy(d, s, N * sizeof(Pixel));
+}
+
+inline void copySpan(Pixel* d, const Pixel* s, int n) {
+    if (n <= 8) {
+        if (n >= 4) {
+            copyBlock<4>(d, s);
+            copyBlock<4>(d + n - 4, s + n - 4);
+        } else if (n >= 2) {
+            copyBlock<2>(d, s);
+            copyBlock<2>(d + n - 2, s + n - 2);
+        } else {
+            d[0] = s[0];
+        }
+    } else if (n >= 64) {
+        std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(Pixel));
+    } else if (n >= 32) {
+        copyBlock<32>(d, s);
+        copyBlock<32>(d + n - 32, s + n - 32);
+    } else if (n >= 16) {
+        copyBlock<16>(d, s);
+        copyBlock<16>(d + n - 16, s + n - 16);
+    } else {
+        copyBlock<8>(d, s);
+        copyBlock<8>(d + n - 8, s + n - 8);
+    }
+}
+
 struct Edge {
     int xt, yt;  // upper end
     int xb, yb;  // lower end (yb > yt)
@@ -429,66 +465,40 @@ void blitThroughRegion(Bitmap& dst, const Bitmap& src, int dx, int dy, const Reg
         while (first < last && xs[static_cast<std::size_t>(first + 1)] <= area.left) first += 2;
         while (last > first && xs[static_cast<std::size_t>(last - 2)] >= area.right) last -= 2;
         if (first >= last) continue;
-        const int extL = std::max(xs[static_cast<std::size_t>(first)], area.left);
-        const int extR = std::min(xs[static_cast<std::size_t>(last - 1)], area.right);
-        const int spans = (last - first) / 2;
-        if (spans >= 8 && extR - extL < 24 * spans) {
-            // Many narrow spans (blinds, grids): one mask row for the band,
-            // then a select over the band's extent, which the compiler turns
-            // into vector code, instead of a short copy per span and row.
-            // Blinds alternate between two kinds of band, so the last two
-            // masks are kept and reused while the spans match.
-            struct MaskCache {
-                std::vector<int> spans;
-                int left = 0, right = 0;
-                std::vector<Pixel> mask;
-            };
-            thread_local MaskCache cache[2];
-            thread_local int nextSlot = 0;
-            const std::span<const int> bandXs = xs.subspan(static_cast<std::size_t>(first),
-                                                           static_cast<std::size_t>(last - first));
-            MaskCache* hit = nullptr;
-            for (MaskCache& c : cache)
-                if (c.left == extL && c.right == extR && std::equal(c.spans.begin(), c.spans.end(), bandXs.begin(), bandXs.end()))
-                    hit = &c;
-            if (!hit) {
-                hit = &cache[nextSlot];
-                nextSlot ^= 1;
-                hit->spans.assign(bandXs.begin(), bandXs.end());
-                hit->left = extL;
-                hit->right = extR;
-                std::vector<Pixel>& mask = hit->mask;
-                mask.resize(static_cast<std::size_t>(extR - extL));
-                int x = extL;
-                for (int i = first; i < last; i += 2) {
-                    const int l = std::max(xs[static_cast<std::size_t>(i)], area.left);
-                    const int r = std::min(xs[static_cast<std::size_t>(i + 1)], area.right);
-                    for (; x < l; ++x) mask[static_cast<std::size_t>(x - extL)] = 0u;
-                    for (; x < r; ++x) mask[static_cast<std::size_t>(x - extL)] = ~0u;
-                }
+        // Only the first and last span can reach past the bitmaps.
+        const int l0 = std::max(xs[static_cast<std::size_t>(first)], area.left);
+        const int r0 = std::min(xs[static_cast<std::size_t>(first + 1)], area.right);
+        const int lz = std::max(xs[static_cast<std::size_t>(last - 2)], area.left);
+        const int rz = std::min(xs[static_cast<std::size_t>(last - 1)], area.right);
+        const int* inner = xs.data() + first + 2;
+        const int innerCount = std::max(last - first - 4, 0);
+        // A band of several rows whose inner spans are all 4 to 8 pixels
+        // wide (blinds) copies each with two blocks and no test at all.
+        bool teeth = false;
+        if (y1 - y0 >= 4 && innerCount > 0) {
+            teeth = true;
+            for (int i = 0; i < innerCount && teeth; i += 2) {
+                const int n = inner[i + 1] - inner[i];
+                teeth = n >= 4 && n <= 8;
             }
-            const std::vector<Pixel>& mask = hit->mask;
-            const Pixel* m = mask.data();
-            const int n = extR - extL;
-            for (int y = y0; y < y1; ++y) {
-                Pixel* d = dst.row(y) + extL;
-                const Pixel* s = src.row(y - dy) + (extL - dx);
-                for (int x = 0; x < n; ++x) d[x] = (s[x] & m[x]) | (d[x] & ~m[x]);
-            }
-            continue;
         }
         for (int y = y0; y < y1; ++y) {
             Pixel* d = dst.row(y);
             const Pixel* s = src.row(y - dy) - dx;
-            for (int i = first; i < last; i += 2) {
-                const int l = std::max(xs[static_cast<std::size_t>(i)], area.left);
-                const int r = std::min(xs[static_cast<std::size_t>(i + 1)], area.right);
-                if (r - l >= 16) {
-                    std::memcpy(d + l, s + l, static_cast<std::size_t>(r - l) * sizeof(Pixel));
-                } else {
-                    for (int x = l; x < r; ++x) d[x] = s[x];
+            copySpan(d + l0, s + l0, r0 - l0);
+            if (teeth) {
+                for (int i = 0; i < innerCount; i += 2) {
+                    const int l = inner[i], r = inner[i + 1];
+                    copyBlock<4>(d + l, s + l);
+                    copyBlock<4>(d + r - 4, s + r - 4);
+                }
+            } else {
+                for (int i = 0; i < innerCount; i += 2) {
+                    const int l = inner[i];
+                    copySpan(d + l, s + l, inner[i + 1] - l);
                 }
             }
+            if (last - first > 2) copySpan(d + lz, s + lz, rz - lz);
         }
     }
 }

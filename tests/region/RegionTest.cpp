@@ -264,9 +264,38 @@ TEST(Region, BitmapToRegionTakesEveryPixelThatDiffersFromTheKey) {
     EXPECT_EQ(BitmapToRegion(Bitmap(7, 9, makePixel(1, 2, 3)), clWhite), Region(Rect{0, 0, 7, 9}));
 }
 
+// Spans are copied in blocks sized by their width, and bands of several
+// rows of 4 to 8 pixel teeth without looking at each width: every width up
+// to well past the largest block, either kind of band, clipped at both sides
+// by the bitmaps, copies exactly its pixels and nothing beside them.
+TEST(Region, BlitCopiesSpansOfEveryWidthExactly) {
+    std::vector<Rect> rects;
+    int y = 0;
+    for (int w = 1; w <= 140; ++w, y += 2) {
+        for (int x = -3; x < 300; x += w + 1 + w % 3) rects.push_back({x, y, x + w, y + 1 + w % 2});
+    }
+    for (int w = 4; w <= 8; ++w, y += 5) {
+        for (int x = -2; x < 300; x += w + 3) rects.push_back({x, y, x + w, y + 5});
+    }
+    const Region clip = Region::rects(rects);
+    for (int dx : {-4, 0, 9}) {
+        Bitmap dst(290, y + 4, makePixel(0, 0, 0));
+        Bitmap src(285, y);
+        for (int sy = 0; sy < src.height(); ++sy)
+            for (int sx = 0; sx < src.width(); ++sx) src.at(sx, sy) = makePixel(sx, sy, 7);
+        blitThroughRegion(dst, src, dx, 1, clip);
+        for (int py = 0; py < dst.height(); ++py)
+            for (int px = 0; px < dst.width(); ++px) {
+                const bool inSrc = px - dx >= 0 && px - dx < src.width() && py - 1 >= 0 && py - 1 < src.height();
+                const Pixel want = (inSrc && clip.contains(px, py)) ? makePixel(px - dx, py - 1, 7) : makePixel(0, 0, 0);
+                ASSERT_EQ(dst.at(px, py), want) << "dx " << dx << " at " << px << ',' << py;
+            }
+    }
+}
+
 TEST(Region, BlitThroughManyNarrowSpansMatchesThePointTest) {
-    // Blinds: bands of many narrow spans that alternate between two patterns
-    // (the select path and its mask reuse), clipped at both sides.
+    // Blinds: bands of many narrow spans that alternate between two patterns,
+    // clipped at both sides.
     std::vector<Rect> rects;
     for (int band = 0; band < 6; ++band)
         for (int x = -6; x < 90; x += 7) {
