@@ -7,57 +7,71 @@ namespace qv::engine {
 
 using gfx::Rect;
 
-namespace {
-
-inline void PushJoined(std::vector<int>& xs, int l, int r) {
-    if (!xs.empty() && l <= xs.back()) {
-        xs.back() = std::max(xs.back(), r);
-    } else {
-        xs.push_back(l);
-        xs.push_back(r);
-    }
-}
-
-}  // namespace
-
 void RaggedRegionBuilder::rowSpans(int y, std::span<const Rect> rows) {
     // The row strips crossing y, by left edge (a handful at most).
     hs_.clear();
     for (const Rect& r : rows) {
         if (r.top > y) break;
         if (r.bottom <= y || r.isEmpty()) continue;
-        auto at = hs_.end();
-        while (at != hs_.begin() && (at - 1)->left > r.left) --at;
-        hs_.insert(at, r);
+        hs_.push_back(r);
+        for (std::size_t i = hs_.size() - 1; i > 0 && hs_[i - 1].left > hs_[i].left; --i) std::swap(hs_[i - 1], hs_[i]);
     }
-    xs_.clear();
-    std::size_t h = 0;
-    auto span = [&](int l, int r) {
-        for (; h < hs_.size() && hs_[h].left <= l; ++h) PushJoined(xs_, hs_[h].left, hs_[h].right);
-        PushJoined(xs_, l, r);
+    // At most one span per strip and per row strip: written through a
+    // pointer, joining a span that reaches the one before.
+    const std::size_t most = 2 * (left_.size() + hs_.size());
+    if (xs_.size() < most) xs_.resize(most);
+    int* const base = xs_.data();
+    int* out = base;
+    auto push = [&](int l, int r) {
+        if (out != base && l <= out[-1]) {
+            out[-1] = std::max(out[-1], r);
+        } else {
+            out[0] = l;
+            out[1] = r;
+            out += 2;
+        }
     };
+    const Rect* hs = hs_.data();
+    const Rect* const hsEnd = hs + hs_.size();
     // Strip j runs on into j + 1 when both are on and touch: a run starts
     // at a strip on that none runs into, and ends at one on that runs into
-    // none. Runs may cross from one word into the next.
+    // none. The k-th start of a word pairs with its k-th end, after an end
+    // that closes a run begun in an earlier word.
     const std::size_t words = on_.size();
-    const std::uint64_t* touch = touch_.data();
     std::uint64_t carry = 0;  // the last strip of the word before runs on
+    bool open = false;        // a run has begun at `from` and not ended
     int from = 0;
+    auto span = [&](int r) {
+        for (; hs != hsEnd && hs->left <= from; ++hs) push(hs->left, hs->right);
+        push(from, r);
+    };
     for (std::size_t w = 0; w < words; ++w) {
         const std::uint64_t on = on_[w];
+        if (on == 0 && carry == 0) continue;
         const std::uint64_t next = w + 1 < words ? on_[w + 1] : 0;
-        const std::uint64_t runs = on & ((on >> 1) | (next << 63)) & touch[w];
-        const std::uint64_t starts = on & ~((runs << 1) | carry);
-        const std::uint64_t ends = on & ~runs;
+        const std::uint64_t runs = on & ((on >> 1) | (next << 63)) & touch_[w];
+        std::uint64_t starts = on & ~((runs << 1) | carry);
+        std::uint64_t ends = on & ~runs;
         carry = runs >> 63;
-        for (std::uint64_t bits = starts | ends; bits != 0; bits &= bits - 1) {
-            const int b = __builtin_ctzll(bits);
-            const std::size_t j = w * 64 + static_cast<std::size_t>(b);
-            if (starts >> b & 1) from = left_[j];
-            if (ends >> b & 1) span(from, right_[j]);
+        const int* left = left_.data() + w * 64;
+        const int* right = right_.data() + w * 64;
+        if (open && ends != 0) {
+            span(right[__builtin_ctzll(ends)]);
+            ends &= ends - 1;
+            open = false;
+        }
+        for (; starts != 0; starts &= starts - 1) {
+            from = left[__builtin_ctzll(starts)];
+            if (ends == 0) {
+                open = true;
+                break;
+            }
+            span(right[__builtin_ctzll(ends)]);
+            ends &= ends - 1;
         }
     }
-    for (; h < hs_.size(); ++h) PushJoined(xs_, hs_[h].left, hs_[h].right);
+    for (; hs != hsEnd; ++hs) push(hs->left, hs->right);
+    xsCount_ = static_cast<std::size_t>(out - base);
 }
 
 void RaggedRegionBuilder::build(gfx::Region& out, std::span<const Rect> rows, std::span<const Rect> columns) {
@@ -122,7 +136,7 @@ void RaggedRegionBuilder::build(gfx::Region& out, std::span<const Rect> rows, st
     for (int y = minY; y < maxY; ++y) {
         const std::size_t r = static_cast<std::size_t>(y - minY);
         if (y != minY && !rowEdge_[r] && first_[r] == first_[r + 1]) continue;
-        if (y != minY) out.appendBand(top, y, xs_);
+        if (y != minY) out.appendBand(top, y, std::span<const int>(xs_.data(), xsCount_));
         for (int e = first_[r]; e < first_[r + 1]; ++e) {
             const int ev = events_[static_cast<std::size_t>(e)];
             const std::size_t s = static_cast<std::size_t>(ev >= 0 ? ev : ~ev);
@@ -137,7 +151,7 @@ void RaggedRegionBuilder::build(gfx::Region& out, std::span<const Rect> rows, st
         rowSpans(y, rows.subspan(from));
         top = y;
     }
-    out.appendBand(top, maxY, xs_);
+    out.appendBand(top, maxY, std::span<const int>(xs_.data(), xsCount_));
 }
 
 }  // namespace qv::engine
