@@ -269,18 +269,22 @@ TEST(Region, BitmapToRegionTakesEveryPixelThatDiffersFromTheKey) {
 // to well past the largest block, either kind of band, clipped at both sides
 // by the bitmaps, copies exactly its pixels and nothing beside them.
 TEST(Region, BlitCopiesSpansOfEveryWidthExactly) {
+    std::vector<int> widths;
+    for (int w = 1; w <= 140; ++w) widths.push_back(w);
+    widths.insert(widths.end(), {511, 512, 513, 600});
     std::vector<Rect> rects;
     int y = 0;
-    for (int w = 1; w <= 140; ++w, y += 2) {
-        for (int x = -3; x < 300; x += w + 1 + w % 3) rects.push_back({x, y, x + w, y + 1 + w % 2});
+    for (int w : widths) {
+        for (int x = -3; x < 640; x += w + 1 + w % 3) rects.push_back({x, y, x + w, y + 1 + w % 2});
+        y += 2;
     }
     for (int w = 4; w <= 8; ++w, y += 5) {
-        for (int x = -2; x < 300; x += w + 3) rects.push_back({x, y, x + w, y + 5});
+        for (int x = -2; x < 640; x += w + 3) rects.push_back({x, y, x + w, y + 5});
     }
     const Region clip = Region::rects(rects);
     for (int dx : {-4, 0, 9}) {
-        Bitmap dst(290, y + 4, makePixel(0, 0, 0));
-        Bitmap src(285, y);
+        Bitmap dst(630, y + 4, makePixel(0, 0, 0));
+        Bitmap src(625, y);
         for (int sy = 0; sy < src.height(); ++sy)
             for (int sx = 0; sx < src.width(); ++sx) src.at(sx, sy) = makePixel(sx, sy, 7);
         blitThroughRegion(dst, src, dx, 1, clip);
