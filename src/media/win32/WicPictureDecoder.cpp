@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -61,6 +62,30 @@ private:
 IWICImagingFactory* factory() {
     thread_local ThreadFactory f;
     return f.get();
+}
+
+// Reads a 24-bit BGR frame (a colour JPEG) into 32-bit opaque pixels band by
+// band through a small buffer, which is what a format converter to 32-bit
+// BGRA gives. The converter would first read the whole frame into a 24-bit
+// copy of its own: for a full-HD picture, 6 MB of fresh memory and one more
+// pass over it before the first picture can show.
+bool copyBgr24(IWICBitmapSource& frame, gfx::Bitmap& bmp) {
+    constexpr int kBandRows = 64;
+    const int w = bmp.width(), h = bmp.height();
+    const UINT stride = static_cast<UINT>(w) * 3;
+    std::vector<BYTE> band(static_cast<std::size_t>(stride) * kBandRows);
+    for (int y = 0; y < h; y += kBandRows) {
+        const int rows = std::min(kBandRows, h - y);
+        const WICRect r{0, y, w, rows};
+        if (FAILED(frame.CopyPixels(&r, stride, stride * static_cast<UINT>(rows), band.data()))) return false;
+        for (int k = 0; k < rows; ++k) {
+            const BYTE* in = &band[static_cast<std::size_t>(k) * stride];
+            Pixel* out = bmp.row(y + k);
+            for (int x = 0; x < w; ++x, in += 3)
+                out[x] = kOpaque | (static_cast<Pixel>(in[2]) << 16) | (static_cast<Pixel>(in[1]) << 8) | in[0];
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -123,6 +148,7 @@ Result<gfx::Bitmap> decodeWithWic(std::span<const std::uint8_t> bytes, const Pic
             done = true;
         }
     }
+    if (!done && IsEqualGUID(source, GUID_WICPixelFormat24bppBGR)) done = copyBgr24(*frame.p, bmp);
     ComPtr<IWICFormatConverter> converter;
     if (!done) {
         const UINT stride = w * 4;
