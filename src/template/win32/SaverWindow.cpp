@@ -104,8 +104,11 @@ SaverWindow::SaverWindow(const SaverOptions& options)
     soundDevice_ = std::move(sound);
     package_ = std::make_unique<PackageFileAccess>(options_.program, options_.tempDir,
                                                    [](const fs::path& p) { return media::loadPicture(p); });
+    // Only a preview without pictures shows the built-in picture; drawing
+    // its text loads a font, which the saver need not wait for.
     PlayerDeps deps{*control_, *this, *package_, *this, *soundDevice_, nullptr,
-                    random_, localConfigPath(options_.program), options_.modeString, builtInSplashPicture()};
+                    random_, localConfigPath(options_.program), options_.modeString,
+                    options_.modeString == "P" ? builtInSplashPicture() : gfx::Bitmap()};
     // Pictures and files are extracted or decoded on a worker thread: the
     // window keeps taking input while a large one is inflated or decoded.
     deps.extractOnWorker = true;
