@@ -35,6 +35,17 @@ wait_window() {  # TITLE SECONDS -> $WIN
     WIN=$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$WIN" ]
 }
+# Says whether the saver still runs or how it ended, and what it printed.
+saver_state() {
+    local rc
+    if alive "$PID"; then
+        echo "the saver still runs"
+    else
+        wait "$PID"; rc=$?
+        echo "the saver ended with $rc"
+    fi
+    tr -d '\r' < "$WORK/log" | grep -v '^ALSA' | tail -5
+}
 # Temporary files of a run live in the user's temporary folder in the prefix.
 no_temp_left() {
     local left
@@ -84,7 +95,7 @@ build() {  # PROJECT OUT [args...]
 start_wine_saver() {  # SAVER ARGS... -> $PID once the window shows
     timeout 60 wine "$@" >"$WORK/log" 2>&1 &
     PID=$!
-    wait_window '^Template$' 30 || { fail "no saver window"; return 1; }
+    wait_window '^Template$' 30 || { fail "no saver window"; saver_state; return 1; }
     sleep 1.5
     alive $PID || { fail "the saver ended by itself"; return 1; }
 }
