@@ -81,12 +81,22 @@ protected:
         background = pic.Surface();
     }
 
-    // Serves hand-offs until pred holds; fails instead of hanging.
+    // Serves hand-offs until pred holds; fails instead of hanging, once no
+    // hand-off has come for 10 s. A show that still moves is waited for: a
+    // loaded machine (Wine serves every hand-off late) takes longer than 10 s
+    // for the 102 frames of some styles.
     ::testing::AssertionResult PumpUntil(const std::function<bool()>& pred) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        constexpr auto kStalled = std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + kStalled;
+        int seen = dispatcher.posted;
         while (!pred()) {
             dispatcher.ProcessPending();
-            if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "timed out";
+            if (dispatcher.posted != seen) {
+                seen = dispatcher.posted;
+                deadline = std::chrono::steady_clock::now() + kStalled;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                return ::testing::AssertionFailure() << "timed out: no hand-off for 10 s";
+            }
             dispatcher.WaitForWork(std::chrono::milliseconds(1));
         }
         return ::testing::AssertionSuccess();
