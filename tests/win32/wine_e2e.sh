@@ -322,14 +322,16 @@ case_video() {
     PID=$!
     wait_window '^Template$' 30 || { fail "no saver window"; record_stop; return; }
     # The strip of the clip's rectangle where the test picture's rainbow
-    # moves with every frame, until the picture shows there.
-    local region=300x16+250+386 shot seen=() last=
+    # moves with every frame, until the picture shows there (or a minute has
+    # passed). Shots are taken back to back: each takes 0.3 s and more on a
+    # busy machine, and the clip lasts 4 s.
+    local region=300x16+250+386 shot seen=() last= deadline=$((SECONDS + 60))
     local magenta=$(convert -size 300x16 'xc:#FF00FF' rgb:- | md5sum)
-    for ((i = 0; i < 100; i++)); do
+    while [ $SECONDS -lt $deadline ]; do
         shot=$(import -window root -crop $region rgb:- 2>/dev/null | md5sum)
         [ "$shot" = "$magenta" ] && break
         [ "$shot" != "$last" ] && seen+=("$shot") && last=$shot
-        sleep 0.2
+        sleep 0.05
     done
     record_stop
     [ -n "${QV_SHOTS:-}" ] && import -window root "$QV_SHOTS/video-end.png"
