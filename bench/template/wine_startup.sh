@@ -19,7 +19,9 @@
 # how long after that their first frame came. Wine's own start before the
 # process exists (about 0.1 s with a running wineserver) is in both figures.
 # The figures from the creation of the process, which leave that start out,
-# are printed too.
+# are printed too. With QV_BUILD_BEFORE set to another build tree, a saver
+# built by that tree runs in turn with this one, for a before/after under
+# the same load.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -34,7 +36,8 @@ first_frame_xvfb 1920x1080 "$@"
 
 quorvel=$build/bin/quorvel
 floor=$build/mingw/bin/qv_win32_floor.exe
-for f in "$quorvel" "$build/bin/res/TemplateWin.res" "$floor"; do
+before=${QV_BUILD_BEFORE:-}
+for f in "$quorvel" "$build/bin/res/TemplateWin.res" "$floor" ${before:+"$before/bin/quorvel" "$before/bin/res/TemplateWin.res"}; do
   [ -e "$f" ] || { echo "no $f: build quorvel and the Windows template (qv_windows_template)" >&2; exit 1; }
 done
 
@@ -51,6 +54,7 @@ trap cleanup EXIT
 start=$SECONDS
 write_picture_project "$tmp/pics" "$pictures" "$pic_size"
 "$quorvel" build "$tmp/pics/project.qvp" -o "$tmp/pics.scr" --target windows --force >/dev/null
+[ -z "$before" ] || "$before/bin/quorvel" build "$tmp/pics/project.qvp" -o "$tmp/before.scr" --target windows --force >/dev/null
 echo "saver: $pictures pictures of $pic_size ($(du -k "$tmp/pics/p1.jpg" | cut -f1) KB each), $(du -m "$tmp/pics.scr" | cut -f1) MB, built in $((SECONDS - start)) s"
 rm -rf "$tmp/pics"
 
@@ -102,9 +106,10 @@ wine_first_frame() {
 wine_first_frame "$floor" >/dev/null
 wine_first_frame "$tmp/pics.scr" /s >/dev/null
 
-: >"$tmp/saver"; : >"$tmp/floor"
+: >"$tmp/saver"; : >"$tmp/floor"; : >"$tmp/before"
 for _ in $(seq 1 "$runs"); do
   wine_first_frame "$tmp/pics.scr" /s >>"$tmp/saver"
+  [ -z "$before" ] || wine_first_frame "$tmp/before.scr" /s >>"$tmp/before"
   wine_first_frame "$floor" >>"$tmp/floor"
 done
 
@@ -118,7 +123,7 @@ floor_created=$(col 2 "$tmp/floor" | median)
 echo "first frame under Wine, median of $runs, from launch: saver $saver_ms ms ($(sorted 1 "$tmp/saver")), floor $floor_ms ms ($(sorted 1 "$tmp/floor"))"
 echo "from process creation: saver $saver_created ms ($(sorted 2 "$tmp/saver")), floor $floor_created ms ($(sorted 2 "$tmp/floor"))"
 # The median of each stage, from process creation.
-for who in saver floor; do
+for who in saver ${before:+before} floor; do
   line=
   for stage in $(cut -d' ' -f3- "$tmp/$who" | tr ' ' '\n' | cut -d= -f1 | awk '!seen[$0]++'); do
     line+=" $stage $(tr ' ' '\n' <"$tmp/$who" | sed -n "s/^$stage=//p" | median)"
@@ -127,3 +132,7 @@ for who in saver floor; do
 done
 echo "wine ratio saver/floor: $(ratio "$saver_ms" "$floor_ms") (goal: within 3)"
 echo "wine ratio saver/floor from process creation: $(ratio "$saver_created" "$floor_created")"
+if [ -n "$before" ]; then
+  before_ms=$(col 1 "$tmp/before" | median)
+  echo "before ($before): saver $before_ms ms ($(sorted 1 "$tmp/before")); ratio before/floor: $(ratio "$before_ms" "$floor_ms"), from process creation $(ratio "$(col 2 "$tmp/before" | median)" "$floor_created")"
+fi
