@@ -33,12 +33,11 @@ void appendJoined(std::vector<int>& out, std::span<const int> xs) {
 }
 
 // Copies n pixels (n > 0). Blinds and ragged edges are made of spans of a
-// few to a few hundred pixels, hundreds to a row, where a library call for
-// each costs more than its copy: its choice of method by size is a branch
-// that a random ragged edge keeps missing. A short span is moved in blocks
-// of a fixed size instead, the last one laid over the span's end; where
-// blocks overlap they write the same pixels twice. The narrowest come first:
-// blinds are made of five-pixel teeth.
+// few to a few dozen pixels, hundreds to a row, where a library call for
+// each costs more than its copy. A span of up to 32 pixels is moved in two
+// blocks of a fixed size instead, one from each end; where they overlap in
+// the middle both write the same pixels. The narrowest come first: blinds
+// are made of five-pixel teeth.
 template <int N>
 inline void copyBlock(Pixel* d, const Pixel* s) {
     __builtin_memcpy(d, s, N * sizeof(Pixel));
@@ -61,9 +60,6 @@ inline void copySpan(Pixel* d, const Pixel* s, int n) {
     } else if (n <= 32) {
         copyBlock<16>(d, s);
         copyBlock<16>(d + n - 16, s + n - 16);
-    } else if (n <= 512) {
-        for (int i = 0; i < n - 32; i += 32) copyBlock<32>(d + i, s + i);
-        copyBlock<32>(d + n - 32, s + n - 32);
     } else {
         std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(Pixel));
     }
