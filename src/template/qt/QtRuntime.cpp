@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #if defined(QV_HAVE_XCB)
@@ -72,20 +73,28 @@ SignalBridge::~SignalBridge() {
     }
 }
 
-std::optional<std::string> displayProblem() {
+DisplayProbe::DisplayProbe() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const bool chosen = platform && *platform;
-    if (chosen && std::string_view(platform).substr(0, 3) != "xcb") return std::nullopt;
-    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); !chosen && wayland && *wayland) return std::nullopt;
+    if (chosen && std::string_view(platform).substr(0, 3) != "xcb") return;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); !chosen && wayland && *wayland) return;
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return std::string("no display: DISPLAY is not set");
+    if (!display || !*display) {
+        problem_ = "no display: DISPLAY is not set";
+        return;
+    }
 #if defined(QV_HAVE_XCB)
     xcb_connection_t* c = xcb_connect(display, nullptr);
-    const bool failed = xcb_connection_has_error(c) != 0;
-    xcb_disconnect(c);
-    if (failed) return "cannot open the display \"" + std::string(display) + "\"";
+    connection_ = c;
+    if (xcb_connection_has_error(c) != 0) problem_ = "cannot open the display \"" + std::string(display) + "\"";
 #endif
-    return std::nullopt;
+}
+
+DisplayProbe::~DisplayProbe() {
+#if defined(QV_HAVE_XCB)
+    // Also a connection that failed is freed this way.
+    if (connection_) xcb_disconnect(static_cast<xcb_connection_t*>(connection_));
+#endif
 }
 
 gfx::Bitmap builtInSplashPicture() {
@@ -129,17 +138,28 @@ long long msSinceStart() {
     using namespace std::chrono;
     return static_cast<long long>(duration_cast<milliseconds>(steady_clock::now() - processStart()).count());
 }
+
+// The processor time of every thread of the process since it began: on a
+// loaded machine the wall clock mostly measures the other programs, this
+// what the saver itself spent.
+long long processCpuMs() {
+    timespec t{};
+    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return -1;
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 }  // namespace
 
 void traceStartup(const char* stage) {
     if (g_firstFrameDone || !startupTraceEnabled()) return;
-    std::fprintf(stderr, "startup-ms %s %lld\n", stage, msSinceStart());
+    std::fprintf(stderr, "startup-ms %s %lld cpu %lld\n", stage, msSinceStart(), processCpuMs());
 }
 
 void traceFirstFrame() {
     if (g_firstFrameDone || !startupTraceEnabled()) return;
+    const long long ms = msSinceStart();
+    std::fprintf(stderr, "startup-ms first-frame %lld cpu %lld\n", ms, processCpuMs());
     g_firstFrameDone = true;
-    std::fprintf(stderr, "first-frame-ms %lld\n", msSinceStart());
+    std::fprintf(stderr, "first-frame-ms %lld\n", ms);
     std::fflush(stderr);
 }
 

@@ -36,16 +36,35 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
-// Why no window can be shown, when the display the platform plugin would
-// open is missing or unreachable (Qt would abort the process); nothing when
-// it can be opened or another platform plugin was chosen.
-std::optional<std::string> displayProblem();
+// Opens the display the platform plugin would open, to learn before Qt does
+// whether a window can be shown (Qt would abort the process). The connection
+// stays open until the probe goes, which should be after the application
+// object has made its own: an X server whose last client leaves resets
+// itself, and the application's connection then waits for the reset (100 to
+// 500 ms and more on the machines measured).
+class DisplayProbe {
+public:
+    DisplayProbe();
+    ~DisplayProbe();
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    // Why no window can be shown, when the display is missing or
+    // unreachable; nothing when it can be opened or another platform plugin
+    // was chosen.
+    const std::optional<std::string>& problem() const { return problem_; }
+
+private:
+    std::optional<std::string> problem_;
+    void* connection_ = nullptr;  // xcb_connection_t
+};
 
 // Start-up trace (QV_TRACE_STARTUP=1): markProcessStart() takes the steady
 // clock at the top of main; traceFirstFrame() prints "first-frame-ms N" to
 // stderr once, the first time it is called, and only when the variable is set.
-// traceStartup(stage) prints "startup-ms STAGE N" for the steps before it
-// (nothing once the first frame is out), to show where the time goes.
+// traceStartup(stage) prints "startup-ms STAGE N cpu M" for the steps before
+// it (nothing once the first frame is out), to show where the time goes: M is
+// the processor time the process has used so far, in milliseconds.
 void markProcessStart();
 bool startupTraceEnabled();
 void traceStartup(const char* stage);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "engine/qt/QtDispatcher.h"
@@ -71,12 +72,15 @@ int main(int argc, char** argv) {
         const auto kind = trailer ? std::optional<std::uint32_t>(trailer->InstallKind) : std::nullopt;
         if (!ec && installerAction(req.modeString, kind) == InstallerAction::None) return 0;
     }
-    if (const auto problem = displayProblem()) {
+    auto probe = std::make_unique<DisplayProbe>();
+    if (const auto& problem = probe->problem()) {
         std::cerr << std::filesystem::path(argc > 0 ? argv[0] : "quorvel").filename().string() << ": " << *problem
                   << '\n';
         return 1;
     }
     QApplication app(argc, argv);
+    // Only now that the application holds a connection of its own.
+    probe.reset();
     traceStartup("qt");
     SignalBridge signalBridge;
     const std::filesystem::path program = programPath();
