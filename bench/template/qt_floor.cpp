@@ -1,7 +1,8 @@
 // The start-up floor of a Qt Widgets program: a window shown full screen
 // that quits at its first paint. It prints "first-frame-ms N" to stderr the way
 // the runtime does under QV_TRACE_STARTUP=1, measured from the top of main
-// with the steady clock.
+// with the steady clock to the end of that paint, and before it the processor
+// time used so far ("startup-ms first-frame N cpu M").
 //
 // Without a window manager (as under the benchmark's Xvfb server),
 // showFullScreen alone leaves Qt's default 640 x 480 window. With
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <time.h>
 
 namespace {
 std::chrono::steady_clock::time_point g_start;
@@ -27,6 +29,11 @@ protected:
         done_ = true;
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count();
+        // The processor time used so far, as the runtime's trace gives it.
+        timespec cpu{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::fprintf(stderr, "startup-ms first-frame %lld cpu %lld\n", static_cast<long long>(ms),
+                     static_cast<long long>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1000000);
         std::fprintf(stderr, "first-frame-ms %lld\n", static_cast<long long>(ms));
         std::fflush(stderr);
         QTimer::singleShot(0, qApp, &QApplication::quit);

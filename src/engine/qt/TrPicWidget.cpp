@@ -210,6 +210,8 @@ void TTrPicWidget::paintEvent(QPaintEvent* e) {
     }
     painter.setClipping(false);
     if (!captionImage_.isNull()) painter.drawImage(captionAt_, captionImage_);
+    painter.end();
+    if (painted) painted();
 }
 
 void TTrPicWidget::resizeEvent(QResizeEvent*) {

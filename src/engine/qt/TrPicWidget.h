@@ -30,6 +30,9 @@ public:
     // How "Error in Pattern String." and the like reach the user; the
     // default is a modal message box.
     std::function<void(const QString&)> messageHandler;
+    // Called at the end of every paint, when the widget's pixels are in the
+    // window's backing store and about to go to the screen.
+    std::function<void()> painted;
     // Loads pictures for masks; the default uses Qt's image readers.
     std::function<Result<gfx::Bitmap>(const std::string&)> pictureLoader;
 

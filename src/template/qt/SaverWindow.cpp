@@ -32,6 +32,13 @@ SaverWindow::SaverWindow(const SaverOptions& options) : options_(options) {
                // without captions never needs.
                {localConfigPath(options_.program), options_.modeString,
                 options_.modeString == "P" ? builtInSplashPicture() : gfx::Bitmap(), std::nullopt});
+    // The first frame is the view's first paint once the first picture is
+    // showing, timed when that paint is done: the backing store goes to the
+    // screen right after it.
+    if (startupTraceEnabled())
+        view()->painted = [this] {
+            if (firstPictureShown_) traceFirstFrame();
+        };
 }
 
 namespace {
@@ -121,15 +128,6 @@ void SaverWindow::reportProblem(const std::string& text) {
 void SaverWindow::pictureShowing() {
     if (!firstPictureShown_) traceStartup("first-picture");
     firstPictureShown_ = true;
-}
-
-bool SaverWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (firstPictureShown_ && event->type() == QEvent::Paint && watched == view()) {
-        // The view's first paint once the first picture is showing; the
-        // backing store goes to the screen right after it.
-        traceFirstFrame();
-    }
-    return SlideshowForm::eventFilter(watched, event);
 }
 
 }  // namespace qv::tmpl::qt

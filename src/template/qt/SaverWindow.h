@@ -33,7 +33,6 @@ public:
 
 protected:
     void pictureShowing() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void embedInto(std::uint64_t window);
