@@ -32,6 +32,12 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, QByteArray(codec.data(), static_cast<qsizetype>(codec.size())));
     reader.setDecideFormatFromContent(false);
+    // Only the plugin of the format named here: with detection on, Qt asks
+    // every image plugin in turn whether it reads that format, loading each
+    // with its libraries (TIFF, WebP, SVG, MNG with colour management, ...)
+    // before it reaches the JPEG one, which cost the first picture of every
+    // saver tens of milliseconds.
+    reader.setAutoDetectImageFormat(false);
     // The EXIF orientation is applied by the portable loader, the same way
     // for every decoder.
     reader.setAutoTransform(false);
