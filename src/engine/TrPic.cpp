@@ -2,6 +2,7 @@
 #include "engine/TrPic.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gfx/MathUtil.h"
 #include "gfx/Resample.h"
@@ -155,8 +156,21 @@ void TCustomTrPic::SetScreenScaleHeight(int v) {
 }
 
 void TCustomTrPic::ReRender() {
+    if (UpdateDepth_ > 0) {
+        RenderPending_ = true;
+        RepaintPending_ = true;
+        return;
+    }
     RenderBackground();
     Repaint();
+}
+
+void TCustomTrPic::EndUpdate() {
+    if (UpdateDepth_ == 0 || --UpdateDepth_ > 0) return;
+    const bool render = std::exchange(RenderPending_, false);
+    const bool repaint = std::exchange(RepaintPending_, false);
+    if (render) RenderBackground();
+    if (render || repaint) Repaint();
 }
 
 bool TCustomTrPic::CenteredFillIs(TBgBgpStyle s) const {

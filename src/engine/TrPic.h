@@ -118,8 +118,23 @@ public:
 
     // Handles a paint request (WM_PAINT): dropped while one is running.
     void WMPaint();
-    // Repaints at once (Invalidate plus Update).
-    void Repaint() { WMPaint(); }
+    // Repaints at once (Invalidate plus Update); inside an update, once at
+    // its end.
+    void Repaint() {
+        if (UpdateDepth_ > 0)
+            RepaintPending_ = true;
+        else
+            WMPaint();
+    }
+    // Between BeginUpdate and the matching EndUpdate, property changes that
+    // would render the background or repaint only note it; the outermost
+    // EndUpdate then renders and repaints once, with the values set last. A
+    // background set property by property thus costs one rendering of the
+    // screen-sized bitmap and one paint, not one of each per property. Only
+    // setting properties belongs inside: what reads the background or the
+    // surface there sees them as before the update.
+    void BeginUpdate() { ++UpdateDepth_; }
+    void EndUpdate();
     // The size handling (WM_SIZE), after the platform has changed the size.
     void WMSize();
 
@@ -410,6 +425,9 @@ protected:
     bool DesignMode_ = false;
     bool Destroying = false;
     bool PaintGuard = false;
+    int UpdateDepth_ = 0;
+    bool RenderPending_ = false;
+    bool RepaintPending_ = false;
     gfx::Bitmap Surface_;
     // Whether Surface_ and MediaBitmap are as the last transition frame left
     // them; whatever else draws into either clears it, so that the next frame

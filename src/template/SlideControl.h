@@ -18,14 +18,20 @@ class SlideControl {
 public:
     virtual ~SlideControl() = default;
 
-    // Background.
+    // Property changes between beginUpdate and endUpdate reach the screen
+    // together at endUpdate: the background is rendered once, not once per
+    // property.
+    virtual void beginUpdate() = 0;
+    virtual void endUpdate() = 0;
+
+    // Background. The control takes the pictures it is given.
     virtual void setBgStyle(engine::TBgStyle style) = 0;
     virtual void setBgBgpStyle(engine::TBgBgpStyle style) = 0;
     virtual void setBgBgpFix(bool horizontal, bool vertical) = 0;
     virtual void setBgSolidColor(TColor color) = 0;
     virtual void setBgGradient(TColor from, TColor to, engine::TDirection direction) = 0;
     virtual void setBgPatternString(const std::string& pattern) = 0;
-    virtual void setBgPicture(const gfx::Bitmap& picture) = 0;
+    virtual void setBgPicture(gfx::Bitmap picture) = 0;
     virtual void setBgPictureMode(engine::TBgMode mode) = 0;
 
     // Caption.
@@ -36,11 +42,11 @@ public:
     // Media layout and picture.
     virtual void setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize size, float sizeHor,
                            float sizeVer, engine::TPicPos pos, float posHor, float posVer) = 0;
-    virtual void setPicture(const gfx::Bitmap& picture) = 0;
+    virtual void setPicture(gfx::Bitmap picture) = 0;
     virtual void setPicOpacity(int opacity) = 0;
-    virtual void setPicMaskedPicture(const gfx::Bitmap& mask) = 0;
+    virtual void setPicMaskedPicture(gfx::Bitmap mask) = 0;
     virtual void setPicMasked(bool masked) = 0;
-    virtual void setPicShapedPicture(const gfx::Bitmap& shape) = 0;
+    virtual void setPicShapedPicture(gfx::Bitmap shape) = 0;
 
     // Transition parameters.
     virtual void setTransition(int showInStyle, int showOutStyle, int showSpeed, int floatSpeed) = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "package/ExtractBlock.h"
 #include "project/IniFile.h"
@@ -133,7 +134,7 @@ void SlideshowPlayer::load() {
     readPreviewSettings(ini, cfg_);
     if (preview_ && cfg_.isUsePreview) {
         if (auto pic = extractPicture(cfg_.desktopPreviewFile, cfg_.desktopPreviewBlock)) {
-            control_.setBgPicture(*pic);
+            control_.setBgPicture(std::move(*pic));
             control_.setBgPictureMode(engine::bmStretched);
             control_.setBgStyle(engine::bsPicture);
             desktopPreviewShown_ = true;
@@ -202,52 +203,72 @@ void SlideshowPlayer::plainBlack() {
 }
 
 void SlideshowPlayer::applyBackground() {
+    // A background picture is extracted before the first change: the
+    // background's properties then reach the control in one update, which
+    // renders the screen-sized background once instead of once per property.
+    std::optional<gfx::Bitmap> pic;
+    bool failed = false;
     try {
-        switch (cfg_.bgStyle) {
-        case engine::bsSolid:
-            control_.setBgSolidColor(cfg_.bgSolidColor);
-            control_.setBgStyle(engine::bsSolid);
-            break;
-        case engine::bsGradient:
-            control_.setBgStyle(engine::bsGradient);
-            control_.setBgGradient(cfg_.bgGradientFromColor, cfg_.bgGradientToColor,
-                                   cfg_.bgGradientDirection);
-            break;
-        case engine::bsPattern:
-            control_.setBgPatternString(cfg_.bgPatternString);
-            control_.setBgStyle(engine::bsPattern);
-            break;
-        case engine::bsPicture: {
-            std::optional<gfx::Bitmap> pic;
-            if (cfg_.bgPictureBlock.FilePos >= 0 && cfg_.bgPictureBlock.FileSize > 0)
-                pic = extractPicture(cfg_.bgPicture, cfg_.bgPictureBlock);
-            if (!pic) {
-                plainBlack();
-                break;
-            }
-            control_.setBgPicture(*pic);
-            control_.setBgPictureMode(cfg_.bgPictureMode);
-            if (cfg_.bgPictureMode == engine::bmCentered) {
-                // These fill the area around a centred picture.
-                control_.setBgSolidColor(cfg_.bgSolidColor);
-                control_.setBgGradient(cfg_.bgGradientFromColor, cfg_.bgGradientToColor,
-                                       cfg_.bgGradientDirection);
-                control_.setBgPatternString(cfg_.bgPatternString);
-                control_.setBgBgpStyle(cfg_.bgBgpStyle);
-            } else if (cfg_.bgPictureMode == engine::bmSmartTiled) {
-                control_.setBgBgpFix(cfg_.bgBgpFixHor, cfg_.bgBgpFixVer);
-            }
-            control_.setBgStyle(engine::bsPicture);
-            break;
-        }
-        default:
-            control_.setBgStyle(engine::bsScreen);
-            break;
-        }
+        if (cfg_.bgStyle == engine::bsPicture && cfg_.bgPictureBlock.FilePos >= 0 &&
+            cfg_.bgPictureBlock.FileSize > 0)
+            pic = extractPicture(cfg_.bgPicture, cfg_.bgPictureBlock);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    control_.beginUpdate();
+    try {
+        if (failed)
+            plainBlack();
+        else
+            setBackground(std::move(pic));
     } catch (const std::exception&) {
         plainBlack();
     }
+    try {
+        control_.endUpdate();
+    } catch (const std::exception&) {
+        // The background failed to render with these values.
+        plainBlack();
+    }
     bgApplied_ = true;
+}
+
+void SlideshowPlayer::setBackground(std::optional<gfx::Bitmap> pic) {
+    switch (cfg_.bgStyle) {
+    case engine::bsSolid:
+        control_.setBgSolidColor(cfg_.bgSolidColor);
+        control_.setBgStyle(engine::bsSolid);
+        break;
+    case engine::bsGradient:
+        control_.setBgStyle(engine::bsGradient);
+        control_.setBgGradient(cfg_.bgGradientFromColor, cfg_.bgGradientToColor, cfg_.bgGradientDirection);
+        break;
+    case engine::bsPattern:
+        control_.setBgPatternString(cfg_.bgPatternString);
+        control_.setBgStyle(engine::bsPattern);
+        break;
+    case engine::bsPicture:
+        if (!pic) {
+            plainBlack();
+            break;
+        }
+        control_.setBgPicture(std::move(*pic));
+        control_.setBgPictureMode(cfg_.bgPictureMode);
+        if (cfg_.bgPictureMode == engine::bmCentered) {
+            // These fill the area around a centred picture.
+            control_.setBgSolidColor(cfg_.bgSolidColor);
+            control_.setBgGradient(cfg_.bgGradientFromColor, cfg_.bgGradientToColor, cfg_.bgGradientDirection);
+            control_.setBgPatternString(cfg_.bgPatternString);
+            control_.setBgBgpStyle(cfg_.bgBgpStyle);
+        } else if (cfg_.bgPictureMode == engine::bmSmartTiled) {
+            control_.setBgBgpFix(cfg_.bgBgpFixHor, cfg_.bgBgpFixVer);
+        }
+        control_.setBgStyle(engine::bsPicture);
+        break;
+    default:
+        control_.setBgStyle(engine::bsScreen);
+        break;
+    }
 }
 
 // ---- order ------------------------------------------------------------------
@@ -376,11 +397,11 @@ void SlideshowPlayer::showPicture(TPicData& item) {
     control_.setLayout(item.picSizeRef, item.picSize, item.picSizeHor, item.picSizeVer, item.picPos,
                        item.picPosHor, item.picPosVer);
     if (pic) {
-        control_.setPicture(*pic);
+        control_.setPicture(std::move(*pic));
         if (item.masked) {
             control_.setPicOpacity(item.opacity);
             if (auto mask = extractPicture(item.maskedExtension, item.maskedBlock))
-                control_.setPicMaskedPicture(*mask);
+                control_.setPicMaskedPicture(std::move(*mask));
         }
         control_.setPicMasked(item.masked);
     }
@@ -447,7 +468,7 @@ void SlideshowPlayer::startMovie(TPicData& item) {
         std::string shapeFile;
         if (item.shaped) {
             if (auto shape = extractPicture(item.shapedExtension, item.shapedBlock)) {
-                control_.setPicShapedPicture(*shape);
+                control_.setPicShapedPicture(std::move(*shape));
                 shapeFile = "&";
             }
         }

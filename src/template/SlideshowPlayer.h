@@ -101,6 +101,9 @@ public:
 private:
     void load();
     void applyBackground();
+    // The background's properties from the settings; pic is the extracted
+    // background picture, if any.
+    void setBackground(std::optional<gfx::Bitmap> pic);
     void plainBlack();
     int firstIndex();
     void prefetchFirst();

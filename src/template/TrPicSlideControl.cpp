@@ -1,11 +1,14 @@
 #include "template/TrPicSlideControl.h"
 
+#include <utility>
+
 namespace qv::tmpl {
 
 namespace {
-// An empty bitmap empties the control's picture.
-engine::TPicture pictureOf(const gfx::Bitmap& b) {
-    return b.empty() ? nullptr : engine::makePicture(b);
+// An empty bitmap empties the control's picture. The bitmap's memory
+// becomes the picture's: a full-screen picture is not copied once more.
+engine::TPicture pictureOf(gfx::Bitmap&& b) {
+    return b.empty() ? nullptr : engine::makePicture(std::move(b));
 }
 }  // namespace
 
@@ -20,7 +23,7 @@ void TrPicSlideControl::setBgGradient(TColor from, TColor to, engine::TDirection
     trp_.SetBgGradientDirection(direction);
 }
 
-void TrPicSlideControl::setBgPicture(const gfx::Bitmap& picture) { trp_.SetBgPicture(pictureOf(picture)); }
+void TrPicSlideControl::setBgPicture(gfx::Bitmap picture) { trp_.SetBgPicture(pictureOf(std::move(picture))); }
 
 void TrPicSlideControl::setCaption(const std::vector<std::string>& lines, const gfx::Font& font,
                                    engine::TCapPos pos, float posHor, float posVer) {
@@ -42,14 +45,14 @@ void TrPicSlideControl::setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize 
     trp_.SetPicPosVer(posVer);
 }
 
-void TrPicSlideControl::setPicture(const gfx::Bitmap& picture) { trp_.SetPicture(pictureOf(picture)); }
+void TrPicSlideControl::setPicture(gfx::Bitmap picture) { trp_.SetPicture(pictureOf(std::move(picture))); }
 
-void TrPicSlideControl::setPicMaskedPicture(const gfx::Bitmap& mask) {
-    trp_.SetPicMaskedPicture(pictureOf(mask));
+void TrPicSlideControl::setPicMaskedPicture(gfx::Bitmap mask) {
+    trp_.SetPicMaskedPicture(pictureOf(std::move(mask)));
 }
 
-void TrPicSlideControl::setPicShapedPicture(const gfx::Bitmap& shape) {
-    trp_.SetPicShapedPicture(pictureOf(shape));
+void TrPicSlideControl::setPicShapedPicture(gfx::Bitmap shape) {
+    trp_.SetPicShapedPicture(pictureOf(std::move(shape)));
 }
 
 void TrPicSlideControl::setTransition(int showInStyle, int showOutStyle, int showSpeed, int floatSpeed) {
@@ -66,6 +69,7 @@ bool TrPicSlideControl::loadMedia(const std::string& fileName, const std::string
 }
 
 void prepareScreenView(engine::TTrPic& trp) {
+    trp.BeginUpdate();
     trp.SetAsScreen(true);
     trp.SetCanShow(true);
     trp.SetCanFloat(true);
@@ -84,6 +88,7 @@ void prepareScreenView(engine::TTrPic& trp) {
     trp.SetPicMasked(false);
     trp.SetPicAngle(0);
     trp.SetPicOpacity(255);
+    trp.EndUpdate();
 }
 
 }  // namespace qv::tmpl

@@ -13,24 +13,26 @@ class TrPicSlideControl : public SlideControl {
 public:
     explicit TrPicSlideControl(engine::TTrPic& trp) : trp_(trp) {}
 
+    void beginUpdate() override { trp_.BeginUpdate(); }
+    void endUpdate() override { trp_.EndUpdate(); }
     void setBgStyle(engine::TBgStyle style) override { trp_.SetBgStyle(style); }
     void setBgBgpStyle(engine::TBgBgpStyle style) override { trp_.SetBgBgpStyle(style); }
     void setBgBgpFix(bool horizontal, bool vertical) override;
     void setBgSolidColor(TColor color) override { trp_.SetBgSolidColor(color); }
     void setBgGradient(TColor from, TColor to, engine::TDirection direction) override;
     void setBgPatternString(const std::string& pattern) override { trp_.SetBgPatternString(pattern); }
-    void setBgPicture(const gfx::Bitmap& picture) override;
+    void setBgPicture(gfx::Bitmap picture) override;
     void setBgPictureMode(engine::TBgMode mode) override { trp_.SetBgPictureMode(mode); }
     void setCaption(const std::vector<std::string>& lines, const gfx::Font& font, engine::TCapPos pos,
                     float posHor, float posVer) override;
     void setCapVisible(bool visible) override { trp_.SetCapVisible(visible); }
     void setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize size, float sizeHor, float sizeVer,
                    engine::TPicPos pos, float posHor, float posVer) override;
-    void setPicture(const gfx::Bitmap& picture) override;
+    void setPicture(gfx::Bitmap picture) override;
     void setPicOpacity(int opacity) override { trp_.SetPicOpacity(opacity); }
-    void setPicMaskedPicture(const gfx::Bitmap& mask) override;
+    void setPicMaskedPicture(gfx::Bitmap mask) override;
     void setPicMasked(bool masked) override { trp_.SetPicMasked(masked); }
-    void setPicShapedPicture(const gfx::Bitmap& shape) override;
+    void setPicShapedPicture(gfx::Bitmap shape) override;
     void setTransition(int showInStyle, int showOutStyle, int showSpeed, int floatSpeed) override;
     void show(int mode) override { trp_.Show(mode); }
     void clear(bool clearMedia, bool clearOutline) override { trp_.Clear(clearMedia, clearOutline); }

@@ -115,6 +115,64 @@ TEST(TrPicProperties, ReRenderOnlyWhenTheValueMattersForTheStyle) {
     }
 }
 
+// A background set property by property inside an update renders and
+// paints once, at the end of the outermost update, and ends exactly as the
+// same changes made one by one.
+TEST(TrPicProperties, ChangesInsideAnUpdateRenderAndPaintOnceWithTheValuesSetLast) {
+    struct Case {
+        const char* name;
+        std::function<void(TTrPic&)> change;
+        int presents;  // at the end of the update
+    };
+    const Case cases[] = {
+        {"gradient", [](TTrPic& c) {
+             c.SetBgStyle(bsGradient);
+             c.SetBgGradientFromColor(0xFF0000);
+             c.SetBgGradientToColor(0x00FFFF);
+             c.SetBgGradientDirection(bdHorzOut);
+         }, 1},
+        {"pattern", [](TTrPic& c) {
+             c.SetBgPatternString("x|17,18,19,0,0,0,0");
+             c.SetBgStyle(bsPattern);
+         }, 1},
+        {"centred picture over a gradient", [](TTrPic& c) {
+             c.SetBgPicture(solidPicture(30, 20, makePixel(9, 9, 9)));
+             c.SetBgPictureMode(bmCentered);
+             c.SetBgGradientFromColor(0x0000FF);
+             c.SetBgGradientToColor(0x00FF00);
+             c.SetBgBgpStyle(bpGradient);
+             c.SetBgStyle(bsPicture);
+         }, 1},
+        {"a nested update ends with the outer one", [](TTrPic& c) {
+             c.BeginUpdate();
+             c.SetBgSolidColor(0x123456);
+             c.EndUpdate();
+             c.SetBgStyle(bsGradient);
+         }, 1},
+        {"a caption hidden", [](TTrPic& c) { c.SetCapVisible(false); }, 1},
+        {"nothing that renders or paints", [](TTrPic& c) { c.SetBgGradientFromColor(0xFF); }, 0},
+    };
+    for (const auto& tc : cases) {
+        THeadlessTrPicHost oneByOneHost({200, 100}), batchedHost({200, 100});
+        TestTrPic oneByOne(oneByOneHost), batched(batchedHost);
+        oneByOne.SetBounds(200, 100);
+        batched.SetBounds(200, 100);
+        tc.change(oneByOne);
+        const int before = batchedHost.presentCount;
+        batched.BeginUpdate();
+        tc.change(batched);
+        EXPECT_EQ(batchedHost.presentCount, before) << tc.name;
+        batched.EndUpdate();
+        EXPECT_EQ(batchedHost.presentCount - before, tc.presents) << tc.name;
+        EXPECT_EQ(batched.Background, oneByOne.Background) << tc.name;
+        EXPECT_EQ(batched.Surface(), oneByOne.Surface()) << tc.name;
+        // Later changes take effect at once again.
+        batched.SetBgSolidColor(0x654321);
+        batched.SetBgStyle(bsSolid);
+        EXPECT_EQ(batched.Surface().at(0, 0), colorToPixel(0x654321)) << tc.name;
+    }
+}
+
 TEST(TrPicProperties, EmptyingOnePictureLeavesTheOthers) {
     THeadlessTrPicHost host;
     TestTrPic c(host);

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/TempDir.h"
@@ -40,14 +41,35 @@ public:
     std::function<void(int)> onShow;  // called inside show()
     std::pair<engine::TPicSize, engine::TPicPos> loadedLayout;  // at the last loadMedia
 
-    void setBgStyle(engine::TBgStyle s) override { bgStyle = s; log.push_back("BgStyle=" + std::to_string(s)); }
-    void setBgBgpStyle(engine::TBgBgpStyle) override { log.push_back("BgBgpStyle"); }
-    void setBgBgpFix(bool, bool) override { log.push_back("BgBgpFix"); }
-    void setBgSolidColor(TColor c) override { bgSolidColor = c == 0 ? 1 : c; log.push_back("BgSolidColor"); }
-    void setBgGradient(TColor, TColor, engine::TDirection) override { log.push_back("BgGradient"); }
-    void setBgPatternString(const std::string&) override { log.push_back("BgPattern"); }
-    void setBgPicture(const gfx::Bitmap& p) override { bgPicture = p; log.push_back("BgPicture"); }
-    void setBgPictureMode(engine::TBgMode m) override { bgMode = m; }
+    int updateDepth = 0;
+    int backgroundChangesOutsideUpdates = 0;
+    void beginUpdate() override { ++updateDepth; }
+    void endUpdate() override { --updateDepth; }
+    void background(const std::string& op) {
+        if (updateDepth == 0) ++backgroundChangesOutsideUpdates;
+        if (!op.empty()) log.push_back(op);
+    }
+
+    void setBgStyle(engine::TBgStyle s) override {
+        bgStyle = s;
+        background("BgStyle=" + std::to_string(s));
+    }
+    void setBgBgpStyle(engine::TBgBgpStyle) override { background("BgBgpStyle"); }
+    void setBgBgpFix(bool, bool) override { background("BgBgpFix"); }
+    void setBgSolidColor(TColor c) override {
+        bgSolidColor = c == 0 ? 1 : c;
+        background("BgSolidColor");
+    }
+    void setBgGradient(TColor, TColor, engine::TDirection) override { background("BgGradient"); }
+    void setBgPatternString(const std::string&) override { background("BgPattern"); }
+    void setBgPicture(gfx::Bitmap p) override {
+        bgPicture = std::move(p);
+        background("BgPicture");
+    }
+    void setBgPictureMode(engine::TBgMode m) override {
+        bgMode = m;
+        background("");
+    }
     void setCaption(const std::vector<std::string>& lines, const gfx::Font&, engine::TCapPos, float,
                     float) override {
         caption = lines;
@@ -60,11 +82,14 @@ public:
         picSize = size;
         picPos = pos;
     }
-    void setPicture(const gfx::Bitmap& p) override { picture = p; log.push_back("Picture"); }
+    void setPicture(gfx::Bitmap p) override {
+        picture = std::move(p);
+        log.push_back("Picture");
+    }
     void setPicOpacity(int) override {}
-    void setPicMaskedPicture(const gfx::Bitmap&) override { log.push_back("Mask"); }
+    void setPicMaskedPicture(gfx::Bitmap) override { log.push_back("Mask"); }
     void setPicMasked(bool m) override { picMasked = m; }
-    void setPicShapedPicture(const gfx::Bitmap&) override { log.push_back("Shape"); }
+    void setPicShapedPicture(gfx::Bitmap) override { log.push_back("Shape"); }
     void setTransition(int in, int out, int speed, int fspeed) override {
         showInStyle = in, showOutStyle = out, showSpeed = speed, floatSpeed = fspeed;
     }

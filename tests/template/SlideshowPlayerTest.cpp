@@ -290,6 +290,32 @@ TEST(SlideshowPlayer, BackgroundPictureThatFailsGivesPlainBlack) {
     EXPECT_EQ(ok.control.count("BgBgpFix"), 1);  // smart tiled
 }
 
+// The project background reaches the control as one update, whatever its
+// style, so that the screen-sized background is rendered once.
+TEST(SlideshowPlayer, TheBackgroundIsAppliedInOneUpdate) {
+    const struct {
+        const char* background;
+        engine::TBgStyle style;
+    } cases[] = {
+        {"BgStyle=0\r\nBgSolidColor=000000FF\r\n", engine::bsSolid},
+        {"BgStyle=1\r\n", engine::bsGradient},
+        {"BgStyle=2\r\n", engine::bsPattern},
+        {"BgStyle=3\r\nBgPicture=.jpg\r\nBgPictureFilePos=70\r\nBgPictureFileSize=5\r\n", engine::bsPicture},
+        {"BgStyle=4\r\n", engine::bsScreen},
+    };
+    for (const auto& tc : cases) {
+        PlayerRig rig;
+        rig.background = tc.background;
+        rig.package.pictures[70] = gfx::Bitmap(3, 3);
+        rig.media = {{0, ".jpg", 100}};
+        rig.start();
+        ASSERT_TRUE(rig.player->backgroundApplied()) << tc.background;
+        EXPECT_EQ(rig.control.bgStyle, tc.style) << tc.background;
+        EXPECT_EQ(rig.control.backgroundChangesOutsideUpdates, 0) << tc.background;
+        EXPECT_EQ(rig.control.updateDepth, 0) << tc.background;
+    }
+}
+
 TEST(SlideshowPlayer, MoviePlaysItsRepeatsThenTheShowGoesOn) {
     PlayerRig rig;
     rig.sounds = 1;
