@@ -8,15 +8,48 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#if defined(QV_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
 #include "engine/qt/TrPicWidget.h"
 #include "media/qt/QtMediaPlayer.h"
 #include "media/qt/QtTextService.h"
 
 namespace qv::tmpl::qt {
 
+namespace {
+
+// Has the display server clear the window to black wherever it shows a part
+// of it not painted yet (Qt leaves the window without a background, which
+// shows what was on the screen before).
+void clearNativeWindowToBlack(QWidget& w) {
+#if defined(QV_HAVE_XCB)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* c = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return;
+    const std::uint32_t black = screen->black_pixel;
+    xcb_change_window_attributes(c, static_cast<xcb_window_t>(w.winId()), XCB_CW_BACK_PIXEL, &black);
+#else
+    (void)w;
+#endif
+}
+
+}  // namespace
+
 SlideshowForm::SlideshowForm(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), random_(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch())) {
     setMouseTracking(true);
+    // Nothing is painted until the show has loaded (startPlayer): the first
+    // paint then shows the project's background, instead of a plain one
+    // painted as the window appears and the project's painted over it a
+    // moment later, each a full-screen frame for the display server, and the
+    // first a wait in the middle of loading. Meanwhile the display server
+    // clears the window to black.
+    setUpdatesEnabled(false);
     mediaService_ = std::make_unique<media::qt::QtMediaService>();
     textService_ = std::make_unique<media::qt::QtTextService>();
 
@@ -30,6 +63,10 @@ SlideshowForm::SlideshowForm(QWidget* parent, Qt::WindowFlags flags)
     engine::TTrPic& trp = view_->trPic();
     trp.SetTextService(textService_.get());
     trp.SetMediaService(mediaService_.get());
+    // Everything set on the control until the show has loaded (its size, the
+    // starting values, the project's background) is rendered once, at the
+    // end of startPlayer.
+    trp.BeginUpdate();
     prepareScreenView(trp);
     // A caption of many long lines is drawn while input goes on.
     trp.SetCaptionOnWorker(true);
@@ -85,6 +122,13 @@ void SlideshowForm::startPlayer() {
     watchingInput_ = true;
     player_->formShow();
     if (player_->closed()) stopWatchingInput();
+    view_->trPic().EndUpdate();
+    setUpdatesEnabled(true);
+    // Painted now, not when the event loop comes to it: the display server
+    // then takes this frame while the first picture is decoded and the first
+    // tick runs down, and the first frame of the show-in, which paints only
+    // what changes, need not wait for it.
+    if (isVisible()) repaint();
 }
 
 void SlideshowForm::stopWatchingInput() {
@@ -114,6 +158,12 @@ void SlideshowForm::restoreCursor() {
 }
 
 void SlideshowForm::closeForm() { close(); }
+
+void SlideshowForm::showEvent(QShowEvent* e) {
+    // The native window exists and is about to be mapped.
+    clearNativeWindowToBlack(*this);
+    QWidget::showEvent(e);
+}
 
 void SlideshowForm::closeEvent(QCloseEvent* e) {
     stopWatchingInput();

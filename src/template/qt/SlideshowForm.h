@@ -75,11 +75,13 @@ protected:
     // to it.
     void makePlayer(std::unique_ptr<MediaSource> source, PlayerSetup setup);
     // FormShow, watching the application's input from the start: loading
-    // lets events run, and an exit asked for meanwhile stops it.
+    // lets events run, and an exit asked for meanwhile stops it. The form
+    // paints for the first time when loading is done.
     void startPlayer();
     // Called when the control begins to bring a picture in, before the player.
     virtual void pictureShowing() {}
 
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
