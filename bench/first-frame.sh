@@ -16,12 +16,17 @@
 # quits at its first paint, timed the same way.
 
 # Re-runs the calling script under one Xvfb server with a screen of $1
-# (W x H, 24 bits); returns at once when already inside it.
+# (W x H, 24 bits); returns at once when already inside it. The programs run
+# in turn, each the server's only client, and an X server whose last client
+# leaves resets itself: the next program then waited for that reset (100 to
+# 500 ms under load) or, started in the middle of it, could not connect at
+# all. A desktop always has other clients, so the server is kept from
+# resetting (-noreset), as a user's would not.
 first_frame_xvfb() {
   local screen=$1; shift
   [ -n "${QV_BENCH_INNER:-}" ] && return 0
   export QV_BENCH_INNER=1
-  exec xvfb-run -a -s "-screen 0 ${screen}x24" bash "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" bash "$0" "$@"
 }
 
 first_frame_setup() {
@@ -60,6 +65,10 @@ first_frame_run() {
     if [ -z "$ms" ]; then
       if ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
         kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+        # The floor ends at its first paint: it may have printed its line
+        # and gone between the two looks above.
+        ms=$(sed -n 's/^first-frame-ms \([0-9]*\)$/\1/p' "$log" | head -n1)
+        [ -n "$ms" ] && break
         echo "no first-frame line from $1:" >&2; cat "$log" >&2
         return 1
       fi
