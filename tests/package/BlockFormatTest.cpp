@@ -96,6 +96,37 @@ TEST(PackageReader, LargeBlocksInflateWhole) {
     }
 }
 
+// Large blocks reach a file through a second thread that writes while the
+// next piece inflates; a stream that lies still fails there, part way or at
+// its very end, and the reader goes on working.
+TEST(PackageReader, LargeBlocksThatLieFailOnTheWayToAFile) {
+    HandPackage pkg;
+    const Bytes data = sampleBytes(6 << 20, 5);  // stored as it is: six pieces of stream
+    const BlockRef good = pkg.add(compressBlock(data));
+    const BlockRef fewer = pkg.addClaiming(static_cast<std::uint32_t>(data.size() + 1), data);
+    const BlockRef more = pkg.addClaiming(static_cast<std::uint32_t>(data.size() - 1), data);
+    Bytes block = compressBlock(data);
+    block[block.size() / 2] ^= 0x55;  // caught by the checksum at the end
+    const BlockRef damaged = pkg.add(block);
+    const std::pair<const char*, BlockRef> cases[] = {
+        {"stream cut short by the reference", {good.FilePos, good.FileSize / 2}},
+        {"inflates to fewer bytes", fewer},
+        {"inflates to more bytes", more},
+        {"damaged in the middle", damaged},
+    };
+    auto reader = PackageReader::open(pkg.path);
+    ASSERT_TRUE(reader.ok());
+    const fs::path copy = pkg.dir / "block.bin";
+    for (const auto& [what, ref] : cases) {
+        File out(copy, File::Mode::Write);
+        EXPECT_FALSE(reader->inflateBlockToFile(ref, out).ok()) << what;
+    }
+    File out(copy, File::Mode::Write);
+    ASSERT_TRUE(reader->inflateBlockToFile(good, out).ok());
+    ASSERT_TRUE(out.close());
+    EXPECT_TRUE(readAll(copy) == data);
+}
+
 TEST(PackageReader, RejectsHostileReferencesAndStreams) {
     HandPackage pkg;
     const Bytes data = sampleBytes(20000, 5, false);
