@@ -16,6 +16,26 @@ struct Messages {
     }
 };
 
+// Every pixel of every rowStep-th row of b against the per-pixel definition
+// of pattern.
+::testing::AssertionResult matchesDefinition(const gfx::Bitmap& b, const std::string& pattern, int rowStep) {
+    PatternParams p;
+    if (parsePattern(pattern, p) != PatternParse::Ok) return ::testing::AssertionFailure() << "bad " << pattern;
+    for (int y = 0; y < b.height(); y += rowStep) {
+        for (int x = 0; x < b.width(); ++x) {
+            std::uint32_t bytes[3];
+            for (int c = 0; c < 3; ++c) {
+                std::int32_t v = 0;
+                if (!patternOpValue(p.op[c], y, x, p, v)) return ::testing::AssertionFailure() << "no value";
+                bytes[c] = (static_cast<std::uint32_t>(v) + p.add[c]) & 0xFF;
+            }
+            if (b.at(x, y) != makePixel(bytes[2], bytes[1], bytes[0]))
+                return ::testing::AssertionFailure() << pattern << " at " << x << "," << y;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(Pattern, DocumentedPixels) {
     Messages msg;
     gfx::Bitmap b;
@@ -96,20 +116,7 @@ TEST(Pattern, LinesMatchThePerPixelDefinition) {
             const std::string s = "t|" + std::to_string(op) + "," + std::to_string((op + 5) % 41) + "," +
                                   std::to_string((op + 17) % 41) + ",13,250,77," + std::to_string(f);
             ASSERT_TRUE(GeneratePattern(b, w, h, s, nullptr)) << s;
-            PatternParams p;
-            ASSERT_EQ(parsePattern(s, p), PatternParse::Ok);
-            for (int y = 0; y < h; y += 7) {
-                for (int x = 0; x < w; ++x) {
-                    std::uint32_t bytes[3];
-                    for (int c = 0; c < 3; ++c) {
-                        std::int32_t v = 0;
-                        ASSERT_TRUE(patternOpValue(p.op[c], y, x, p, v));
-                        bytes[c] = (static_cast<std::uint32_t>(v) + p.add[c]) & 0xFF;
-                    }
-                    ASSERT_EQ(b.at(x, y), makePixel(bytes[2], bytes[1], bytes[0]))
-                        << s << " at " << x << "," << y;
-                }
-            }
+            ASSERT_TRUE(matchesDefinition(b, s, 7));
         }
     }
 }
@@ -123,19 +130,7 @@ TEST(Pattern, EveryPresetMatchesThePerPixelDefinition) {
     gfx::Bitmap b;
     for (const char* s : kPatternPresets) {
         ASSERT_TRUE(GeneratePattern(b, w, h, s, nullptr)) << s;
-        PatternParams p;
-        ASSERT_EQ(parsePattern(s, p), PatternParse::Ok);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                std::uint32_t bytes[3];
-                for (int c = 0; c < 3; ++c) {
-                    std::int32_t v = 0;
-                    ASSERT_TRUE(patternOpValue(p.op[c], y, x, p, v));
-                    bytes[c] = (static_cast<std::uint32_t>(v) + p.add[c]) & 0xFF;
-                }
-                ASSERT_EQ(b.at(x, y), makePixel(bytes[2], bytes[1], bytes[0])) << s << " at " << x << "," << y;
-            }
-        }
+        ASSERT_TRUE(matchesDefinition(b, s, 1));
     }
 }
 
