@@ -7,7 +7,9 @@ DIR holds the JSON output of the benchmark programs (bench_NAME.json, written
 with --benchmark_out), the output of the size scripts (bench_NAME.txt) and,
 when the start-up scripts ran, their output in startup.txt and
 wine_startup.txt. Each figure is a ratio against a baseline measured in the
-same run; a figure whose program did not run is reported as missing.
+same run; the engine, transition and extraction programs time each baseline
+in turns with its subject and report the median ratio as a counter. A figure
+whose program did not run is reported as missing.
 """
 import json
 import os
@@ -15,7 +17,6 @@ import re
 import statistics
 import sys
 
-UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def load(folder, name):
@@ -42,18 +43,15 @@ def base_name(name):
     return "/".join(part for part in name.split("/") if not RUN_OPTION.match(part))
 
 
-def cpu_ns(runs, name):
-    rs = runs.get(name) if runs else None
-    if not rs:
-        return None
-    return statistics.median(r["cpu_time"] * UNIT_NS[r.get("time_unit", "ns")] for r in rs)
-
-
 def counter(runs, name, key):
     rs = runs.get(name) if runs else None
     if not rs or key not in rs[0]:
         return None
     return statistics.median(r[key] for r in rs)
+
+
+def present(ratios):
+    return {k: v for k, v in ratios.items() if v is not None}
 
 
 rows = []
@@ -97,35 +95,22 @@ def main(folder):
            "%s bytes" % m.group(1) if m else "")
 
     t = load(folder, "bench_transition")
-    copy = cpu_ns(t, "BM_FullFrameCopy")
-    frames, wholes = {}, {}
-    if copy:
-        for s in range(0, 79):
-            f, w = cpu_ns(t, "BM_Frame/%d" % s), cpu_ns(t, "BM_Whole/%d" % s)
-            if f is not None:
-                frames[str(s)] = f / copy
-            if w is not None:
-                wholes[str(s)] = w / copy
-    v, d = worst(frames, 2)
+    frames = {str(s): counter(t, "BM_Frame/%d" % s, "x_copy") for s in range(0, 79)}
+    wholes = {str(s): counter(t, "BM_Whole/%d" % s, "x_copy") for s in range(0, 79)}
+    v, d = worst(present(frames), 2)
     figure("transition frame 1920x1080 / full-frame copy", v, "within 2", 2.0, d)
-    v, d = worst(wholes, 100)
+    v, d = worst(present(wholes), 100)
     figure("whole transition 1920x1080 / full-frame copy", v, "within 100", 100.0, d)
 
-    e = load(folder, "bench_engine")
-    memset = cpu_ns(e, "BM_Memset4K")
-    memcpy = cpu_ns(e, "BM_Memcpy1080")
-    if memset and e:
-        pats = {e[k][0].get("label", k).split("|")[0]: cpu_ns(e, k) / memset
-                for k in e if k.startswith("BM_Pattern4K/")}
-        grads = {k.split("/")[1]: cpu_ns(e, k) / memset for k in e if k.startswith("BM_Gradient4K/")}
-    else:
-        pats = grads = {}
-    v, d = worst(pats, 4)
+    e = load(folder, "bench_engine") or {}
+    pats = {e[k][0].get("label", k).split("|")[0]: counter(e, k, "x_base") for k in e if k.startswith("BM_Pattern4K/")}
+    grads = {k.split("/")[1]: counter(e, k, "x_base") for k in e if k.startswith("BM_Gradient4K/")}
+    blends = {k.split("/")[1]: counter(e, k, "x_base") for k in e if k.startswith("BM_MaskBlend1080/")}
+    v, d = worst(present(pats), 4)
     figure("pattern 3840x2160 / memset", v, "within 4", 4.0, d)
-    v, d = worst(grads, 1.5)
+    v, d = worst(present(grads), 1.5)
     figure("gradient 3840x2160 / memset", v, "within 1.5", 1.5, d.replace("worst", "worst direction"))
-    blends = {k.split("/")[1]: cpu_ns(e, k) / memcpy for k in (e or {}) if k.startswith("BM_MaskBlend1080/")} if memcpy else {}
-    v, d = worst(blends, 3)
+    v, d = worst(present(blends), 3)
     figure("mask blend 1920x1080 / memcpy", v, "within 3", 3.0, d.replace("worst", "worst opacity"))
 
     p = load(folder, "bench_package")

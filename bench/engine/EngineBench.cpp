@@ -1,8 +1,9 @@
 // Background, pattern, mask and resampling costs, each against a baseline of
-// the same size measured in the same run:
+// the same size timed in turns with it (see Paired.h); counter "x_base" is
+// the ratio:
 //   pattern 3840 x 2160      vs one memset of that frame   (goal: under 4x)
 //   gradient 3840 x 2160     vs the same memset            (goal: under 1.5x)
-//   mask blend 1920 x 1080   vs one memcpy of that frame   (goal: under 4x)
+//   mask blend 1920 x 1080   vs one memcpy of that frame   (goal: under 3x)
 //   stretch 4000 x 3000 to 1920 x 1080 vs decoding the 4000 x 3000 JPEG
 //                                                          (goal: under 1.5x)
 // Every buffer is made before the timed loop and reused, as in the steady
@@ -15,6 +16,7 @@
 #include <QImageReader>
 #include <cstring>
 
+#include "Paired.h"
 #include "engine/BackgroundFill.h"
 #include "engine/MaskBlend.h"
 #include "engine/Pattern.h"
@@ -23,6 +25,7 @@
 using namespace qv;
 using namespace qv::engine;
 using namespace qv::gfx;
+using qv::bench::Paired;
 
 namespace {
 
@@ -34,14 +37,9 @@ Bitmap& frame4k() {
     return b;
 }
 
-void BM_Memset4K(benchmark::State& state) {
-    Bitmap& b = frame4k();
-    for (auto _ : state) {
-        std::memset(b.data(), 0x5A, static_cast<std::size_t>(k4W) * k4H * sizeof(Pixel));
-        benchmark::ClobberMemory();
-    }
+void memset4k() {
+    std::memset(frame4k().data(), 0x5A, static_cast<std::size_t>(k4W) * k4H * sizeof(Pixel));
 }
-BENCHMARK(BM_Memset4K)->Unit(benchmark::kMillisecond);
 
 // Every preset of the Designer's list, "User Define" included: their kinds
 // differ (remainders by F, plain products, column- or row-only lines,
@@ -50,22 +48,22 @@ void BM_Pattern4K(benchmark::State& state) {
     Bitmap& b = frame4k();
     const char* p = kPatternPresets[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(p);
-    for (auto _ : state) {
-        if (!GeneratePattern(b, k4W, k4H, p, nullptr)) state.SkipWithError("pattern failed");
-        benchmark::ClobberMemory();
-    }
+    bool ok = true;
+    Paired(state, memset4k, [&] { ok = GeneratePattern(b, k4W, k4H, p, nullptr) && ok; });
+    if (!ok) state.SkipWithError("pattern failed");
 }
-BENCHMARK(BM_Pattern4K)->DenseRange(0, kPatternPresetCount - 1)->MinTime(0.2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pattern4K)
+    ->DenseRange(0, kPatternPresetCount - 1)
+    ->MinTime(0.2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Gradient4K(benchmark::State& state) {
     Bitmap& b = frame4k();
     const auto dir = static_cast<TDirection>(state.range(0));
-    for (auto _ : state) {
-        DrawGradient(b, rgb(200, 20, 20), rgb(20, 40, 220), dir);
-        benchmark::ClobberMemory();
-    }
+    Paired(state, memset4k, [&] { DrawGradient(b, rgb(200, 20, 20), rgb(20, 40, 220), dir); });
 }
-BENCHMARK(BM_Gradient4K)->Arg(bdUp)->Arg(bdVertIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gradient4K)->Arg(bdUp)->Arg(bdVertIn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 struct HdFrames {
     Bitmap pic{kHdW, kHdH}, target{kHdW, kHdH}, mask{kHdW, kHdH}, work{kHdW, kHdH};
@@ -83,14 +81,12 @@ HdFrames& hd() {
     return f;
 }
 
-void BM_Memcpy1080(benchmark::State& state) {
+// The baseline copies the picture into the bitmap the blend works on (the
+// blend's cost does not depend on the values it finds there).
+void memcpy1080() {
     HdFrames& f = hd();
-    for (auto _ : state) {
-        std::memcpy(f.work.data(), f.pic.data(), static_cast<std::size_t>(kHdW) * kHdH * sizeof(Pixel));
-        benchmark::ClobberMemory();
-    }
+    std::memcpy(f.work.data(), f.pic.data(), static_cast<std::size_t>(kHdW) * kHdH * sizeof(Pixel));
 }
-BENCHMARK(BM_Memcpy1080)->Unit(benchmark::kMillisecond);
 
 // The blend works in place; each round blends the same bitmap again (the
 // cost does not depend on the values). The mask's weights are made once, as
@@ -99,12 +95,9 @@ void BM_MaskBlend1080(benchmark::State& state) {
     HdFrames& f = hd();
     MaskWeights weights;
     weights.build(f.mask, static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        BlendMask(f.work, weights, f.target, 0, 0);
-        benchmark::ClobberMemory();
-    }
+    Paired(state, memcpy1080, [&] { BlendMask(f.work, weights, f.target, 0, 0); });
 }
-BENCHMARK(BM_MaskBlend1080)->Arg(255)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskBlend1080)->Arg(255)->Arg(128)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A 4000 x 3000 photograph-like picture as JPEG bytes.
 const QByteArray& jpeg12mp() {
@@ -124,18 +117,16 @@ const QByteArray& jpeg12mp() {
     return bytes;
 }
 
-void BM_DecodeJpeg12MP(benchmark::State& state) {
+// The stretch's baseline: decoding the same picture from its JPEG bytes,
+// into an image kept between decodes as a player keeps its buffers.
+void decodeJpeg12mp(benchmark::State& state, QImage& image) {
     QByteArray bytes = jpeg12mp();
-    QImage image;
-    for (auto _ : state) {
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::ReadOnly);
-        QImageReader reader(&buf, "JPG");
-        if (!reader.read(&image)) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, "JPG");
+    if (!reader.read(&image)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.constBits());
 }
-BENCHMARK(BM_DecodeJpeg12MP)->Unit(benchmark::kMillisecond);
 
 void BM_Stretch12MPTo1080(benchmark::State& state) {
     QImage image = QImage::fromData(jpeg12mp(), "JPG").convertToFormat(QImage::Format_RGB32);
@@ -145,12 +136,10 @@ void BM_Stretch12MPTo1080(benchmark::State& state) {
     Bitmap dst(kHdW, kHdH);
     Resampler r;
     r.stretch(src, dst);
-    for (auto _ : state) {
-        r.stretch(src, dst);
-        benchmark::ClobberMemory();
-    }
+    QImage decoded;
+    Paired(state, [&] { decodeJpeg12mp(state, decoded); }, [&] { r.stretch(src, dst); });
 }
-BENCHMARK(BM_Stretch12MPTo1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretch12MPTo1080)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "BenchData.h"
+#include "Paired.h"
 #include "package/BlockAppender.h"
 #include "package/BlockCodec.h"
 #include "package/ExtractBlock.h"
@@ -69,7 +70,6 @@ BuildSetup& buildSetup() {
 }
 
 double g_zlibBuildSeconds = 0;
-double g_inflateSeconds = 0;
 
 double seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -146,37 +146,28 @@ ExtractSetup& extractSetup() {
     return s;
 }
 
-// Baseline: inflate the stream held in memory into memory.
-void BM_PlainInflate(benchmark::State& state) {
-    auto& s = extractSetup();
-    std::vector<std::uint8_t> out(s.length);
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        uLongf len = static_cast<uLongf>(out.size());
-        uncompress(out.data(), &len, s.stream.data(), static_cast<uLong>(s.stream.size()));
-        benchmark::DoNotOptimize(out.data());
-        total += seconds(t0);
-    }
-    g_inflateSeconds = total / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(static_cast<std::int64_t>(s.length * state.iterations()));
-}
-
+// Extracting the block to a file, against its baseline: inflating the same
+// stream held in memory into memory, timed in turns with it. Wall-clock
+// time, since the extractor writes on a thread of its own.
 void BM_ExtractBlockToFile(benchmark::State& state) {
     auto& s = extractSetup();
     BlockExtractor ex(s.saver, s.dir / "tmp");
-    double total = 0;
-    for (auto _ : state) {
-        std::string name;
-        std::optional<qv::gfx::Bitmap> none;
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = ex.ExtractBlock(emFile, ".mpg", s.ref.FilePos, s.ref.FileSize, name, none);
-        total += seconds(t0);
-        if (!ok) state.SkipWithError("extraction failed");
-        fs::remove(name);
-    }
-    const double mean = total / static_cast<double>(state.iterations());
-    if (g_inflateSeconds > 0) state.counters["ratio_vs_inflate"] = mean / g_inflateSeconds;
+    std::vector<std::uint8_t> out(s.length);
+    bool ok = true;
+    std::string name;
+    qv::bench::Paired(
+        state,
+        [&] {
+            uLongf len = static_cast<uLongf>(out.size());
+            uncompress(out.data(), &len, s.stream.data(), static_cast<uLong>(s.stream.size()));
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            std::optional<qv::gfx::Bitmap> none;
+            ok = ex.ExtractBlock(emFile, ".mpg", s.ref.FilePos, s.ref.FileSize, name, none) && ok;
+        },
+        {.counter = "ratio_vs_inflate", .clock = qv::bench::Clock::Wall}, [&] { fs::remove(name); });
+    if (!ok) state.SkipWithError("extraction failed");
     state.SetBytesProcessed(static_cast<std::int64_t>(s.length * state.iterations()));
 }
 
@@ -184,6 +175,5 @@ void BM_ExtractBlockToFile(benchmark::State& state) {
 
 BENCHMARK(BM_PlainZlibCompress)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_BuildScreenSaver)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_PlainInflate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ExtractBlockToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExtractBlockToFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_MAIN();

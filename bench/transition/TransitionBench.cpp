@@ -1,6 +1,7 @@
 // The cost of transition frames on a 1920 x 1080 picture, measured against
-// one full-frame copy in the same run. Prints the table of ratios that
-// README.md holds (run with --table).
+// one full-frame copy timed in turns with it (see Paired.h; counter "x_copy"
+// is the ratio). Prints the table of ratios that README.md holds (run with
+// --table).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "Paired.h"
 #include "engine/Transition.h"
 
 using namespace qv;
 using namespace qv::engine;
 using namespace qv::gfx;
+using qv::bench::Paired;
+using qv::bench::PairedOptions;
 
 namespace {
 
@@ -32,14 +36,12 @@ Fixture& fixture() {
     return f;
 }
 
-void BM_FullFrameCopy(benchmark::State& state) {
+// The whole picture copied onto the surface: what a frame without an effect
+// costs, on the same memory the frames draw on.
+void fullFrameCopy() {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        std::memcpy(f.surface.data(), f.media.data(), static_cast<std::size_t>(kW) * kH * sizeof(Pixel));
-        benchmark::ClobberMemory();
-    }
+    std::memcpy(f.surface.data(), f.media.data(), static_cast<std::size_t>(kW) * kH * sizeof(Pixel));
 }
-BENCHMARK(BM_FullFrameCopy);
 
 // One frame half way through the transition, after the renderer has warmed
 // up its scratch memory (the steady state of a running transition).
@@ -51,38 +53,40 @@ void BM_Frame(benchmark::State& state) {
     TransitionRenderer r(rng);
     const int step = steps / 2;
     r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, step);
-    for (auto _ : state) {
-        r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, step);
-        benchmark::ClobberMemory();
-    }
+    Paired(state, fullFrameCopy, [&] { r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, step); },
+           {.counter = "x_copy"});
 }
-BENCHMARK(BM_Frame)->DenseRange(0, kMaxTransitionStyle);
+BENCHMARK(BM_Frame)->DenseRange(0, kMaxTransitionStyle)->UseManualTime();
 
 // Every frame of one transition, steps 0 to StepCount + 1, without pauses,
 // each drawn over the surface the frame before left, as the control draws
-// them while nothing else paints.
+// them while nothing else paints. The baseline is the mean of a few copies
+// taken right before, so that one slow copy does not sway the ratio.
 void BM_Whole(benchmark::State& state) {
     Fixture& f = fixture();
     const int style = static_cast<int>(state.range(0));
     const int steps = TransitionStepCount(style, kW, kH);
     Random rng(1);
     TransitionRenderer r(rng);
-    for (auto _ : state) {
-        for (int s = 0; s <= steps + 1; ++s) r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, s, true);
-        benchmark::ClobberMemory();
-    }
+    Paired(state, fullFrameCopy,
+           [&] {
+               for (int s = 0; s <= steps + 1; ++s) r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, s, true);
+           },
+           {.counter = "x_copy", .baselineRuns = 5});
 }
-BENCHMARK(BM_Whole)->DenseRange(0, kMaxTransitionStyle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Whole)->DenseRange(0, kMaxTransitionStyle)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Collects CPU times so that the ratios can be printed after the run.
+// Collects the ratios so that the table can be printed after the run.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> cpuNs;
+    std::map<std::string, double> ratio, copyMs;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                cpuNs[r.benchmark_name()] = r.GetAdjustedCPUTime() *
-                    (r.time_unit == benchmark::kMillisecond ? 1e6 : r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            if (auto c = r.counters.find("x_copy"); c != r.counters.end()) ratio[r.benchmark_name()] = c->second;
+            if (auto c = r.counters.find("baseline_ms"); c != r.counters.end())
+                copyMs[r.benchmark_name()] = c->second;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -101,15 +105,15 @@ int main(int argc, char** argv) {
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (!table) return 0;
-    const double copy = reporter.cpuNs["BM_FullFrameCopy"];
-    if (copy <= 0) return 0;
-    std::printf("\nFull-frame copy (1920 x 1080 x 4 bytes): %.3f ms\n\n", copy / 1e6);
+    if (!table || reporter.copyMs.empty()) return 0;
+    std::vector<double> copies;
+    for (const auto& [name, ms] : reporter.copyMs) copies.push_back(ms);
+    std::printf("\nFull-frame copy (1920 x 1080 x 4 bytes), median over the benchmarks: %.3f ms\n\n",
+                qv::bench::median(copies));
     std::printf("| style | steps | frame / copy | whole transition / copy |\n|---:|---:|---:|---:|\n");
-    for (int s = 0; s <= kMaxTransitionStyle; ++s) {
-        const double frame = reporter.cpuNs["BM_Frame/" + std::to_string(s)];
-        const double whole = reporter.cpuNs["BM_Whole/" + std::to_string(s)];
-        std::printf("| %d | %d | %.2f | %.1f |\n", s, TransitionStepCount(s, kW, kH), frame / copy, whole / copy);
-    }
+    for (int s = 0; s <= kMaxTransitionStyle; ++s)
+        std::printf("| %d | %d | %.2f | %.1f |\n", s, TransitionStepCount(s, kW, kH),
+                    reporter.ratio["BM_Frame/" + std::to_string(s) + "/manual_time"],
+                    reporter.ratio["BM_Whole/" + std::to_string(s) + "/manual_time"]);
     return 0;
 }
