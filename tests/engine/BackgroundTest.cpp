@@ -54,6 +54,21 @@ TEST(Gradient, DirectionsPutTheColoursWhereTheyBelong) {
     EXPECT_EQ(b.at(100, 0), b.at(100, 905));  // vertical bands span the height
 }
 
+// Vertical bands are drawn as one row copied down in growing blocks: every
+// row, at heights around the block's, must end up equal to the first.
+TEST(Gradient, VerticalBandsFillEveryRow) {
+    for (const int h : {1, 2, 3, 7, 8, 9, 16, 17, 100}) {
+        for (const TDirection d : {bdLeft, bdVertIn}) {
+            gfx::Bitmap b(13, h, makePixel(1, 2, 3));
+            DrawGradient(b, rgb(255, 0, 0), rgb(0, 0, 255), d);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < 13; ++x)
+                    ASSERT_EQ(b.at(x, y), b.at(x, 0)) << "height " << h << ", direction " << int(d) << ", row " << y;
+            EXPECT_NE(b.at(0, 0), makePixel(1, 2, 3));
+        }
+    }
+}
+
 TEST(Gradient, BandsFollowMulDivOnSmallCanvases) {
     gfx::Bitmap b(1, 10);
     DrawGradient(b, clBlack, clWhite, bdUp);
