@@ -111,9 +111,13 @@ int main(int argc, char** argv) {
     std::printf("\nFull-frame copy (1920 x 1080 x 4 bytes), median over the benchmarks: %.3f ms\n\n",
                 qv::bench::median(copies));
     std::printf("| style | steps | frame / copy | whole transition / copy |\n|---:|---:|---:|---:|\n");
-    for (int s = 0; s <= kMaxTransitionStyle; ++s)
+    for (int s = 0; s <= kMaxTransitionStyle; ++s) {
+        const auto frame = reporter.ratio.find("BM_Frame/" + std::to_string(s) + "/manual_time");
+        const auto whole = reporter.ratio.find("BM_Whole/" + std::to_string(s) + "/manual_time");
+        if (frame == reporter.ratio.end() && whole == reporter.ratio.end()) continue;  // filtered out
         std::printf("| %d | %d | %.2f | %.1f |\n", s, TransitionStepCount(s, kW, kH),
-                    reporter.ratio["BM_Frame/" + std::to_string(s) + "/manual_time"],
-                    reporter.ratio["BM_Whole/" + std::to_string(s) + "/manual_time"]);
+                    frame == reporter.ratio.end() ? 0.0 : frame->second,
+                    whole == reporter.ratio.end() ? 0.0 : whole->second);
+    }
     return 0;
 }
