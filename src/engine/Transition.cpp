@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/SpanCopy.h"
+
 namespace qv::engine {
 
 using gfx::Bitmap;
@@ -429,6 +431,84 @@ void TransitionRenderer::RectsRegion(Region& out, int style, int W, int H, const
     else JaggedRegion(out);
 }
 
+namespace {
+
+// The corners of the 10 x 10 grid of the triangle style (78).
+struct GridCorners {
+    int x[10], y[10];
+    GridCorners(int w, int h) {
+        for (int i = 0; i < 10; ++i) {
+            x[i] = w * i / 10;
+            y[i] = h * i / 10;
+        }
+    }
+};
+
+}  // namespace
+
+void TransitionRenderer::GridTriangleOf(GridTriangle& out, int W, int H, const TransitionProgress& p) {
+    const int a = p.vx / 5;
+    const int b = mulDiv(a, H, W);
+    points_.assign({{0, 0}, {a, 0}, {0, b}});
+    Triangles(partA_, points_);
+    out.lr.clear();
+    out.bounds = partA_.bounds();
+    out.lr.resize(static_cast<std::size_t>(out.bounds.height()) * 2);
+    // A triangle has one span per row.
+    for (const Region::Band& band : partA_.bands()) {
+        const auto xs = partA_.spansOf(band);
+        for (int y = band.top; y < band.bottom; ++y) {
+            out.lr[static_cast<std::size_t>(y - out.bounds.top) * 2] = xs.front();
+            out.lr[static_cast<std::size_t>(y - out.bounds.top) * 2 + 1] = xs.back();
+        }
+    }
+}
+
+// Each triangle of the grid copies the part of its rows that the same
+// triangle did not cover in the last frame drawn. Everything the grid adds
+// is copied so (a pixel outside the last union is outside that triangle's
+// last rows too), and nothing outside the grid; pixels another triangle
+// covered already are copied once more, which changes nothing on the
+// surface and costs less than working out the union of a hundred triangles.
+// Rows are walked top to bottom so that memory is too.
+void TransitionRenderer::CopyGridNew(Bitmap& surface, const Bitmap& media, Point at) {
+    const int W = media.width(), H = media.height();
+    const Rect vis = Rect::fromSize(at.x, at.y, W, H).intersected(surface.rect()).translated(-at.x, -at.y);
+    const int n = grid_.rows(), m = gridDrawn_.rows();
+    if (vis.isEmpty() || n == 0) return;
+    const GridCorners c(W, H);
+    const int top = grid_.bounds.top, drawnTop = gridDrawn_.bounds.top;
+    const int* lr = grid_.lr.data();
+    const int* drawn = gridDrawn_.lr.data();
+    const int y0 = std::max(vis.top, c.y[0] + top), y1 = std::min(vis.bottom, c.y[9] + top + n);
+    for (int y = y0; y < y1; ++y) {
+        Pixel* d = surface.row(y + at.y);
+        const Pixel* s = media.row(y);
+        auto copy = [&](int l, int r) {
+            for (int i = 0; i < 10; ++i) {
+                const int cl = std::max(c.x[i] + l, vis.left), cr = std::min(c.x[i] + r, vis.right);
+                if (cl < cr) gfx::copySpan(d + cl + at.x, s + cl, cr - cl);
+            }
+        };
+        for (int j = 0; j < 10; ++j) {
+            const int dy = y - c.y[j] - top;
+            if (dy < 0) break;
+            if (dy >= n) continue;
+            const int l = lr[2 * dy], r = lr[2 * dy + 1];
+            if (l >= r) continue;
+            const int od = y - c.y[j] - drawnTop;
+            const int ol = od >= 0 && od < m ? drawn[2 * od] : 0;
+            const int orr = od >= 0 && od < m ? drawn[2 * od + 1] : 0;
+            if (ol >= orr || orr <= l || ol >= r) {
+                copy(l, r);
+                continue;
+            }
+            if (l < ol) copy(l, ol);
+            if (orr < r) copy(orr, r);
+        }
+    }
+}
+
 const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const TransitionProgress& p) {
     const int vx = p.vx, vy = p.vy, s = p.snap;
     const int cx = W / 2, cy = H / 2;
@@ -498,35 +578,21 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
         // a winding fill of them all is their union, and each row of one is
         // the same row of the first moved across. So one triangle is filled
         // and its rows are laid out over the grid, row by row.
-        const int a = vx / 5;
-        const int b = mulDiv(a, H, W);
-        points_.assign({{0, 0}, {a, 0}, {0, b}});
-        Triangles(partA_, points_);
+        GridTriangleOf(grid_, W, H, p);
         R.clear();
-        if (partA_.isEmpty()) break;
-        const Rect one = partA_.bounds();
-        rowSpans_.assign(static_cast<std::size_t>(one.height()) * 2, 0);
-        for (const Region::Band& band : partA_.bands()) {
-            const auto xs = partA_.spansOf(band);
-            for (int y = band.top; y < band.bottom; ++y) {
-                rowSpans_[static_cast<std::size_t>(y - one.top) * 2] = xs.front();
-                rowSpans_[static_cast<std::size_t>(y - one.top) * 2 + 1] = xs.back();
-            }
-        }
-        int cornersY[10], cornersX[10];
-        for (int i = 0; i < 10; ++i) {
-            cornersX[i] = W * i / 10;
-            cornersY[i] = H * i / 10;
-        }
-        for (int y = cornersY[0] + one.top; y < cornersY[9] + one.bottom; ++y) {
+        const int n = grid_.rows();
+        if (n == 0) break;
+        const GridCorners c(W, H);
+        const int top = grid_.bounds.top;
+        for (int y = c.y[0] + top; y < c.y[9] + top + n; ++y) {
             spanRow_.clear();
             for (int j = 0; j < 10; ++j) {
-                const int dy = y - cornersY[j] - one.top;
-                if (dy < 0 || dy >= one.height()) continue;
-                const int l = rowSpans_[static_cast<std::size_t>(dy) * 2];
-                const int r = rowSpans_[static_cast<std::size_t>(dy) * 2 + 1];
+                const int dy = y - c.y[j] - top;
+                if (dy < 0 || dy >= n) continue;
+                const int l = grid_.lr[static_cast<std::size_t>(dy) * 2];
+                const int r = grid_.lr[static_cast<std::size_t>(dy) * 2 + 1];
                 if (l >= r) continue;
-                for (int i = 0; i < 10; ++i) spanRow_.push_back({cornersX[i] + l, cornersX[i] + r});
+                for (int i = 0; i < 10; ++i) spanRow_.push_back({c.x[i] + l, c.x[i] + r});
             }
             std::sort(spanRow_.begin(), spanRow_.end());
             xsRow_.clear();
@@ -625,6 +691,7 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
     if (step <= 0) {
         drawn_.clear();
         copied_.clear();
+        gridDrawn_.lr.clear();
         return;
     }
     const Rect place = Rect::fromSize(at.x, at.y, W, H);
@@ -646,7 +713,23 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
         Touch(bounds.translated(at.x, at.y).intersected(place), surface);
         return;
     }
+    if (style == 78 && continues) {
+        GridTriangleOf(grid_, W, H, p);
+        CopyGridNew(surface, media, at);
+        if (grid_.rows() > 0) {
+            // The bounds of the union: the first and the last corner's triangle.
+            const GridCorners c(W, H);
+            const Rect& one = grid_.bounds;
+            Touch(Rect{one.left + c.x[0], one.top + c.y[0], one.right + c.x[9], one.bottom + c.y[9]}
+                      .translated(at.x, at.y)
+                      .intersected(place),
+                  surface);
+        }
+        std::swap(grid_, gridDrawn_);
+        return;
+    }
     BuildRegion(style, W, H, p);
+    if (style == 78) std::swap(grid_, gridDrawn_);
     Region& R = region_;
     R.offset(at.x, at.y);
     Touch(R.bounds().intersected(place), surface);

@@ -109,6 +109,16 @@ private:
     void RectsRegion(gfx::Region& out, int style, int w, int h, const TransitionProgress& p);
     void CopyNew(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, const gfx::Rect& r,
                  gfx::Rect& done);
+    // The triangle grid (78): one triangle, by rows, laid out over a 10 x 10
+    // grid of corners.
+    struct GridTriangle {
+        gfx::Rect bounds;      // of the triangle at the grid's first corner
+        std::vector<int> lr;   // left and right end of each row from bounds.top
+        int rows() const { return static_cast<int>(lr.size() / 2); }
+    };
+    void GridTriangleOf(GridTriangle& out, int w, int h, const TransitionProgress& p);
+    // Copies what grid_ covers and gridDrawn_ did not, triangle by triangle.
+    void CopyGridNew(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at);
 
     // The transition the last region frame belonged to, and what the frames
     // of that transition have copied so far (surface coordinates).
@@ -142,7 +152,9 @@ private:
     std::vector<gfx::Rect> copied_;
     std::vector<gfx::Point> points_;
     std::vector<int> counts_;
-    std::vector<int> rowSpans_;
+    // The grid's triangle of this frame, and of the last frame drawn.
+    GridTriangle grid_;
+    GridTriangle gridDrawn_;
     std::vector<std::pair<int, int>> spanRow_;
     std::vector<int> xsRow_;
 };

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
+
+#include "gfx/SpanCopy.h"
 
 namespace qv::gfx {
 
@@ -29,39 +30,6 @@ void appendJoined(std::vector<int>& out, std::span<const int> xs) {
             out.push_back(l);
             out.push_back(r);
         }
-    }
-}
-
-// Copies n pixels (n > 0). Blinds and ragged edges are made of spans of a
-// few to a few dozen pixels, hundreds to a row, where a library call for
-// each costs more than its copy. A span of up to 32 pixels is moved in two
-// blocks of a fixed size instead, one from each end; where they overlap in
-// the middle both write the same pixels. The narrowest come first: blinds
-// are made of five-pixel teeth.
-template <int N>
-inline void copyBlock(Pixel* d, const Pixel* s) {
-    __builtin_memcpy(d, s, N * sizeof(Pixel));
-}
-
-inline void copySpan(Pixel* d, const Pixel* s, int n) {
-    if (n <= 8) {
-        if (n >= 4) {
-            copyBlock<4>(d, s);
-            copyBlock<4>(d + n - 4, s + n - 4);
-        } else if (n >= 2) {
-            copyBlock<2>(d, s);
-            copyBlock<2>(d + n - 2, s + n - 2);
-        } else {
-            d[0] = s[0];
-        }
-    } else if (n <= 16) {
-        copyBlock<8>(d, s);
-        copyBlock<8>(d + n - 8, s + n - 8);
-    } else if (n <= 32) {
-        copyBlock<16>(d, s);
-        copyBlock<16>(d + n - 16, s + n - 16);
-    } else {
-        std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(Pixel));
     }
 }
 

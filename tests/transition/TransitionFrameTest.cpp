@@ -129,21 +129,28 @@ TEST(TransitionFrames, EveryStyleStaysInPlaceAndEndsWithTheWholePicture) {
 
 // A frame drawn over the surface the previous frame left copies only what is
 // new; after every step the surface must be exactly what a full frame gives.
-// The two renderers draw the same random jitter from equal generators.
+// The two renderers draw the same random jitter from equal generators. The
+// picture lies inside the surface, or hangs over its top-left or
+// bottom-right edges.
 TEST(TransitionFrames, FramesOverTheKeptSurfaceEqualFullFrames) {
     const Size sizes[] = {{97, 61}, {40, 75}};
+    const Point places[] = {{11, 7}, {-13, -9}, {45, 33}};
     for (int style = 19; style <= kMaxTransitionStyle; ++style) {
         for (Size sz : sizes) {
-            Scene full = makeScene(sz.width, sz.height);
-            Scene kept = makeScene(sz.width, sz.height);
-            Random rngFull(style), rngKept(style);
-            TransitionRenderer rFull(rngFull), rKept(rngKept);
-            const int steps = TransitionStepCount(style, sz.width, sz.height);
-            for (int step = 0; step <= steps + 1; ++step) {
-                rFull.DrawFrame(full.surface, full.media, full.at, style, steps, step);
-                rKept.DrawFrame(kept.surface, kept.media, kept.at, style, steps, step, true);
-                ASSERT_EQ(kept.surface, full.surface) << "style " << style << " step " << step;
-                ASSERT_EQ(rKept.Dirty(), rFull.Dirty()) << "style " << style;
+            for (Point at : places) {
+                Scene full = makeScene(sz.width, sz.height);
+                Scene kept = makeScene(sz.width, sz.height);
+                full.at = kept.at = at;
+                Random rngFull(style), rngKept(style);
+                TransitionRenderer rFull(rngFull), rKept(rngKept);
+                const int steps = TransitionStepCount(style, sz.width, sz.height);
+                for (int step = 0; step <= steps + 1; ++step) {
+                    rFull.DrawFrame(full.surface, full.media, full.at, style, steps, step);
+                    rKept.DrawFrame(kept.surface, kept.media, kept.at, style, steps, step, true);
+                    ASSERT_EQ(kept.surface, full.surface)
+                        << "style " << style << " step " << step << " at " << at.x << ',' << at.y;
+                    ASSERT_EQ(rKept.Dirty(), rFull.Dirty()) << "style " << style;
+                }
             }
         }
     }
