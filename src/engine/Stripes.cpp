@@ -51,6 +51,23 @@ void PushJoined(std::vector<int>& xs, int l, int r) {
     }
 }
 
+// out := the spans a covers and b does not (both sorted and disjoint).
+void SpanDiff(std::vector<int>& out, const std::vector<int>& a, const std::vector<int>& b) {
+    out.clear();
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < a.size(); i += 2) {
+        int l = a[i];
+        const int r = a[i + 1];
+        while (j < b.size() && b[j + 1] <= l) j += 2;
+        // Cut out every span of b that starts inside [l, r).
+        for (std::size_t k = j; k < b.size() && b[k] < r; k += 2) {
+            if (b[k] > l) PushJoined(out, l, b[k]);
+            l = std::max(l, b[k + 1]);
+        }
+        PushJoined(out, l, r);
+    }
+}
+
 }  // namespace
 
 void StripeCombs(std::vector<Comb>& out, int w, int h, int px, int py, int kH, int kV, int snap) {
@@ -77,6 +94,7 @@ void CombRegionBuilder::rowSpans(std::vector<int>& xs, std::span<const Comb> com
 
 void CombRegionBuilder::build(gfx::Region& out, std::span<const Comb> a, std::span<const Comb> b, bool intersect) {
     out.clear();
+    bands_.clear();
     kindCount_ = 0;
     // The rows where any comb starts or stops crossing: teeth edges, and the
     // stretch the turned combs cover.
@@ -126,6 +144,41 @@ void CombRegionBuilder::build(gfx::Region& out, std::span<const Comb> a, std::sp
             }
         }
         out.appendBand(y0, y1, kinds_[kind].second);
+        bands_.push_back({y0, y1, kind});
+    }
+}
+
+void CombRegionBuilder::buildDiff(gfx::Region& out, const CombRegionBuilder& before) {
+    out.clear();
+    pairCount_ = 0;
+    const std::vector<KindBand>& old = before.bands_;
+    std::size_t j = 0;
+    for (const KindBand& band : bands_) {
+        const std::vector<int>& now = kinds_[band.kind].second;
+        int y = band.top;
+        while (y < band.bottom) {
+            while (j < old.size() && old[j].bottom <= y) ++j;
+            if (j == old.size() || old[j].top >= band.bottom) {
+                out.appendBand(y, band.bottom, now);
+                break;
+            }
+            if (old[j].top > y) {
+                out.appendBand(y, old[j].top, now);
+                y = old[j].top;
+            }
+            const int y1 = std::min(band.bottom, old[j].bottom);
+            std::size_t k = 0;
+            while (k < pairCount_ && (pairs_[k].now != band.kind || pairs_[k].before != old[j].kind)) ++k;
+            if (k == pairCount_) {
+                if (pairs_.size() <= pairCount_) pairs_.emplace_back();
+                KindPair& pair = pairs_[pairCount_++];
+                pair.now = band.kind;
+                pair.before = old[j].kind;
+                SpanDiff(pair.xs, now, before.kinds_[old[j].kind].second);
+            }
+            out.appendBand(y, y1, pairs_[k].xs);
+            y = y1;
+        }
     }
 }
 

@@ -33,12 +33,34 @@ public:
     void buildAnd(gfx::Region& out, std::span<const Comb> a, std::span<const Comb> b) {
         build(out, a, b, true);
     }
+    // out := the region this builder built last minus the one `before` built
+    // last (all of it when `before` has built nothing since forget()). Both
+    // are made of a few kinds of rows, so the difference of each pair of
+    // kinds that meet is worked out once.
+    void buildDiff(gfx::Region& out, const CombRegionBuilder& before);
+    // Forgets the last region built, as if it were empty.
+    void forget() { bands_.clear(); }
 
 private:
     void build(gfx::Region& out, std::span<const Comb> a, std::span<const Comb> b, bool intersect);
     // The spans (x pairs, sorted, disjoint, not touching) of a row that the
     // combs flagged in `active` cover.
     void rowSpans(std::vector<int>& xs, std::span<const Comb> combs, unsigned active);
+
+    // The rows of the last region built, before equal neighbours were
+    // merged: [top, bottom) holds the spans of kinds_[kind].
+    struct KindBand {
+        int top = 0, bottom = 0;
+        std::size_t kind = 0;
+    };
+    std::vector<KindBand> bands_;
+    // Differences by pair of kinds (this builder's, before's) in buildDiff.
+    struct KindPair {
+        std::size_t now = 0, before = 0;
+        std::vector<int> xs;
+    };
+    std::vector<KindPair> pairs_;
+    std::size_t pairCount_ = 0;
 
     std::vector<int> ys_;
     std::vector<std::pair<int, int>> pieces_;

@@ -692,6 +692,7 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
         drawn_.clear();
         copied_.clear();
         gridDrawn_.lr.clear();
+        combDrawn_.forget();
         return;
     }
     const Rect place = Rect::fromSize(at.x, at.y, W, H);
@@ -729,16 +730,23 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
         return;
     }
     BuildRegion(style, W, H, p);
-    if (style == 78) std::swap(grid_, gridDrawn_);
     Region& R = region_;
     R.offset(at.x, at.y);
     Touch(R.bounds().intersected(place), surface);
-    if (continues) {
+    if (continues && style == 60) {
+        // The crossed blinds' rows are of a few kinds, in this frame and in
+        // the last: their difference comes kind by kind.
+        combRegion_.buildDiff(fresh_, combDrawn_);
+        fresh_.offset(at.x, at.y);
+        gfx::blitThroughRegion(surface, media, at.x, at.y, fresh_);
+    } else if (continues) {
         Region::combine(fresh_, R, drawn_, RegionOp::Diff);
         gfx::blitThroughRegion(surface, media, at.x, at.y, fresh_);
     } else {
         gfx::blitThroughRegion(surface, media, at.x, at.y, R);
     }
+    if (style == 78) std::swap(grid_, gridDrawn_);
+    if (style == 60) std::swap(combRegion_, combDrawn_);
     // All of this frame's region is on the surface now. Keeping only it as
     // what was drawn, rather than its union with the earlier frames', can
     // make a later frame copy some pixels again but never miss one, and most

@@ -144,6 +144,8 @@ private:
     std::vector<Comb> combsA_;
     std::vector<Comb> combsB_;
     CombRegionBuilder combRegion_;
+    // The builder of the last crossed-blinds frame drawn (60).
+    CombRegionBuilder combDrawn_;
     RaggedRegionBuilder ragged_;
     // rects_ of a ragged edge: its row strips, then from here its column strips.
     std::size_t jaggedRows_ = 0;
