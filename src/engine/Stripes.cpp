@@ -1,6 +1,7 @@
 #include "engine/Stripes.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace qv::engine {
 
@@ -77,17 +78,19 @@ void StripeCombs(std::vector<Comb>& out, int w, int h, int px, int py, int kH, i
 }
 
 void CombRegionBuilder::rowSpans(std::vector<int>& xs, std::span<const Comb> combs, unsigned active) {
+    // Each comb's pieces come in order, so the combs are merged, not sorted.
     pieces_.clear();
     for (std::size_t i = 0; i < combs.size(); ++i) {
         if (!(active & (1u << i))) continue;
         const Comb& c = combs[i];
-        if (!c.turned) {
-            pieces_.emplace_back(c.a0, c.a1);
-            continue;
-        }
-        for (int t = 0; t < c.teeth; ++t) pieces_.emplace_back(c.offset + 10 * t, c.offset + 10 * t + 5);
+        comb_.clear();
+        if (!c.turned) comb_.emplace_back(c.a0, c.a1);
+        else
+            for (int t = 0; t < c.teeth; ++t) comb_.emplace_back(c.offset + 10 * t, c.offset + 10 * t + 5);
+        merged_.clear();
+        std::merge(pieces_.begin(), pieces_.end(), comb_.begin(), comb_.end(), std::back_inserter(merged_));
+        pieces_.swap(merged_);
     }
-    std::sort(pieces_.begin(), pieces_.end());
     xs.clear();
     for (const auto& [l, r] : pieces_) PushJoined(xs, l, r);
 }
@@ -98,21 +101,25 @@ void CombRegionBuilder::build(gfx::Region& out, std::span<const Comb> a, std::sp
     kindCount_ = 0;
     // The rows where any comb starts or stops crossing: teeth edges, and the
     // stretch the turned combs cover.
+    // Each comb's edges come in order; merged comb by comb.
     ys_.clear();
     for (std::span<const Comb> combs : {a, b}) {
         for (const Comb& c : combs) {
+            edges_.clear();
             if (c.turned) {
-                ys_.push_back(c.a0);
-                ys_.push_back(c.a1);
-                continue;
+                edges_.push_back(c.a0);
+                edges_.push_back(c.a1);
+            } else {
+                for (int t = 0; t < c.teeth; ++t) {
+                    edges_.push_back(c.offset + 10 * t);
+                    edges_.push_back(c.offset + 10 * t + 5);
+                }
             }
-            for (int t = 0; t < c.teeth; ++t) {
-                ys_.push_back(c.offset + 10 * t);
-                ys_.push_back(c.offset + 10 * t + 5);
-            }
+            mergedYs_.clear();
+            std::merge(ys_.begin(), ys_.end(), edges_.begin(), edges_.end(), std::back_inserter(mergedYs_));
+            ys_.swap(mergedYs_);
         }
     }
-    std::sort(ys_.begin(), ys_.end());
     ys_.erase(std::unique(ys_.begin(), ys_.end()), ys_.end());
     for (std::size_t k = 0; k + 1 < ys_.size(); ++k) {
         const int y0 = ys_[k], y1 = ys_[k + 1];

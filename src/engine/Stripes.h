@@ -62,8 +62,8 @@ private:
     std::vector<KindPair> pairs_;
     std::size_t pairCount_ = 0;
 
-    std::vector<int> ys_;
-    std::vector<std::pair<int, int>> pieces_;
+    std::vector<int> ys_, edges_, mergedYs_;
+    std::vector<std::pair<int, int>> pieces_, comb_, merged_;
     std::vector<int> xa_, xb_;
     // The spans of each kind of row met so far in this region.
     std::vector<std::pair<unsigned, std::vector<int>>> kinds_;
