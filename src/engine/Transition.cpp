@@ -52,12 +52,31 @@ void TransitionRenderer::Touch(const Rect& r, const Bitmap& surface) {
     dirty_ = dirty_.united(r.intersected(surface.rect()));
 }
 
-void TransitionRenderer::CopyColumn(Bitmap& surface, const Bitmap& media, Point at, int c, int r0, int r1) {
-    if (c < 0 || c >= media.width()) return;
-    const Rect src = Rect{c, r0, c + 1, r1}.intersected(media.rect());
-    if (src.isEmpty()) return;
-    surface.blit(media, src, at.x + src.left, at.y + src.top);
-    Touch(src.translated(at.x, at.y), surface);
+// A column touches a new line, and a new page, on every row: two columns
+// copied in one pass down the rows took about half the time of the same two
+// copied one after the other, and a plain store per row less than a library
+// copy of one pixel.
+void TransitionRenderer::CopyColumns(Bitmap& surface, const Bitmap& media, Point at, int r0, int r1, int c1,
+                                     int c2) {
+    const Rect rows = Rect{0, r0, media.width(), r1}.intersected(media.rect());
+    if (rows.isEmpty()) return;
+    int cols[2];
+    int n = 0;
+    for (const int c : {c1, c2}) {
+        if (c < 0 || c >= media.width()) continue;
+        Touch(Rect{c, rows.top, c + 1, rows.bottom}.translated(at.x, at.y), surface);
+        if (at.x + c >= 0 && at.x + c < surface.width()) cols[n++] = at.x + c;
+    }
+    const int y0 = std::max(rows.top, -at.y), y1 = std::min(rows.bottom, surface.height() - at.y);
+    if (n == 0 || y0 >= y1) return;
+    // Destination columns; the source column is at.x to the left.
+    const int a = cols[0], b = n == 2 ? cols[1] : cols[0];
+    for (int y = y0; y < y1; ++y) {
+        Pixel* d = surface.row(y + at.y);
+        const Pixel* s = media.row(y);
+        d[a] = s[a - at.x];
+        d[b] = s[b - at.x];
+    }
 }
 
 void TransitionRenderer::CopyRow(Bitmap& surface, const Bitmap& media, Point at, int r, int c0, int c1) {
@@ -234,7 +253,7 @@ void TransitionRenderer::FoldBand(Bitmap& surface, const Bitmap& media, Point at
     default: return;
     }
     auto drawLine = [&] {
-        if (leftRight) CopyColumn(surface, media, at, line, 0, H);
+        if (leftRight) CopyColumns(surface, media, at, 0, H, line);
         else CopyRow(surface, media, at, line, 0, W);
     };
     switch (style) {
@@ -631,17 +650,15 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
     const TransitionProgress p = ComputeTransitionProgress(W, H, step, stepCount);
     const int vx = p.vx, vy = p.vy;
     switch (style) {
-    case 1: CopyColumn(surface, media, at, vx, 0, H); return;
-    case 2: CopyColumn(surface, media, at, W - vx, 0, H); return;
+    case 1: CopyColumns(surface, media, at, 0, H, vx); return;
+    case 2: CopyColumns(surface, media, at, 0, H, W - vx); return;
     case 3: CopyRow(surface, media, at, vy, 0, W); return;
     case 4: CopyRow(surface, media, at, H - vy, 0, W); return;
     case 5:
-        CopyColumn(surface, media, at, vx / 2, 0, H);
-        CopyColumn(surface, media, at, W - vx / 2, 0, H);
+        CopyColumns(surface, media, at, 0, H, vx / 2, W - vx / 2);
         return;
     case 6:
-        CopyColumn(surface, media, at, (W - vx) / 2, 0, H);
-        CopyColumn(surface, media, at, (W + vx) / 2, 0, H);
+        CopyColumns(surface, media, at, 0, H, (W - vx) / 2, (W + vx) / 2);
         return;
     case 7:
         CopyRow(surface, media, at, vy / 2, 0, W);
@@ -653,7 +670,7 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
         return;
     case 9:
         // Odd columns come in from the left, even ones from the right.
-        CopyColumn(surface, media, at, (vx & 1) ? vx : (W % 2 == 0 ? W - vx : W - vx - 1), 0, H);
+        CopyColumns(surface, media, at, 0, H, (vx & 1) ? vx : (W % 2 == 0 ? W - vx : W - vx - 1));
         return;
     case 10:
         CopyRow(surface, media, at, (vy & 1) ? vy : (H % 2 == 0 ? H - vy : H - vy - 1), 0, W);
@@ -665,19 +682,19 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
         FoldBand(surface, media, at, style, p);
         return;
     case 15:
-        CopyColumn(surface, media, at, vx, 0, vy);
+        CopyColumns(surface, media, at, 0, vy, vx);
         CopyRow(surface, media, at, vy, 0, vx + 1);
         return;
     case 16:
-        CopyColumn(surface, media, at, W - vx, 0, vy);
+        CopyColumns(surface, media, at, 0, vy, W - vx);
         CopyRow(surface, media, at, vy, W - vx, W);
         return;
     case 17:
-        CopyColumn(surface, media, at, vx, H - vy, H);
+        CopyColumns(surface, media, at, H - vy, H, vx);
         CopyRow(surface, media, at, H - vy, 0, vx);
         return;
     case 18:
-        CopyColumn(surface, media, at, W - vx, H - vy, H);
+        CopyColumns(surface, media, at, H - vy, H, W - vx);
         CopyRow(surface, media, at, H - vy, W - vx, W);
         return;
     default:

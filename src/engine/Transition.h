@@ -75,7 +75,10 @@ public:
     const std::vector<gfx::Rect>& JaggedRects(int w, int h, int px, int py, int kH, int kV);
 
 private:
-    void CopyColumn(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int c, int r0, int r1);
+    // Rows [r0, r1) of picture columns c1 and c2 (either may lie outside
+    // the picture; -1 for none).
+    void CopyColumns(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int r0, int r1, int c1,
+                     int c2 = -1);
     void CopyRow(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int r, int c0, int c1);
     // The fold band of styles 11 to 14 and the line of the step.
     void FoldBand(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style,
