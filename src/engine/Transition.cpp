@@ -113,11 +113,62 @@ constexpr std::array<int, 21> kFold12 = [] {
     return a;
 }();
 
+// How a row of such a band is copied: groups of four destination columns
+// that show four neighbouring source columns in reverse order (most of a
+// mirrored band) are moved as one block turned round, the rest pixel by
+// pixel. A row of scalar stores was bound by the stores themselves.
+template <std::size_t N>
+struct GatherPlan {
+    struct Block {
+        int dst = 0, src = 0;  // dst .. dst + 3 show src + 3 .. src
+    };
+    std::array<Block, N> blocks{};
+    std::size_t blockCount = 0;
+    std::array<int, N> singles{};
+    std::size_t singleCount = 0;
+};
+
+template <std::size_t N>
+constexpr GatherPlan<N> PlanGather(const std::array<int, N>& off) {
+    GatherPlan<N> plan;
+    auto reversed = [&](std::size_t j) {
+        for (std::size_t k = 1; k < 4; ++k)
+            if (off[j + k] != off[j] - static_cast<int>(k)) return false;
+        return off[j] >= 3;
+    };
+    std::size_t covered = 0;  // columns before this one are written
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i < covered) continue;
+        // A block starting here, or as little before as will do (it then
+        // writes some columns twice, with the same pixels).
+        bool found = false;
+        for (std::size_t back = 0; back < 4 && back <= i && !found; ++back) {
+            const std::size_t j = i - back;
+            if (j + 4 > N || !reversed(j)) continue;
+            plan.blocks[plan.blockCount++] = {static_cast<int>(j), off[j] - 3};
+            covered = j + 4;
+            found = true;
+        }
+        if (!found) plan.singles[plan.singleCount++] = static_cast<int>(i);
+    }
+    return plan;
+}
+
+// Four pixels turned round: d[0..3] = s[3], s[2], s[1], s[0].
+inline void CopyTurned4(Pixel* d, const Pixel* s) {
+    using V4 = Pixel __attribute__((vector_size(16)));
+    V4 v;
+    __builtin_memcpy(&v, s, sizeof v);
+    const V4 t = {v[3], v[2], v[1], v[0]};
+    __builtin_memcpy(d, &t, sizeof t);
+}
+
 // Rows [y0, y1) of a band whose every row copies the same source columns
 // from the row of the picture at the same height: with the columns known
 // when compiling, each row is a run of plain loads and stores.
 template <const auto& Off>
 void GatherRows(Bitmap& dst, const Bitmap& src, int dstLeft, int srcLeft, int y0, int y1, int sy) {
+    static constexpr auto kPlan = PlanGather(Off);
     for (int y = y0; y < y1; ++y) {
         if (y + kPrefetchRows < y1) {
             const Pixel* sa = src.row(y + sy + kPrefetchRows) + srcLeft;
@@ -130,7 +181,15 @@ void GatherRows(Bitmap& dst, const Bitmap& src, int dstLeft, int srcLeft, int y0
         const Pixel* s = src.row(y + sy) + srcLeft;
         Pixel* d = dst.row(y) + dstLeft;
 #pragma GCC unroll 32
-        for (std::size_t i = 0; i < Off.size(); ++i) d[i] = s[Off[i]];
+        for (std::size_t i = 0; i < kPlan.blockCount; ++i) {
+            const auto& b = kPlan.blocks[i];
+            CopyTurned4(d + b.dst, s + b.src);
+        }
+#pragma GCC unroll 32
+        for (std::size_t i = 0; i < kPlan.singleCount; ++i) {
+            const int x = kPlan.singles[i];
+            d[x] = s[Off[static_cast<std::size_t>(x)]];
+        }
     }
 }
 
