@@ -37,6 +37,10 @@ struct Edge {
     int xt, yt;  // upper end
     int xb, yb;  // lower end (yb > yt)
     int dir;     // +1 when the polygon runs downward along it
+    // While the edge crosses the rows: the first pixel at or right of the
+    // crossing in the current row, x = ceil(num / den), kept with its
+    // remainder x * den - num in [0, den); each row adds 2 dx to num.
+    std::int64_t x = 0, rem = 0, den = 1, stepX = 0, stepRem = 0;
 };
 
 }  // namespace
@@ -168,7 +172,20 @@ void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> 
     for (int y = edges.front().yt; y < yMax; ++y) {
         // Rows are sampled through the pixel centres (y + 0.5); an edge covers
         // rows [yt, yb).
-        while (next < edges.size() && edges[next].yt <= y) active.push_back(static_cast<int>(next++));
+        while (next < edges.size() && edges[next].yt <= y) {
+            // First pixel whose centre lies at or right of the crossing:
+            // ceil(xc - 0.5) with xc = xt + (y + 0.5 - yt) dx / dy, stepped
+            // from row to row without a division.
+            Edge& e = edges[next];
+            const std::int64_t dy = e.yb - e.yt, dx = e.xb - e.xt;
+            const std::int64_t num = 2 * static_cast<std::int64_t>(e.xt) * dy + (2 * static_cast<std::int64_t>(y - e.yt) + 1) * dx - dy;
+            e.den = 2 * dy;
+            e.x = ceilDiv(num, e.den);
+            e.rem = e.x * e.den - num;
+            e.stepX = floorDiv(2 * dx, e.den);
+            e.stepRem = 2 * dx - e.stepX * e.den;
+            active.push_back(static_cast<int>(next++));
+        }
         std::erase_if(active, [&](int i) { return edges[static_cast<std::size_t>(i)].yb <= y; });
         if (active.empty()) {
             if (next < edges.size()) y = edges[next].yt - 1;
@@ -176,12 +193,14 @@ void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> 
         }
         hits.clear();
         for (int i : active) {
-            const Edge& e = edges[static_cast<std::size_t>(i)];
-            const std::int64_t dy = e.yb - e.yt, dx = e.xb - e.xt;
-            // First pixel whose centre lies at or right of the crossing:
-            // ceil(xc - 0.5) with xc = xt + (y + 0.5 - yt) dx / dy.
-            const std::int64_t num = 2 * static_cast<std::int64_t>(e.xt) * dy + (2 * static_cast<std::int64_t>(y - e.yt) + 1) * dx - dy;
-            hits.emplace_back(static_cast<int>(ceilDiv(num, 2 * dy)), e.dir);
+            Edge& e = edges[static_cast<std::size_t>(i)];
+            hits.emplace_back(static_cast<int>(e.x), e.dir);
+            e.x += e.stepX;
+            e.rem -= e.stepRem;
+            if (e.rem < 0) {
+                ++e.x;
+                e.rem += e.den;
+            }
         }
         std::sort(hits.begin(), hits.end());
         row.clear();
