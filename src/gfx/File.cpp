@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -107,6 +111,17 @@ std::int64_t File::size() {
 }
 
 bool File::atEnd() const { return f_ && std::feof(f_) && !std::ferror(f_); }
+
+void File::preallocate(std::int64_t size) {
+#ifdef __linux__
+    // fallocate itself, not posix_fallocate: where the file system cannot
+    // reserve room, the latter writes the whole length once, which would
+    // double the work this is meant to save.
+    if (f_ && size > 0) (void)::fallocate(fileno(f_), 0, 0, static_cast<off_t>(size));
+#else
+    (void)size;
+#endif
+}
 
 bool File::close() {
     if (!f_) return !failed_;

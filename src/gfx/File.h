@@ -50,6 +50,12 @@ public:
     std::int64_t size();
     // True once a read has met the end of the file.
     bool atEnd() const;
+    // Tells the file system that a file about to be written will hold size
+    // bytes, so that it sets the room aside at once instead of write by
+    // write. Only a hint: where the system cannot (or on Windows), nothing
+    // happens. The file's length becomes size, so the caller must write
+    // all of it or remove the file.
+    void preallocate(std::int64_t size);
 
     // Flushes and closes; false when any write or the flush failed, so a
     // full disk is never reported as a saved file.

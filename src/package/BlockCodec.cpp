@@ -184,6 +184,12 @@ Status PackageReader::inflateBlockToFile(BlockRef ref, File& out) {
         return inflateBlock(ref, [&](std::span<const std::uint8_t> piece) { return write(piece.data(), piece.size()); });
     }
 
+    // The whole length is set aside first: the file system then hands out
+    // no room during the writes, which made the writer's time swing several
+    // times over between identical runs. A failed extraction removes the
+    // file, so the reserved length is never left behind.
+    out.preallocate(static_cast<std::int64_t>(*length));
+
     // Large blocks: a second thread writes while the next piece inflates.
     // Three buffers go round: one being filled, one being written, one spare.
     std::mutex m;

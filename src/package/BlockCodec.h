@@ -78,7 +78,8 @@ public:
 
     // Inflates the block into the file out; large blocks are written by a second
     // thread while the next piece inflates. Memory stays a few megabytes
-    // whatever the block's size. On failure out holds a partial result.
+    // whatever the block's size. On failure out holds a partial result (for a
+    // large block, padded to the length it claimed): remove it.
     Status inflateBlockToFile(BlockRef ref, File& out);
 
     // Inflation also stops at its next piece once *flag holds (besides
