@@ -13,8 +13,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/MediaService.h"
 #include "engine/qt/TrPicWidget.h"
+#include "media/MediaService.h"
 #include "media/qt/QtPictureDecoder.h"
 #include "media/qt/QtTextService.h"
 
@@ -79,7 +79,7 @@ private:
     gfx::Rect display_{0, 0, W, H};
 };
 
-class BenchTimer : public engine::TMediaTimer {
+class BenchTimer : public media::TMediaTimer {
 public:
     void SetInterval(int ms) override { interval_ = ms; }
     int Interval() const override { return interval_; }
@@ -90,14 +90,14 @@ private:
     int interval_ = 100;
 };
 
-class BenchMediaService : public engine::TMediaService {
+class BenchMediaService : public media::TMediaService {
 public:
     std::unique_ptr<media::MediaPlayer> CreatePlayer() override {
         auto p = std::make_unique<BenchPlayer>();
         player = p.get();
         return p;
     }
-    std::unique_ptr<engine::TMediaTimer> CreateTimer() override { return std::make_unique<BenchTimer>(); }
+    std::unique_ptr<media::TMediaTimer> CreateTimer() override { return std::make_unique<BenchTimer>(); }
     std::int64_t TickCount() const override { return 0; }
     BenchPlayer* player = nullptr;
 };

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/TextService.h"
 #include "engine/TrPic.h"
 #include "engine/TrPicHost.h"
+#include "media/TextService.h"
 
 using namespace qv;
 using namespace qv::engine;
@@ -27,7 +27,7 @@ constexpr std::size_t kMaxLineLength = 64;
 // Glyphs as wide as half the box height: a larger font asks for longer lines.
 int boxHeight(const gfx::Font& f) { return static_cast<int>(std::llabs(std::int64_t{f.height}) / 64); }
 
-class BoxTextService : public TTextService {
+class BoxTextService : public media::TTextService {
 public:
     gfx::Size TextExtent(const gfx::Font& f, const std::string& text) override {
         const int h = boxHeight(f);

@@ -41,9 +41,11 @@ class MediaPlayer;
 namespace qv::gfx {
 class Bitmap;
 }
-namespace qv::engine {
+namespace qv::media {
 class TTextService;
 class TMediaService;
+}
+namespace qv::engine {
 class TCustomTrPic;
 }
 namespace qv::engine::qt {
@@ -348,8 +350,8 @@ private:
     engine::qt::TTrPicWidget* preview_ = nullptr;
     std::vector<QToolBar*> bars_;  // tbrMedias, and its second row if any
     TMediaPanelPolicy policy_;
-    std::unique_ptr<engine::TTextService> textService_;
-    std::unique_ptr<engine::TMediaService> mediaService_;
+    std::unique_ptr<media::TTextService> textService_;
+    std::unique_ptr<media::TMediaService> mediaService_;
     std::unique_ptr<media::MediaPlayer> mdaPlay;
     int loading_ = 0;  // editors are being filled by code
     struct QuietList;

@@ -29,6 +29,12 @@
 #include "gfx/Color.h"
 #include "gfx/Font.h"
 #include "gfx/Geometry.h"
+#include "media/Cursor.h"
+
+namespace qv::media {
+class TTextService;
+class TMediaService;
+}  // namespace qv::media
 
 namespace qv::engine {
 
@@ -59,9 +65,9 @@ enum class TThreadPriority : std::uint8_t {
     tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical
 };
 
-enum class TCursor : std::uint8_t {
-    crDefault, crDrag, crSizeNWSE, crSizeNESW, crSizeWE, crSizeNS, crHourGlass
-};
+// The cursor shapes belong to the media layer, whose service shows them; the
+// control's panels and handles speak of them by this name.
+using media::TCursor;
 
 using TNotifyEvent = std::function<void(TSender sender)>;
 using TAdjustPicEvent = std::function<void(TSender sender, int src)>;
@@ -88,9 +94,6 @@ struct TChildPanel {
     // What the panel shows, at Bounds' size; empty: the panel is filled with Color.
     gfx::Bitmap Image;
 };
-
-class TTextService;
-class TMediaService;
 
 class TCustomTrPic {
 public:
@@ -288,8 +291,8 @@ public:
 
     // ---- captions, movies and mouse editing ----------------------------------
     // Host services for caption text and movies; not owned, set before use.
-    void SetTextService(TTextService* s) { TextService_ = s; }
-    void SetMediaService(TMediaService* s) { MediaService_ = s; }
+    void SetTextService(media::TTextService* s) { TextService_ = s; }
+    void SetMediaService(media::TMediaService* s) { MediaService_ = s; }
     // The movie host window: Image holds the movie and the shape's frame.
     const TChildPanel& HostPanel() const { return HostPanel_; }
     int MediaKind() const { return MediaKind_; }
@@ -550,8 +553,8 @@ protected:
     TCursor Cursor_ = TCursor::crDefault;
 
     // captions and movies
-    TTextService* TextService_ = nullptr;
-    TMediaService* MediaService_ = nullptr;
+    media::TTextService* TextService_ = nullptr;
+    media::TMediaService* MediaService_ = nullptr;
     struct TMediaState;  // TrPicMedia.cpp
     std::shared_ptr<TMediaState> Media_;
     TChildPanel HostPanel_;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/Dispatcher.h"
-#include "engine/TextService.h"
 #include "engine/TrPic.h"
 #include "gfx/MathUtil.h"
 #include "gfx/Resample.h"
+#include "media/TextService.h"
 
 namespace qv::engine {
 

@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/MediaService.h"
 #include "engine/TrPic.h"
 #include "gfx/Region.h"
 #include "gfx/Resample.h"
 #include "media/FlashSize.h"
+#include "media/MediaService.h"
 
 namespace qv::engine {
+
+using media::TFlashMovie;
+using media::TMediaService;
+using media::TMediaTimer;
 
 struct TCustomTrPic::TMediaState {
     std::unique_ptr<TMediaTimer> ProgressTimer;

@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/MediaService.h"
-#include "engine/TextService.h"
 #include "engine/TrPic.h"
+#include "media/MediaService.h"
+#include "media/TextService.h"
 
 namespace qv::engine::testing {
 
@@ -23,7 +23,7 @@ public:
 
 // Every character is a 6 x 10 cell; its glyph is the block (1..5, 2..9)
 // of the cell in the font colour. A font of height -20 doubles the cell.
-class FakeTextService : public TTextService {
+class FakeTextService : public media::TTextService {
 public:
     static int scale(const gfx::Font& f) { return f.height == -20 ? 2 : 1; }
     gfx::Size TextExtent(const gfx::Font& f, const std::string& text) override {
@@ -43,7 +43,7 @@ public:
     std::vector<TColor> colours;
 };
 
-class FakeTimer : public TMediaTimer {
+class FakeTimer : public media::TMediaTimer {
 public:
     void SetInterval(int ms) override { interval = ms; }
     int Interval() const override { return interval; }
@@ -118,7 +118,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class FakeFlash : public TFlashMovie {
+class FakeFlash : public media::TFlashMovie {
 public:
     void SetMovie(const std::string& f) override { movie = f; }
     void SetLoop(bool l) override { loop = l; }
@@ -141,7 +141,7 @@ public:
     gfx::Bitmap frame;
 };
 
-class FakeMediaService : public TMediaService {
+class FakeMediaService : public media::TMediaService {
 public:
     std::unique_ptr<media::MediaPlayer> CreatePlayer() override {
         auto p = std::make_unique<FakePlayer>();
@@ -149,12 +149,12 @@ public:
         player = p.get();
         return p;
     }
-    std::unique_ptr<TMediaTimer> CreateTimer() override {
+    std::unique_ptr<media::TMediaTimer> CreateTimer() override {
         auto t = std::make_unique<FakeTimer>();
         timer = t.get();
         return t;
     }
-    std::unique_ptr<TFlashMovie> CreateFlashMovie() override {
+    std::unique_ptr<media::TFlashMovie> CreateFlashMovie() override {
         if (!flashAvailable) return nullptr;
         auto f = std::make_unique<FakeFlash>();
         flash = f.get();

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "engine/TextService.h"
 #include "engine/qt/TrPicWidget.h"
+#include "media/TextService.h"
 
 namespace qv::engine::qt {
 namespace {
@@ -104,7 +104,7 @@ TEST(TrPicWidget, ClickReachesTheControlsEvent) {
 
 // Text as blocks of 8 x 12 pixels a letter: enough to give the caption window
 // a size without a font engine.
-class BlockText : public TTextService {
+class BlockText : public media::TTextService {
 public:
     gfx::Size TextExtent(const gfx::Font&, const std::string& text) override {
         return {static_cast<int>(text.size()) * 8, 12};

@@ -1,8 +1,7 @@
 #pragma once
-// The Windows GUI plumbing shared by the Windows programs: windows whose
-// messages go to a std::function, the thread's message pump with the
-// application-wide input filter, the hand-off dispatcher, and the window
-// that shows a TTrPic with GDI.
+// The transition control on Windows: the hand-off dispatcher of the GUI
+// thread and the window that shows a TTrPic with GDI, on the message windows
+// and pump of win32/MessageWindow.h.
 #include <windows.h>
 
 #include <functional>
@@ -10,39 +9,9 @@
 
 #include "engine/Dispatcher.h"
 #include "engine/TrPic.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::engine::win32 {
-
-using MessageHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
-
-// Registers (once) a window class whose procedure calls the handler given to
-// createWindow; messages before the handler is attached go to DefWindowProc.
-HWND createWindow(DWORD exStyle, DWORD style, int x, int y, int w, int h, HWND parent, const wchar_t* title,
-                  MessageHandler handler, HMENU menuOrId = nullptr);
-// Replaces the handler of a window made by createWindow.
-void setHandler(HWND hwnd, MessageHandler handler);
-
-// A message-only window for notifications (timers, MCI, wake-ups).
-class MessageWindow {
-public:
-    explicit MessageWindow(MessageHandler handler);
-    ~MessageWindow();
-    MessageWindow(const MessageWindow&) = delete;
-    MessageWindow& operator=(const MessageWindow&) = delete;
-    HWND hwnd() const { return hwnd_; }
-
-private:
-    HWND hwnd_ = nullptr;
-};
-
-// Every message is shown to the filter before it is dispatched; a filter that
-// returns true has consumed it. The saver's exit rules watch input here.
-void SetMessageFilter(std::function<bool(const MSG&)> filter);
-// Runs the messages pending now. False once WM_QUIT was seen (it is posted
-// again, so that the outer loop ends too).
-bool PumpPending();
-// The message loop; returns the WM_QUIT code.
-int RunMessageLoop();
 
 // Hand-offs from worker threads arrive as a posted message to a
 // message-only window of the GUI thread.
@@ -57,7 +26,7 @@ protected:
     void Posted() override;
 
 private:
-    std::unique_ptr<MessageWindow> window_;
+    std::unique_ptr<qv::win32::MessageWindow> window_;
     bool installed_ = false;
 };
 

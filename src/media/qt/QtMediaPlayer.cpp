@@ -16,7 +16,6 @@
 #include <QVideoSink>
 #include <chrono>
 
-#include "engine/TrPic.h"
 #include "media/qt/QtPictureDecoder.h"
 
 namespace qv::media::qt {
@@ -297,12 +296,12 @@ void QtMediaTimer::SetEnabled(bool enabled) {
 bool QtMediaTimer::Enabled() const { return timer_->isActive(); }
 
 std::unique_ptr<MediaPlayer> QtMediaService::CreatePlayer() { return std::make_unique<QtMediaPlayer>(); }
-std::unique_ptr<engine::TMediaTimer> QtMediaService::CreateTimer() { return std::make_unique<QtMediaTimer>(); }
+std::unique_ptr<TMediaTimer> QtMediaService::CreateTimer() { return std::make_unique<QtMediaTimer>(); }
 void QtMediaService::ProcessMessages() { QCoreApplication::processEvents(); }
 
-void QtMediaService::SetScreenCursor(engine::TCursor cursor) {
+void QtMediaService::SetScreenCursor(TCursor cursor) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    if (cursor == engine::TCursor::crHourGlass) {
+    if (cursor == TCursor::crHourGlass) {
         if (!overrideCursor_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         overrideCursor_ = true;
     } else if (overrideCursor_) {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/MediaService.h"
 #include "media/MediaPlayer.h"
+#include "media/MediaService.h"
 
 class QMediaPlayer;
 class QAudioOutput;
@@ -84,7 +84,7 @@ private:
     bool pendingNotify_ = false;
 };
 
-class QtMediaTimer final : public engine::TMediaTimer {
+class QtMediaTimer final : public TMediaTimer {
 public:
     QtMediaTimer();
     ~QtMediaTimer() override;
@@ -98,12 +98,12 @@ private:
 };
 
 // Players, timers and the event loop of a Qt program for the control.
-class QtMediaService final : public engine::TMediaService {
+class QtMediaService final : public TMediaService {
 public:
     std::unique_ptr<MediaPlayer> CreatePlayer() override;
-    std::unique_ptr<engine::TMediaTimer> CreateTimer() override;
+    std::unique_ptr<TMediaTimer> CreateTimer() override;
     void ProcessMessages() override;
-    void SetScreenCursor(engine::TCursor cursor) override;
+    void SetScreenCursor(TCursor cursor) override;
     std::int64_t TickCount() const override;
 
 private:

@@ -2,7 +2,7 @@
 // Caption text through Qt: fonts by face name, height and style (fontconfig
 // resolves "Arial" to Liberation Sans), drawn with QPainter straight into the
 // bitmap. Needs a QGuiApplication.
-#include "engine/TextService.h"
+#include "media/TextService.h"
 
 class QFont;
 
@@ -12,7 +12,7 @@ namespace qv::media::qt {
 // character height in pixels, a positive one the cell height.
 QFont toQFont(const gfx::Font& font);
 
-class QtTextService final : public engine::TTextService {
+class QtTextService final : public TTextService {
 public:
     gfx::Size TextExtent(const gfx::Font& font, const std::string& text) override;
     void TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& font, const std::string& text) override;

@@ -17,15 +17,15 @@
 #include <chrono>
 #include <cwctype>
 
-#include "engine/win32/Win32Window.h"
 #include "media/ChoosingPlayer.h"
 #include "media/win32/SoundPlayer.h"
 #include "media/win32/Win32Media.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::media::win32 {
 namespace {
 
-using engine::win32::MessageWindow;
+using qv::win32::MessageWindow;
 
 // Extensions that hold sound only; clips with pictures are not played here.
 const wchar_t* deviceTypeFor(const std::string& extension) {
@@ -130,7 +130,7 @@ private:
     bool open_ = false;
 };
 
-class Win32MediaTimer final : public engine::TMediaTimer {
+class Win32MediaTimer final : public TMediaTimer {
 public:
     Win32MediaTimer()
         : window_([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -182,8 +182,8 @@ std::unique_ptr<MediaPlayer> Win32MediaService::CreatePlayer() {
     player->add(std::make_unique<MciMediaPlayer>());
     return player;
 }
-std::unique_ptr<engine::TMediaTimer> Win32MediaService::CreateTimer() { return std::make_unique<Win32MediaTimer>(); }
-void Win32MediaService::ProcessMessages() { engine::win32::PumpPending(); }
+std::unique_ptr<TMediaTimer> Win32MediaService::CreateTimer() { return std::make_unique<Win32MediaTimer>(); }
+void Win32MediaService::ProcessMessages() { qv::win32::PumpPending(); }
 std::int64_t Win32MediaService::TickCount() const {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

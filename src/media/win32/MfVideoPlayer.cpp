@@ -22,17 +22,17 @@
 #include <thread>
 #include <vector>
 
-#include "engine/win32/Win32Window.h"
 #include "gfx/Resample.h"
 #include "gfx/Yuv.h"
 #include "media/win32/ClipSound.h"
 #include "media/win32/Win32Media.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::media::win32 {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-using engine::win32::MessageWindow;
+using qv::win32::MessageWindow;
 
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT kClockMs = 10;
@@ -288,7 +288,7 @@ private:
         // Once the program quits, its messages are left for the outer loop.
         bool pumping = true;
         while (pumping && MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
-            pumping = engine::win32::PumpPending();
+            pumping = qv::win32::PumpPending();
         opener.join();
         CloseHandle(done);
         opening_ = false;

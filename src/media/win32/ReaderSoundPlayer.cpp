@@ -19,14 +19,14 @@
 #include <array>
 #include <vector>
 
-#include "engine/win32/Win32Window.h"
 #include "media/win32/SoundPlayer.h"
 #include "media/win32/Win32Media.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::media::win32 {
 namespace {
 
-using engine::win32::MessageWindow;
+using qv::win32::MessageWindow;
 
 constexpr UINT kEndAtOnce = WM_APP + 18;
 constexpr std::int64_t kTicksPerMs = 10000;  // Media Foundation counts 100 ns

@@ -9,11 +9,11 @@
 #include <span>
 #include <string>
 
-#include "engine/MediaService.h"
-#include "engine/TextService.h"
 #include "gfx/Bitmap.h"
 #include "gfx/Result.h"
+#include "media/MediaService.h"
 #include "media/PictureLoader.h"
+#include "media/TextService.h"
 
 namespace qv::media::win32 {
 
@@ -31,7 +31,7 @@ Result<gfx::Bitmap> decodeWithWic(std::span<const std::uint8_t> bytes, const Pic
 
 // Captions may be drawn on a worker thread while the GUI thread measures:
 // the one device context is used by one thread at a time.
-class GdiTextService final : public engine::TTextService {
+class GdiTextService final : public TTextService {
 public:
     GdiTextService();
     ~GdiTextService() override;
@@ -64,10 +64,10 @@ std::unique_ptr<MediaPlayer> createReaderSoundPlayer();
 // (and what has no picture) through Media Foundation into the wave device,
 // or MCI when that fails; a file none opens fails to open, and the slideshow
 // or the playlist skips it.
-class Win32MediaService final : public engine::TMediaService {
+class Win32MediaService final : public TMediaService {
 public:
     std::unique_ptr<MediaPlayer> CreatePlayer() override;
-    std::unique_ptr<engine::TMediaTimer> CreateTimer() override;
+    std::unique_ptr<TMediaTimer> CreateTimer() override;
     void ProcessMessages() override;
     std::int64_t TickCount() const override;
 };

@@ -3,15 +3,15 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "engine/win32/Win32Window.h"
 #include "media/win32/Win32Media.h"
 #include "project/IniFile.h"
 #include "project/Prompt.h"
 #include "template/PackageAccess.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::tmpl::win32 {
 
-using engine::win32::createWindow;
+using qv::win32::createWindow;
 using media::win32::widen;
 
 namespace {
@@ -217,7 +217,7 @@ TConfigFrm::TConfigFrm(PackageAccess& package, fs::path configFile, Prompt& prom
 
 TConfigFrm::~TConfigFrm() {
     if (IsWindow(hwnd_)) {
-        engine::win32::setHandler(hwnd_, nullptr);
+        qv::win32::setHandler(hwnd_, nullptr);
         DestroyWindow(hwnd_);
     }
     if (font_) DeleteObject(font_);
@@ -408,7 +408,7 @@ TInstallFrm::TInstallFrm(fs::path program, fs::path installDir, Prompt& prompt, 
 
 TInstallFrm::~TInstallFrm() {
     if (IsWindow(hwnd_)) {
-        engine::win32::setHandler(hwnd_, nullptr);
+        qv::win32::setHandler(hwnd_, nullptr);
         DestroyWindow(hwnd_);
     }
     if (font_) DeleteObject(font_);

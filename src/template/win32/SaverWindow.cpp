@@ -7,6 +7,7 @@
 #include "template/RuntimeMode.h"
 #include "template/win32/StartupTrace.h"
 #include "template/win32/Win32Runtime.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::tmpl::win32 {
 
@@ -79,7 +80,7 @@ SaverWindow::SaverWindow(const SaverOptions& options)
         style |= WS_MAXIMIZE;
     }
     const std::wstring title = media::win32::widen("Template");
-    hwnd_ = engine::win32::createWindow(exStyle, style, x, y, w, h, parent, title.c_str(),
+    hwnd_ = qv::win32::createWindow(exStyle, style, x, y, w, h, parent, title.c_str(),
                                         [this](HWND hw, UINT msg, WPARAM wp, LPARAM lp) {
                                             return handle(hw, msg, wp, lp);
                                         });
@@ -135,7 +136,7 @@ SaverWindow::SaverWindow(const SaverOptions& options)
 }
 
 SaverWindow::~SaverWindow() {
-    engine::win32::SetMessageFilter(nullptr);
+    qv::win32::SetMessageFilter(nullptr);
     if (player_ && !player_->closed()) player_->formClose();
     player_.reset();
     if (view_) {
@@ -146,7 +147,7 @@ SaverWindow::~SaverWindow() {
     }
     view_.reset();
     if (hwnd_) {
-        engine::win32::setHandler(hwnd_, nullptr);
+        qv::win32::setHandler(hwnd_, nullptr);
         DestroyWindow(hwnd_);
     }
 }
@@ -165,10 +166,10 @@ void SaverWindow::start() {
     traceStartup("shown");
     // Input is watched from the start: loading lets messages run, and an
     // exit asked for meanwhile stops it.
-    engine::win32::SetMessageFilter([this](const MSG& m) { return filter(m); });
+    qv::win32::SetMessageFilter([this](const MSG& m) { return filter(m); });
     player_->formShow();
     traceStartup("loaded");
-    if (player_->closed()) engine::win32::SetMessageFilter(nullptr);
+    if (player_->closed()) qv::win32::SetMessageFilter(nullptr);
 }
 
 // Every input message of the thread passes here before dispatch: the exit
@@ -235,7 +236,7 @@ LRESULT SaverWindow::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void SaverWindow::processEvents() { engine::win32::PumpPending(); }
+void SaverWindow::processEvents() { qv::win32::PumpPending(); }
 
 std::int64_t SaverWindow::tickMs() {
     using namespace std::chrono;
@@ -250,7 +251,7 @@ void SaverWindow::showCursor(bool show) {
 void SaverWindow::closeForm() {
     if (closing_) return;
     closing_ = true;
-    engine::win32::SetMessageFilter(nullptr);
+    qv::win32::SetMessageFilter(nullptr);
     KillTimer(hwnd_, kSlideTimerId);
     KillTimer(hwnd_, kParentWatchId);
     timerOn_ = false;

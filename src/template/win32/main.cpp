@@ -22,6 +22,7 @@
 #include "template/win32/SaverWindow.h"
 #include "template/win32/StartupTrace.h"
 #include "template/win32/Win32Runtime.h"
+#include "win32/MessageWindow.h"
 
 using namespace qv::tmpl;
 using namespace qv::tmpl::win32;
@@ -54,7 +55,7 @@ int runSlideshow(const LaunchRequest& req, const qv::fs::path& program,
     window.start();
     if (window.player().failed()) return 1;
     if (window.player().closed()) return 0;
-    return qv::engine::win32::RunMessageLoop();
+    return qv::win32::RunMessageLoop();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Text drawing for the caption window, provided by the host (the Qt backend
-// in src/media/qt; a fake in tests). Fonts are chosen by face name, height
+// Text drawing for the caption window, provided by the platform (the backends
+// in src/media/qt and src/media/win32; a fake in tests). Fonts are chosen by face name, height
 // and style as the project files store them.
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "gfx/Font.h"
 #include "gfx/Geometry.h"
 
-namespace qv::engine {
+namespace qv::media {
 
 class TTextService {
 public:
@@ -21,4 +21,4 @@ public:
                          const std::string& text) = 0;
 };
 
-}  // namespace qv::engine
+}  // namespace qv::media

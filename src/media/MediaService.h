@@ -1,17 +1,17 @@
 #pragma once
-// What the control needs from the host to play video clips and Flash movies:
-// players, a GUI timer, the event loop and the cursor. The Qt backend in
-// src/media/qt provides them; tests use fakes.
+// What the transition control needs from the platform to play video clips and
+// Flash movies: players, a GUI timer, the event loop and the cursor. The
+// backends in src/media/qt and src/media/win32 provide them without knowing
+// the control; tests use fakes.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "media/Cursor.h"
 #include "media/MediaPlayer.h"
 
-namespace qv::engine {
-
-enum class TCursor : std::uint8_t;
+namespace qv::media {
 
 // A timer on the GUI thread.
 class TMediaTimer {
@@ -47,7 +47,7 @@ public:
 class TMediaService {
 public:
     virtual ~TMediaService() = default;
-    virtual std::unique_ptr<media::MediaPlayer> CreatePlayer() = 0;
+    virtual std::unique_ptr<MediaPlayer> CreatePlayer() = 0;
     virtual std::unique_ptr<TMediaTimer> CreateTimer() = 0;
     // A Flash player, or nullptr where none exists (then Flash media cannot be
     // prepared and hosts treat the movie as one that cannot be shown).
@@ -60,4 +60,4 @@ public:
     virtual std::int64_t TickCount() const = 0;
 };
 
-}  // namespace qv::engine
+}  // namespace qv::media
