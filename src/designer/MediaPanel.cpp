@@ -74,6 +74,12 @@ public:
     void select(const QItemSelection& selection, SelectionFlags command) override {
         if (!veto_()) QItemSelectionModel::select(selection, command);
     }
+    // The list outlives the one who asked for the veto: the panel's QWidget
+    // base deletes the tree after the panel itself is gone, and the tree
+    // clears its selection on the way out. Nothing may be asked by then.
+    void disarm() {
+        veto_ = [] { return false; };
+    }
 
 private:
     std::function<bool()> veto_;
@@ -211,8 +217,9 @@ TMediaPanel::TMediaPanel(DesignerContext& ctx, engine::qt::TTrPicWidget* preview
     lstPicture->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstPicture->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstPicture->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    lstPicture->setSelectionModel(new TVetoSelectionModel(
-        lstPicture->model(), [this] { return preview_ && preview_->trPic().Showing(); }, lstPicture));
+    vetoModel_ = new TVetoSelectionModel(
+        lstPicture->model(), [this] { return preview_ && preview_->trPic().Showing(); }, lstPicture);
+    lstPicture->setSelectionModel(vetoModel_);
     lstPicture->installEventFilter(this);
     v->addWidget(lstPicture, 1);
 
@@ -237,7 +244,10 @@ TMediaPanel::TMediaPanel(DesignerContext& ctx, engine::qt::TTrPicWidget* preview
     if (preview) attachPreview(preview);
 }
 
-TMediaPanel::~TMediaPanel() { detachPreview(); }
+TMediaPanel::~TMediaPanel() {
+    detachPreview();
+    static_cast<TVetoSelectionModel*>(vetoModel_)->disarm();
+}
 
 void TMediaPanel::attachPreview(engine::qt::TTrPicWidget* preview) {
     detachPreview();

@@ -25,6 +25,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QItemSelectionModel;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
@@ -356,6 +357,8 @@ private:
     int loading_ = 0;  // editors are being filled by code
     struct QuietList;
     int listQuiet_ = 0;
+    // lstPicture's selection model, which refuses changes under a transition.
+    QItemSelectionModel* vetoModel_ = nullptr;
 };
 
 }  // namespace qv::designer
