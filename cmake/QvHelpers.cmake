@@ -16,20 +16,56 @@ if(QV_SANITIZE)
   target_link_options(qv_options INTERFACE -fsanitize=${QV_SANITIZE})
 endif()
 
-# qv_portable_library(name [DEPS libs...]): a static library of every .cpp in
-# the current folder (not its subfolders), public include root src/.
+# qv_export_headers(target [ONLY headers...] [EXCEPT headers...]): gives the
+# target an include root of its own that holds the headers of its folder and
+# nothing else, so that `#include "engine/TrPic.h"` compiles only where the
+# library is linked. The root is made at configure time in the build folder:
+# include/<target>/<folder below src>/ with a link to each header directly in
+# the target's source folder (not in its subfolders, which are other
+# libraries: engine/qt is qv_engine_qt's). ONLY and EXCEPT pick headers by
+# name. Libraries export the root to those that link them; programs keep it.
+function(qv_export_headers target)
+  cmake_parse_arguments(ARG "" "" "ONLY;EXCEPT" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  # Made afresh, so that a header deleted from the sources is gone here too.
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${folder})
+  if(ARG_ONLY)
+    list(TRANSFORM ARG_ONLY PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE headers)
+  else()
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  foreach(header ${headers})
+    get_filename_component(name ${header} NAME)
+    if(NOT name IN_LIST ARG_EXCEPT)
+      file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
+    endif()
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  elseif(type STREQUAL "EXECUTABLE")
+    target_include_directories(${target} PRIVATE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# qv_portable_library(name [DEPS libs...] [EXCEPT headers...]): a static
+# library of every .cpp in the current folder (not its subfolders) that
+# exports the folder's headers (qv_export_headers).
 function(qv_portable_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCEPT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE qv_options)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+  qv_export_headers(${name} EXCEPT ${ARG_EXCEPT})
 endfunction()
 
 # Adds a backend folder when it has a build file of its own.
