@@ -502,30 +502,28 @@ void TMainFrm::closeEvent(QCloseEvent* e) {
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched != imgBack) return QWidget::eventFilter(watched, event);
-    auto* me = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (me->button() != Qt::LeftButton) break;
-            // The window manager moves the window when there is one;
-            // otherwise the window follows the pointer itself.
-            if (windowHandle() && windowHandle()->startSystemMove()) return true;
-            dragging_ = true;
-            dragOffset_ = me->globalPosition().toPoint() - frameGeometry().topLeft();
-            return true;
-        case QEvent::MouseMove:
-            if (dragging_) {
-                move(me->globalPosition().toPoint() - dragOffset_);
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            if (dragging_ && me->button() == Qt::LeftButton) {
-                dragging_ = false;
-                return true;
-            }
-            break;
-        default:
-            break;
+    // Every event of the skin passes here (paints, enters, hovers): only
+    // the three mouse events are mouse events.
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* me = static_cast<const QMouseEvent*>(event);
+    const QPoint at = me->globalPosition().toPoint();
+    if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        // The window manager moves the window when there is one;
+        // otherwise the window follows the pointer itself.
+        if (windowHandle() && windowHandle()->startSystemMove()) return true;
+        dragging_ = true;
+        dragOffset_ = at - frameGeometry().topLeft();
+        return true;
+    }
+    if (type == QEvent::MouseMove && dragging_) {
+        move(at - dragOffset_);
+        return true;
+    }
+    if (type == QEvent::MouseButtonRelease && dragging_ && me->button() == Qt::LeftButton) {
+        dragging_ = false;
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
