@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "designer/DefaultPictures.h"
+#include "designer/Named.h"
 #include "template/Installer.h"
 #include "template/XScreensaverList.h"
 #include "qtcommon/UserFolders.h"
@@ -65,76 +66,77 @@ TOutputPage::TOutputPage(DesignerContext& ctx, QWidget* parent) : TWizardPage(ct
     startProgram = [](const fs::path& program) { return QProcess::startDetached(qpath(program), {}); };
 
     auto* root = new QVBoxLayout(this);
-    Label23 = new QLabel(QStringLiteral("Create the screen saver as..."));
-    Label23->setObjectName(QStringLiteral("Label23"));
+    buildNameRow(root);
+    buildKindRows(root);
+    buildTargetRow(root);
+    buildStatus(root);
+    connect(radCreateAsStandard, &QRadioButton::clicked, this, [this] { radCreateAsStandardClick(); });
+    connect(radCreateAsSelfInstallation, &QRadioButton::clicked, this, [this] { radCreateAsSelfInstallationClick(); });
+    connect(btnSaveOutputFile, &QToolButton::clicked, this, [this] { btnSaveOutputFileClick(); });
+    connect(btnCreate, &QPushButton::clicked, this, [this] { btnCreateClick(); });
+    showStart();
+}
+
+void TOutputPage::buildNameRow(QVBoxLayout* root) {
+    Label23 = named(new QLabel(QStringLiteral("Create the screen saver as...")), "Label23");
     root->addWidget(Label23);
     auto* nameRow = new QHBoxLayout;
-    cbxOutputSSName = new TOutputNameBox;
-    cbxOutputSSName->setObjectName(QStringLiteral("cbxOutputSSName"));
+    cbxOutputSSName = named(new TOutputNameBox, "cbxOutputSSName");
     cbxOutputSSName->setEditable(true);
     cbxOutputSSName->setInsertPolicy(QComboBox::NoInsert);
     cbxOutputSSName->onDropDown = [this] { cbxOutputSSNameDropDown(); };
-    btnSaveOutputFile = new QToolButton;
-    btnSaveOutputFile->setObjectName(QStringLiteral("btnSaveOutputFile"));
+    btnSaveOutputFile = named(new QToolButton, "btnSaveOutputFile");
     btnSaveOutputFile->setText(QStringLiteral("..."));
     btnSaveOutputFile->setToolTip(QStringLiteral("Create the screen saver as ..."));
     nameRow->addWidget(cbxOutputSSName, 1);
     nameRow->addWidget(btnSaveOutputFile);
     root->addLayout(nameRow);
+}
 
+void TOutputPage::buildKindRows(QVBoxLayout* root) {
     auto* kinds = new QGridLayout;
-    radCreateAsStandard = new QRadioButton(QStringLiteral("Standard (.scr)"));
-    radCreateAsStandard->setObjectName(QStringLiteral("radCreateAsStandard"));
-    radCreateAsSelfInstallation = new QRadioButton(QStringLiteral("Self Installation (.exe)"));
-    radCreateAsSelfInstallation->setObjectName(QStringLiteral("radCreateAsSelfInstallation"));
-    chkSetSSDefault = new QCheckBox(QStringLiteral("Set it as your default screen saver."));
-    chkSetSSDefault->setObjectName(QStringLiteral("chkSetSSDefault"));
-    chkTestSelfInstallation = new QCheckBox(QStringLiteral("Test run. "));
-    chkTestSelfInstallation->setObjectName(QStringLiteral("chkTestSelfInstallation"));
+    radCreateAsStandard = named(new QRadioButton(QStringLiteral("Standard (.scr)")), "radCreateAsStandard");
+    radCreateAsSelfInstallation =
+        named(new QRadioButton(QStringLiteral("Self Installation (.exe)")), "radCreateAsSelfInstallation");
+    chkSetSSDefault = named(new QCheckBox(QStringLiteral("Set it as your default screen saver.")), "chkSetSSDefault");
+    chkTestSelfInstallation = named(new QCheckBox(QStringLiteral("Test run. ")), "chkTestSelfInstallation");
     kinds->addWidget(radCreateAsStandard, 0, 0);
     kinds->addWidget(chkSetSSDefault, 0, 1);
     kinds->addWidget(radCreateAsSelfInstallation, 1, 0);
     kinds->addWidget(chkTestSelfInstallation, 1, 1);
     root->addLayout(kinds);
+}
 
+void TOutputPage::buildTargetRow(QVBoxLayout* root) {
     auto* targetRow = new QHBoxLayout;
     targetRow->addWidget(new QLabel(QStringLiteral("Build for:")));
-    cbxTargetPlatform = new QComboBox;
-    cbxTargetPlatform->setObjectName(QStringLiteral("cbxTargetPlatform"));
+    cbxTargetPlatform = named(new QComboBox, "cbxTargetPlatform");
     cbxTargetPlatform->addItem(QStringLiteral("Linux"), static_cast<int>(package::BuildTarget::Linux));
     cbxTargetPlatform->addItem(QStringLiteral("Windows"), static_cast<int>(package::BuildTarget::Windows));
     targetRow->addWidget(cbxTargetPlatform);
     targetRow->addStretch();
     root->addLayout(targetRow);
+}
 
-    btnCreate = new QPushButton(QStringLiteral("&Create"));
-    btnCreate->setObjectName(QStringLiteral("btnCreate"));
+void TOutputPage::buildStatus(QVBoxLayout* root) {
+    btnCreate = named(new QPushButton(QStringLiteral("&Create")), "btnCreate");
     auto* createRow = new QHBoxLayout;
     createRow->addStretch();
     createRow->addWidget(btnCreate);
     root->addLayout(createRow);
-    prgAllFile = new QProgressBar;
-    prgAllFile->setObjectName(QStringLiteral("prgAllFile"));
+    prgAllFile = named(new QProgressBar, "prgAllFile");
     prgAllFile->setValue(0);
     root->addWidget(prgAllFile);
-    labAllFiles = new QLabel(QString::fromLatin1(kReady));
-    labAllFiles->setObjectName(QStringLiteral("labAllFiles"));
+    labAllFiles = named(new QLabel(QString::fromLatin1(kReady)), "labAllFiles");
     root->addWidget(labAllFiles);
     auto* panel = new QFrame;
     panel->setFrameShape(QFrame::StyledPanel);
     auto* panelLayout = new QVBoxLayout(panel);
-    labAddedFilesInfo = new QLabel;
-    labAddedFilesInfo->setObjectName(QStringLiteral("labAddedFilesInfo"));
+    labAddedFilesInfo = named(new QLabel, "labAddedFilesInfo");
     labAddedFilesInfo->setMinimumHeight(40);
     panelLayout->addWidget(labAddedFilesInfo);
     root->addWidget(panel);
     root->addStretch();
-
-    connect(radCreateAsStandard, &QRadioButton::clicked, this, [this] { radCreateAsStandardClick(); });
-    connect(radCreateAsSelfInstallation, &QRadioButton::clicked, this, [this] { radCreateAsSelfInstallationClick(); });
-    connect(btnSaveOutputFile, &QToolButton::clicked, this, [this] { btnSaveOutputFileClick(); });
-    connect(btnCreate, &QPushButton::clicked, this, [this] { btnCreateClick(); });
-    enterPage();
 }
 
 package::InstallKind TOutputPage::kind() const {
@@ -150,7 +152,9 @@ fs::path TOutputPage::outputPath() const {
     return package::outputPathForKind(cbxOutputSSName->currentText().toStdString(), kind());
 }
 
-void TOutputPage::enterPage() {
+void TOutputPage::enterPage() { showStart(); }
+
+void TOutputPage::showStart() {
     const std::string& project = ctx_.doc.Config.ProjectFile;
     cbxOutputSSName->setCurrentText(
         project.empty() ? QString() : qpath(package::outputPathForKind(project, package::InstallKind::Standard)));

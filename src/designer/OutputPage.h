@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qv::designer {
 
@@ -70,6 +71,12 @@ public:
     QLabel* Label23 = nullptr;
 
 private:
+    void buildNameRow(QVBoxLayout* root);
+    void buildKindRows(QVBoxLayout* root);
+    void buildTargetRow(QVBoxLayout* root);
+    void buildStatus(QVBoxLayout* root);
+    // The output name from the project, the standard kind, the status reset.
+    void showStart();
     void kindChanged();
     // The output path from the box with the kind's extension.
     std::filesystem::path outputPath() const;

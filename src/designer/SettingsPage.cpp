@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "designer/DefaultPictures.h"
+#include "designer/Named.h"
 #include "designer/PreviewBoxFrm.h"
 #include "engine/qt/TrPicWidget.h"
 #include "media/PictureLoader.h"
@@ -55,83 +56,92 @@ TSettingsPage::TSettingsPage(DesignerContext& ctx, QWidget* parent) : TWizardPag
     bak_ = {toImage(defaults.banner), toImage(defaults.preview), toImage(defaults.splash)};
 
     auto* root = new QHBoxLayout(this);
-    tabSettings = new QTabWidget(this);
-    tabSettings->setObjectName(QStringLiteral("tabSettings"));
+    tabSettings = named(new QTabWidget(this), "tabSettings");
     root->addWidget(tabSettings, 1);
-
-    // General option.
-    pgeSettingsGeneral = new QWidget;
-    pgeSettingsGeneral->setObjectName(QStringLiteral("pgeSettingsGeneral"));
-    {
-        auto* l = new QGridLayout(pgeSettingsGeneral);
-        l->addWidget(new QLabel(QStringLiteral("Your Website URL:")), 0, 0);
-        edtYourURL = new QLineEdit;
-        btnTestURL = new QPushButton(QStringLiteral("&Test"));
-        l->addWidget(edtYourURL, 1, 0);
-        l->addWidget(btnTestURL, 1, 1);
-        l->addWidget(new QLabel(QStringLiteral("Readme File:")), 2, 0);
-        btnImportReadmeFile = new QPushButton(QStringLiteral("&Import..."));
-        l->addWidget(btnImportReadmeFile, 2, 1);
-        memReadmeFile = new QPlainTextEdit;
-        memReadmeFile->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memReadmeFile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memReadmeFile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        l->addWidget(memReadmeFile, 3, 0, 1, 2);
-    }
-    // Internet banner.
-    pgeSettingsBanner = new QWidget;
-    pgeSettingsBanner->setObjectName(QStringLiteral("pgeSettingsBanner"));
-    {
-        auto* l = new QGridLayout(pgeSettingsBanner);
-        l->addWidget(new QLabel(QStringLiteral("Banner picture, the best size of the picture is 400*50 pixels.")), 0, 0, 1, 2);
-        edtBannerFile = new QLineEdit;
-        btnSelectBannerFile = new QPushButton(QStringLiteral("&Select"));
-        l->addWidget(edtBannerFile, 1, 0);
-        l->addWidget(btnSelectBannerFile, 1, 1);
-        imgBannerFile = pictureBox(400, 50, pgeSettingsBanner);
-        l->addWidget(imgBannerFile, 2, 0, 1, 2, Qt::AlignLeft);
-        l->addWidget(new QLabel(QStringLiteral("Banner Tips Text:")), 3, 0);
-        edtBannerTips = new QLineEdit;
-        l->addWidget(edtBannerTips, 4, 0, 1, 2);
-        l->addWidget(new QLabel(QStringLiteral("The banner link to website URL:")), 5, 0);
-        edtBannerURL = new QLineEdit;
-        btnTestBannerURL = new QPushButton(QStringLiteral("&Test"));
-        l->addWidget(edtBannerURL, 6, 0);
-        l->addWidget(btnTestBannerURL, 6, 1);
-        l->setRowStretch(7, 1);
-    }
-    // Desktop preview and splash screen: a picture in a monitor, a box and Select.
-    auto pictureSheet = [&](QWidget*& sheet, const char* name, const char* label, QLabel*& img, QLineEdit*& box,
-                            QPushButton*& select) {
-        sheet = new QWidget;
-        sheet->setObjectName(QString::fromLatin1(name));
-        auto* l = new QGridLayout(sheet);
-        auto* monitor = new QFrame;
-        monitor->setFixedSize(185 + 24, 133 + 24);
-        monitor->setStyleSheet(QStringLiteral("QFrame { background: #3a3a3a; border-radius: 6px; }"));
-        img = pictureBox(185, 133, monitor);
-        img->move(12, 12);
-        l->addWidget(monitor, 0, 0, 1, 2, Qt::AlignHCenter);
-        l->addWidget(new QLabel(QString::fromLatin1(label)), 1, 0, 1, 2);
-        box = new QLineEdit;
-        select = new QPushButton(QStringLiteral("&Select"));
-        l->addWidget(box, 2, 0);
-        l->addWidget(select, 2, 1);
-        l->setRowStretch(3, 1);
-    };
-    pictureSheet(pgeSettingsPreview, "pgeSettingsPreview", "Select a static desktop preview picture:",
-                 imgDesktopPreviewFile, edtDesktopPreviewFile, btnSelectDesktopPreviewFile);
-    pictureSheet(pgeSettingsSplash, "pgeSettingsSplash", "Select a splash screen picture:", imgSplashFile,
-                 edtSplashFile, btnSelectSplashFile);
-
+    pgeSettingsGeneral = buildGeneralSheet();
+    pgeSettingsBanner = buildBannerSheet();
+    pgeSettingsPreview = buildPictureSheet({"pgeSettingsPreview", "Select a static desktop preview picture:",
+                                            "imgDesktopPreviewFile", "edtDesktopPreviewFile",
+                                            "btnSelectDesktopPreviewFile"},
+                                           imgDesktopPreviewFile, edtDesktopPreviewFile, btnSelectDesktopPreviewFile);
+    pgeSettingsSplash = buildPictureSheet({"pgeSettingsSplash", "Select a splash screen picture:", "imgSplashFile",
+                                           "edtSplashFile", "btnSelectSplashFile"},
+                                          imgSplashFile, edtSplashFile, btnSelectSplashFile);
     tabSettings->addTab(pgeSettingsGeneral, QStringLiteral("General Option"));
     tabSettings->addTab(pgeSettingsBanner, QStringLiteral("Internet Banner"));
     tabSettings->addTab(pgeSettingsPreview, QStringLiteral("Desktop Preview"));
     tabSettings->addTab(pgeSettingsSplash, QStringLiteral("Splash Screen"));
+    root->addLayout(buildOptionColumn());
 
+    connectTexts();
+    connectButtons();
+    showProject();
+}
+
+QWidget* TSettingsPage::buildGeneralSheet() {
+    auto* sheet = named(new QWidget, "pgeSettingsGeneral");
+    auto* l = new QGridLayout(sheet);
+    l->addWidget(new QLabel(QStringLiteral("Your Website URL:")), 0, 0);
+    edtYourURL = named(new QLineEdit, "edtYourURL");
+    btnTestURL = named(new QPushButton(QStringLiteral("&Test")), "btnTestURL");
+    l->addWidget(edtYourURL, 1, 0);
+    l->addWidget(btnTestURL, 1, 1);
+    l->addWidget(new QLabel(QStringLiteral("Readme File:")), 2, 0);
+    btnImportReadmeFile = named(new QPushButton(QStringLiteral("&Import...")), "btnImportReadmeFile");
+    l->addWidget(btnImportReadmeFile, 2, 1);
+    memReadmeFile = named(new QPlainTextEdit, "memReadmeFile");
+    memReadmeFile->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memReadmeFile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memReadmeFile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    l->addWidget(memReadmeFile, 3, 0, 1, 2);
+    return sheet;
+}
+
+QWidget* TSettingsPage::buildBannerSheet() {
+    auto* sheet = named(new QWidget, "pgeSettingsBanner");
+    auto* l = new QGridLayout(sheet);
+    l->addWidget(new QLabel(QStringLiteral("Banner picture, the best size of the picture is 400*50 pixels.")), 0, 0, 1, 2);
+    edtBannerFile = named(new QLineEdit, "edtBannerFile");
+    btnSelectBannerFile = named(new QPushButton(QStringLiteral("&Select")), "btnSelectBannerFile");
+    l->addWidget(edtBannerFile, 1, 0);
+    l->addWidget(btnSelectBannerFile, 1, 1);
+    imgBannerFile = named(pictureBox(400, 50, sheet), "imgBannerFile");
+    l->addWidget(imgBannerFile, 2, 0, 1, 2, Qt::AlignLeft);
+    l->addWidget(new QLabel(QStringLiteral("Banner Tips Text:")), 3, 0);
+    edtBannerTips = named(new QLineEdit, "edtBannerTips");
+    l->addWidget(edtBannerTips, 4, 0, 1, 2);
+    l->addWidget(new QLabel(QStringLiteral("The banner link to website URL:")), 5, 0);
+    edtBannerURL = named(new QLineEdit, "edtBannerURL");
+    btnTestBannerURL = named(new QPushButton(QStringLiteral("&Test")), "btnTestBannerURL");
+    l->addWidget(edtBannerURL, 6, 0);
+    l->addWidget(btnTestBannerURL, 6, 1);
+    l->setRowStretch(7, 1);
+    return sheet;
+}
+
+QWidget* TSettingsPage::buildPictureSheet(const PictureSheetNames& names, QLabel*& img, QLineEdit*& box,
+                                          QPushButton*& select) {
+    // A picture in a monitor, a box and Select.
+    auto* sheet = named(new QWidget, names.sheet);
+    auto* l = new QGridLayout(sheet);
+    auto* monitor = new QFrame;
+    monitor->setFixedSize(185 + 24, 133 + 24);
+    monitor->setStyleSheet(QStringLiteral("QFrame { background: #3a3a3a; border-radius: 6px; }"));
+    img = named(pictureBox(185, 133, monitor), names.picture);
+    img->move(12, 12);
+    l->addWidget(monitor, 0, 0, 1, 2, Qt::AlignHCenter);
+    l->addWidget(new QLabel(QString::fromLatin1(names.label)), 1, 0, 1, 2);
+    box = named(new QLineEdit, names.box);
+    select = named(new QPushButton(QStringLiteral("&Select")), names.select);
+    l->addWidget(box, 2, 0);
+    l->addWidget(select, 2, 1);
+    l->setRowStretch(3, 1);
+    return sheet;
+}
+
+QGridLayout* TSettingsPage::buildOptionColumn() {
     // The right-hand column: a use switch and a tab button per option.
     auto* column = new QGridLayout;
-    root->addLayout(column);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     struct Row {
@@ -154,49 +164,29 @@ TSettingsPage::TSettingsPage(DesignerContext& ctx, QWidget* parent) : TWizardPag
     };
     int r = 0;
     for (const Row& row : rows) {
-        row.check = new QCheckBox;
-        row.check->setObjectName(QString::fromLatin1(row.checkName));
-        row.button = new QToolButton;
-        row.button->setObjectName(QString::fromLatin1(row.buttonName));
-        row.button->setText(QString::fromLatin1(row.caption));
-        row.button->setCheckable(true);
-        row.button->setAutoRaise(true);
-        row.button->setMinimumWidth(140);
-        group->addButton(row.button);
-        column->addWidget(row.check, r, 0);
-        column->addWidget(row.button, r, 1);
+        QCheckBox* check = row.check = named(new QCheckBox, row.checkName);
+        QToolButton* button = row.button = named(new QToolButton, row.buttonName);
+        button->setText(QString::fromLatin1(row.caption));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setMinimumWidth(140);
+        group->addButton(button);
+        column->addWidget(check, r, 0);
+        column->addWidget(button, r, 1);
         ++r;
-        auto field = row.field;
-        QCheckBox* check = row.check;
-        connect(check, &QCheckBox::clicked, this, [this, check, field] {
+        connect(check, &QCheckBox::clicked, this, [this, check, field = row.field] {
             ctx_.doc.Config.*field = check->isChecked();
             setModified();
         });
-        QToolButton* button = row.button;
         connect(button, &QToolButton::clicked, this, [this, button] { settingsButtonClick(button); });
     }
-    TransparentButton1 = new QPushButton(QStringLiteral("Preview Settings Dialog Box"));
-    TransparentButton1->setObjectName(QStringLiteral("TransparentButton1"));
+    TransparentButton1 = named(new QPushButton(QStringLiteral("Preview Settings Dialog Box")), "TransparentButton1");
     column->addWidget(TransparentButton1, r, 0, 1, 2);
     column->setRowStretch(r + 1, 1);
+    return column;
+}
 
-    edtYourURL->setObjectName(QStringLiteral("edtYourURL"));
-    btnTestURL->setObjectName(QStringLiteral("btnTestURL"));
-    btnImportReadmeFile->setObjectName(QStringLiteral("btnImportReadmeFile"));
-    memReadmeFile->setObjectName(QStringLiteral("memReadmeFile"));
-    edtBannerFile->setObjectName(QStringLiteral("edtBannerFile"));
-    btnSelectBannerFile->setObjectName(QStringLiteral("btnSelectBannerFile"));
-    imgBannerFile->setObjectName(QStringLiteral("imgBannerFile"));
-    edtBannerTips->setObjectName(QStringLiteral("edtBannerTips"));
-    edtBannerURL->setObjectName(QStringLiteral("edtBannerURL"));
-    btnTestBannerURL->setObjectName(QStringLiteral("btnTestBannerURL"));
-    imgDesktopPreviewFile->setObjectName(QStringLiteral("imgDesktopPreviewFile"));
-    edtDesktopPreviewFile->setObjectName(QStringLiteral("edtDesktopPreviewFile"));
-    btnSelectDesktopPreviewFile->setObjectName(QStringLiteral("btnSelectDesktopPreviewFile"));
-    imgSplashFile->setObjectName(QStringLiteral("imgSplashFile"));
-    edtSplashFile->setObjectName(QStringLiteral("edtSplashFile"));
-    btnSelectSplashFile->setObjectName(QStringLiteral("btnSelectSplashFile"));
-
+void TSettingsPage::connectTexts() {
     // Texts: every change goes to the record, a user's edit sets Modified.
     auto bindText = [this](QLineEdit* edit, std::string project::TSSConfig::*field) {
         connect(edit, &QLineEdit::textChanged, this,
@@ -210,11 +200,13 @@ TSettingsPage::TSettingsPage(DesignerContext& ctx, QWidget* parent) : TWizardPag
         ctx_.doc.Config.SettingsReadmeFile = crlfText(memReadmeFile->toPlainText());
         if (!filling_) setModified();
     });
-
     for (QLineEdit* box : {edtBannerFile, edtDesktopPreviewFile, edtSplashFile}) {
         box->setReadOnly(true);
         box->installEventFilter(this);
     }
+}
+
+void TSettingsPage::connectButtons() {
     connect(btnTestURL, &QPushButton::clicked, this,
             [this] { tmpl::qt::TConfigFrmLayout::openAddress(edtYourURL->text().toStdString()); });
     connect(btnTestBannerURL, &QPushButton::clicked, this,
@@ -224,8 +216,6 @@ TSettingsPage::TSettingsPage(DesignerContext& ctx, QWidget* parent) : TWizardPag
     connect(btnSelectDesktopPreviewFile, &QPushButton::clicked, this, [this] { btnSelectDesktopPreviewFileClick(); });
     connect(btnSelectSplashFile, &QPushButton::clicked, this, [this] { btnSelectSplashFileClick(); });
     connect(TransparentButton1, &QPushButton::clicked, this, [this] { TransparentButton1Click(); });
-
-    loadFromProject();
 }
 
 std::array<TSettingsPage::PictureOption, 3> TSettingsPage::pictureOptions() const {
@@ -263,7 +253,9 @@ void TSettingsPage::showPictureFile(const PictureOption& o) {
     showPicture(o, bak_[static_cast<std::size_t>(o.bak)]);
 }
 
-void TSettingsPage::loadFromProject() {
+void TSettingsPage::loadFromProject() { showProject(); }
+
+void TSettingsPage::showProject() {
     filling_ = true;
     const project::TSSConfig c = ctx_.doc.Config;  // the controls' handlers write back
     chkSettingsGeneral->setChecked(c.IsUseGeneral);

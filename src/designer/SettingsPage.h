@@ -8,6 +8,7 @@
 #include "designer/WizardPage.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -73,6 +74,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct PictureSheetNames {
+        const char* sheet;
+        const char* label;
+        const char* picture;
+        const char* box;
+        const char* select;
+    };
+    QWidget* buildGeneralSheet();
+    QWidget* buildBannerSheet();
+    QWidget* buildPictureSheet(const PictureSheetNames& names, QLabel*& img, QLineEdit*& box, QPushButton*& select);
+    QGridLayout* buildOptionColumn();
+    void connectTexts();
+    void connectButtons();
+    // The records on the controls (the constructor and every load).
+    void showProject();
+
     // One of the three picture options: its box, preview, field and PictureBak.
     struct PictureOption {
         QLineEdit* box;
@@ -92,7 +109,7 @@ private:
     void clearPicture(const PictureOption& o);
 
     std::array<QImage, 3> bak_;
-    bool filling_ = false;  // loadFromProject is writing the controls
+    bool filling_ = false;  // showProject is writing the controls
 };
 
 }  // namespace qv::designer

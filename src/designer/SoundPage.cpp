@@ -16,7 +16,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "designer/Named.h"
 #include "media/qt/QtMediaPlayer.h"
 
 namespace qv::designer {
@@ -35,33 +37,44 @@ TSoundPage::TSoundPage(DesignerContext& ctx, std::unique_ptr<media::MediaPlayer>
     : TWizardPage(ctx, QStringLiteral("pgeSound"), parent),
       mdaPlay(std::move(player)) {
     auto* root = new QVBoxLayout(this);
+    root->addLayout(buildToolBar());
+    root->addWidget(buildList(), 1);
+    root->addWidget(buildOptions());
+    timPlaySnd = named(new QTimer(this), "timPlaySnd");
+    timPlaySnd->setInterval(100);
+    connectList();
+    connectOptions();
+    showProject();
+}
+
+QHBoxLayout* TSoundPage::buildToolBar() {
     auto* tools = new QHBoxLayout;
-    auto tool = [&](QToolButton*& b, const char* name, const char* hint, QStyle::StandardPixmap icon) {
-        b = new QToolButton;
-        b->setObjectName(QString::fromLatin1(name));
+    auto tool = [&](const char* name, const char* hint, QStyle::StandardPixmap icon) {
+        auto* b = named(new QToolButton, name);
         b->setToolTip(QString::fromLatin1(hint));
         b->setIcon(style()->standardIcon(icon));
         b->setAutoRaise(true);
         tools->addWidget(b);
+        return b;
     };
-    tool(btnOpenSnd, "btnOpenSnd", "Add sound files", QStyle::SP_DialogOpenButton);
-    tool(btnDeleteAllSnd, "btnDeleteAllSnd", "Delete all sound files", QStyle::SP_DialogDiscardButton);
-    tool(btnDeleteSnd, "btnDeleteSnd", "Delete a sound file", QStyle::SP_TrashIcon);
-    tool(btnMoveSndUp, "btnMoveSndUp", "Move a sound file up", QStyle::SP_ArrowUp);
-    tool(btnMoveSndDown, "btnMoveSndDown", "Move a sound file down", QStyle::SP_ArrowDown);
+    btnOpenSnd = tool("btnOpenSnd", "Add sound files", QStyle::SP_DialogOpenButton);
+    btnDeleteAllSnd = tool("btnDeleteAllSnd", "Delete all sound files", QStyle::SP_DialogDiscardButton);
+    btnDeleteSnd = tool("btnDeleteSnd", "Delete a sound file", QStyle::SP_TrashIcon);
+    btnMoveSndUp = tool("btnMoveSndUp", "Move a sound file up", QStyle::SP_ArrowUp);
+    btnMoveSndDown = tool("btnMoveSndDown", "Move a sound file down", QStyle::SP_ArrowDown);
     auto* separator = new QFrame;
     separator->setFrameShape(QFrame::VLine);
     tools->addWidget(separator);
-    tool(btnPlaySnd, "btnPlaySnd", "Play sound files", QStyle::SP_MediaPlay);
-    trkPlaySoundProgress = new QSlider(Qt::Horizontal);
-    trkPlaySoundProgress->setObjectName(QStringLiteral("trkPlaySoundProgress"));
+    btnPlaySnd = tool("btnPlaySnd", "Play sound files", QStyle::SP_MediaPlay);
+    trkPlaySoundProgress = named(new QSlider(Qt::Horizontal), "trkPlaySoundProgress");
     trkPlaySoundProgress->setRange(0, 100);
     trkPlaySoundProgress->setPageStep(10);
     tools->addWidget(trkPlaySoundProgress, 1);
-    root->addLayout(tools);
+    return tools;
+}
 
-    lstSound = new QTreeWidget;
-    lstSound->setObjectName(QStringLiteral("lstSound"));
+QTreeWidget* TSoundPage::buildList() {
+    lstSound = named(new QTreeWidget, "lstSound");
     lstSound->setColumnCount(2);
     lstSound->setHeaderLabels({QStringLiteral("FileName"), QStringLiteral("FilePath")});
     lstSound->setRootIsDecorated(false);
@@ -69,27 +82,25 @@ TSoundPage::TSoundPage(DesignerContext& ctx, std::unique_ptr<media::MediaPlayer>
     lstSound->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstSound->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSound->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    root->addWidget(lstSound, 1);
+    return lstSound;
+}
 
+QGroupBox* TSoundPage::buildOptions() {
     auto* settings = new QGroupBox(QStringLiteral("Sound settings"));
     auto* s = new QVBoxLayout(settings);
-    rbnSndPlayAll = new QRadioButton(QStringLiteral("Play all sound files and order by..."));
-    rbnSndPlayAll->setObjectName(QStringLiteral("rbnSndPlayAll"));
+    rbnSndPlayAll = named(new QRadioButton(QStringLiteral("Play all sound files and order by...")), "rbnSndPlayAll");
     s->addWidget(rbnSndPlayAll);
     // The order choice is a group of its own below "play all".
     auto* orderPanel = new QWidget;
     auto* order = new QHBoxLayout(orderPanel);
     order->setContentsMargins(24, 0, 0, 0);
-    rbnSndSequential = new QRadioButton(QStringLiteral("Sequential"));
-    rbnSndSequential->setObjectName(QStringLiteral("rbnSndSequential"));
-    rbnSndRandomly = new QRadioButton(QStringLiteral("Randomly"));
-    rbnSndRandomly->setObjectName(QStringLiteral("rbnSndRandomly"));
+    rbnSndSequential = named(new QRadioButton(QStringLiteral("Sequential")), "rbnSndSequential");
+    rbnSndRandomly = named(new QRadioButton(QStringLiteral("Randomly")), "rbnSndRandomly");
     order->addWidget(rbnSndSequential);
     order->addWidget(rbnSndRandomly);
     order->addStretch();
     s->addWidget(orderPanel);
-    rbnSndPlayOne = new QRadioButton(QStringLiteral("Randomly select one file to play."));
-    rbnSndPlayOne->setObjectName(QStringLiteral("rbnSndPlayOne"));
+    rbnSndPlayOne = named(new QRadioButton(QStringLiteral("Randomly select one file to play.")), "rbnSndPlayOne");
     s->addWidget(rbnSndPlayOne);
     // The two plays and the two orders are choices of one each; the order
     // buttons sit on a panel of their own, so the groups are made explicit
@@ -100,21 +111,17 @@ TSoundPage::TSoundPage(DesignerContext& ctx, std::unique_ptr<media::MediaPlayer>
     auto* orderGroup = new QButtonGroup(this);
     orderGroup->addButton(rbnSndSequential);
     orderGroup->addButton(rbnSndRandomly);
-    chkSndLoopOne = new QCheckBox(QStringLiteral("Play it until the screen saver exit "));
-    chkSndLoopOne->setObjectName(QStringLiteral("chkSndLoopOne"));
+    chkSndLoopOne = named(new QCheckBox(QStringLiteral("Play it until the screen saver exit ")), "chkSndLoopOne");
     auto* loopRow = new QHBoxLayout;
     loopRow->setContentsMargins(24, 0, 0, 0);
     loopRow->addWidget(chkSndLoopOne);
     s->addLayout(loopRow);
-    chkSndMute = new QCheckBox(QStringLiteral("Mute sounds."));
-    chkSndMute->setObjectName(QStringLiteral("chkSndMute"));
+    chkSndMute = named(new QCheckBox(QStringLiteral("Mute sounds.")), "chkSndMute");
     s->addWidget(chkSndMute);
-    root->addWidget(settings);
+    return settings;
+}
 
-    timPlaySnd = new QTimer(this);
-    timPlaySnd->setObjectName(QStringLiteral("timPlaySnd"));
-    timPlaySnd->setInterval(100);
-
+void TSoundPage::connectList() {
     connect(btnOpenSnd, &QToolButton::clicked, this, [this] { btnOpenSndClick(); });
     connect(btnDeleteAllSnd, &QToolButton::clicked, this, [this] { btnDeleteAllSndClick(); });
     connect(btnDeleteSnd, &QToolButton::clicked, this, [this] { btnDeleteSndClick(); });
@@ -125,25 +132,21 @@ TSoundPage::TSoundPage(DesignerContext& ctx, std::unique_ptr<media::MediaPlayer>
     connect(timPlaySnd, &QTimer::timeout, this, [this] { timPlaySndTimer(); });
     connect(trkPlaySoundProgress, &QSlider::sliderPressed, this, [this] { trkPlaySoundProgressPressed(); });
     connect(trkPlaySoundProgress, &QSlider::sliderReleased, this, [this] { trkPlaySoundProgressReleased(); });
+}
+
+void TSoundPage::connectOptions() {
     connect(rbnSndPlayAll, &QRadioButton::clicked, this, [this] { rbnSndPlayAllClick(); });
     connect(rbnSndPlayOne, &QRadioButton::clicked, this, [this] { rbnSndPlayOneClick(); });
-    connect(rbnSndSequential, &QRadioButton::clicked, this, [this] {
-        ctx_.doc.Config.IsSndRamOrder = false;
-        setModified();
-    });
-    connect(rbnSndRandomly, &QRadioButton::clicked, this, [this] {
-        ctx_.doc.Config.IsSndRamOrder = true;
-        setModified();
-    });
-    connect(chkSndLoopOne, &QCheckBox::clicked, this, [this](bool on) {
-        ctx_.doc.Config.IsSndLoopOne = on;
-        setModified();
-    });
-    connect(chkSndMute, &QCheckBox::clicked, this, [this](bool on) {
-        ctx_.doc.Config.IsSndMute = on;
-        setModified();
-    });
-    loadFromProject();
+    auto option = [this](QAbstractButton* control, bool project::TSSConfig::*field, std::optional<bool> value) {
+        connect(control, &QAbstractButton::clicked, this, [this, field, value](bool on) {
+            ctx_.doc.Config.*field = value.value_or(on);
+            setModified();
+        });
+    };
+    option(rbnSndSequential, &project::TSSConfig::IsSndRamOrder, false);
+    option(rbnSndRandomly, &project::TSSConfig::IsSndRamOrder, true);
+    option(chkSndLoopOne, &project::TSSConfig::IsSndLoopOne, std::nullopt);
+    option(chkSndMute, &project::TSSConfig::IsSndMute, std::nullopt);
 }
 
 TSoundPage::~TSoundPage() {
@@ -185,7 +188,9 @@ void TSoundPage::fillList() {
             new QTreeWidgetItem({QString::fromStdString(s.Name), QString::fromStdString(s.Folder)}));
 }
 
-void TSoundPage::loadFromProject() {
+void TSoundPage::loadFromProject() { showProject(); }
+
+void TSoundPage::showProject() {
     resetPlayer();
     const project::TSSConfig& c = ctx_.doc.Config;
     // Choosing a radio button runs its handler, so the enabling follows;

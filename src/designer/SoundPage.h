@@ -7,6 +7,8 @@
 #include "media/MediaPlayer.h"
 
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
 class QRadioButton;
 class QSlider;
 class QTimer;
@@ -59,6 +61,13 @@ public:
     QCheckBox* chkSndMute = nullptr;
 
 private:
+    QHBoxLayout* buildToolBar();
+    QTreeWidget* buildList();
+    QGroupBox* buildOptions();
+    void connectList();
+    void connectOptions();
+    // The records on the controls (the constructor and every load).
+    void showProject();
     void showGlyph(bool pause);
     // Closes the player unless it is not ready, forgets its file, disables
     // Play (play glyph) and the bar at 0.
