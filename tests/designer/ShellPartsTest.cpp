@@ -1,5 +1,6 @@
 #include <QEnterEvent>
 #include <QEvent>
+#include <QMouseEvent>
 
 #include "DesignerFixture.h"
 #include "designer/DesignerPaths.h"
@@ -59,6 +60,38 @@ TEST(ExImage, ShowsItsHoverPictureWhileThePointerIsOver) {
     img.setEnabled(false);
     QApplication::sendEvent(&img, &enter);
     EXPECT_TRUE(img.picture().isNull());
+}
+
+TEST_F(DesignerTest, DraggingTheSkinMovesTheWindowAndOtherEventsPassThrough) {
+    main->show();
+    QWidget* skin = main->imgBack;
+    // Every event of the skin reaches the window's filter, not only the
+    // mouse's.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(skin, &enter);
+    QEvent hover(QEvent::HoverMove);
+    QApplication::sendEvent(skin, &hover);
+
+    const QPoint start = main->pos();
+    const QPoint grab = skin->mapToGlobal(QPoint(20, 20));
+    auto send = [skin](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(skin->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
+        QApplication::sendEvent(skin, &e);
+    };
+    // The right button does not drag.
+    send(QEvent::MouseButtonPress, grab, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, grab + QPoint(5, 5), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, grab + QPoint(5, 5), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(main->pos(), start);
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, grab + QPoint(30, 12), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grab + QPoint(30, 12), Qt::LeftButton, Qt::NoButton);
+    // Offscreen there is no window manager to move it: the window follows.
+    EXPECT_EQ(main->pos(), start + QPoint(30, 12));
+    // After the release the pointer moves alone.
+    const QPoint dropped = main->pos();
+    send(QEvent::MouseMove, grab + QPoint(60, 40), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(main->pos(), dropped);
 }
 
 }  // namespace
