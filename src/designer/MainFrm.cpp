@@ -5,11 +5,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -19,13 +16,15 @@
 #include <filesystem>
 
 #include "designer/BackgroundPage.h"
+#include "designer/CreatePrjPage.h"
+#include "designer/DeletePrjPage.h"
 #include "designer/DesignerPaths.h"
 #include "designer/ExImage.h"
+#include "designer/FinishPage.h"
 #include "designer/HelpFrm.h"
-#include "designer/MediaPanel.h"
-#include "designer/PicturesPage.h"
 #include "designer/OutputPage.h"
-#include "designer/ProjectPages.h"
+#include "designer/PicturesPage.h"
+#include "designer/SelectPrjPage.h"
 #include "designer/SettingsPage.h"
 #include "designer/Skin.h"
 #include "designer/SoundPage.h"
@@ -40,6 +39,11 @@ namespace {
 
 constexpr const char* kSaveQuestion = "The project has not been saved, save it?";
 constexpr const char* kOverwriteQuestion = "The destination has existed, overwrite it?";
+
+QString pageName(wizard::Page page) {
+    const auto name = wizard::pageInfo(page).name;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // The skin itself: drawn on every paint, so it is sharp at any scaling.
 class TSkinBack : public QWidget {
@@ -67,8 +71,8 @@ TMainFrm::TMainFrm(DesignerContext& ctx, QWidget* parent)
     setFixedSize(702, 469);
     buildSkin();
     buildWizard();
-    resetProject();
-    goToPage(QStringLiteral("pgeBegin"));
+    showNewProject();
+    goToPage(pageName(wizard::Page::Begin));
 }
 
 TMainFrm::~TMainFrm() = default;
@@ -178,7 +182,7 @@ void TMainFrm::ensurePages() {
     // first needs them, not before the front cover is painted: most of the
     // start-up time went into them.
     if (!pages_.empty()) return;
-    pgeCreatePrj = new TCreatePrjPage(ctx_, *this);
+    pgeCreatePrj = new TCreatePrjPage(ctx_);
     pgeSelectPrj = new TSelectPrjPage(ctx_, *this);
     pgeDeletePrj = new TDeletePrjPage(ctx_, *this);
     pgeBackground = new TBackgroundPage(ctx_);
@@ -189,14 +193,16 @@ void TMainFrm::ensurePages() {
     pgeOutput = new TOutputPage(ctx_);
     pgeBackground->setMediaPreview(&pgePictures->trpWinPreview->trPic());
 
-    const std::pair<TWizardPage*, const char*> tabs[] = {
-        {pgeCreatePrj, "Create Project"}, {pgeSelectPrj, "Select Project"}, {pgeDeletePrj, "Delete Project"},
-        {pgeBackground, "Background"},    {pgePictures, "Medias"},          {pgeSound, "Sounds"},
-        {pgeSettings, "Settings"},        {pgeFinish, "Finish"},            {pgeOutput, "Output"},
-    };
-    for (const auto& [p, caption] : tabs) {
-        tabMain->addTab(p, QString::fromLatin1(caption));
-        pages_.push_back(p);
+    // The tabs in the wizard's order, each with its caption.
+    TWizardPage* const made[] = {pgeCreatePrj, pgeSelectPrj, pgeDeletePrj, pgeBackground, pgePictures,
+                                 pgeSound,     pgeSettings,  pgeFinish,    pgeOutput};
+    for (const wizard::Page p : wizard::tabPages()) {
+        const auto caption = wizard::pageInfo(p).caption;
+        for (TWizardPage* m : made) {
+            if (m->objectName() != pageName(p)) continue;
+            tabMain->addTab(m, QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+            pages_.push_back(m);
+        }
     }
     // The wizard alone moves between pages: a tab click is taken back.
     connect(tabMain, &QTabWidget::currentChanged, this, [this](int index) {
@@ -260,51 +266,43 @@ void TMainFrm::stopAll() {
 
 // ---------------------------------------------------------------- tasks
 
-void TMainFrm::icoCreatPrjClick() { startTask("CreatePrj"); }
+void TMainFrm::icoCreatPrjClick() { startTask(wizard::Task::CreatePrj); }
 
 void TMainFrm::icoChangePrjClick() {
     ensurePages();
     ctx_.doc.Config.ProjectFile.clear();
     pgeSelectPrj->clearFields();
     listProjects();
-    startTask("ChangePrj");
+    startTask(wizard::Task::ChangePrj);
 }
 
 void TMainFrm::icoDistributePrjClick() {
     ensurePages();
     pgeSelectPrj->clearFields();
     listProjects();
-    startTask("DistributePrj");
+    startTask(wizard::Task::DistributePrj);
 }
 
 void TMainFrm::icoDeletePrjClick() {
     ensurePages();
     pgeDeletePrj->clearFields();
     listProjects();
-    startTask("DeletePrj");
+    startTask(wizard::Task::DeletePrj);
 }
 
-void TMainFrm::startTask(const std::string& task) {
+void TMainFrm::startTask(wizard::Task task) {
     ensurePages();
     ctx_.task = task;
+    const auto& info = wizard::taskInfo(task);
+    // Every tab shows while the first page is made current: the tab bar
+    // would move away from a hidden one.
     for (auto* p : pages_) setTabShown(p, true);
-    if (task == "CreatePrj") {
-        resetProject();
-        goToPage(QStringLiteral("pgeCreatePrj"));
-        for (auto* p : {static_cast<TWizardPage*>(pgeSelectPrj), static_cast<TWizardPage*>(pgeDeletePrj), pgeOutput})
-            setTabShown(p, false);
-    } else if (task == "ChangePrj" || task == "DistributePrj") {
-        const bool change = task == "ChangePrj";
-        goToPage(QStringLiteral("pgeSelectPrj"));
-        pgeSelectPrj->setTask(task);
-        for (auto* p : pages_) {
-            const bool shown = change ? p != pgeCreatePrj && p != pgeDeletePrj && p != pgeOutput
-                                      : p == pgeSelectPrj || p == pgeOutput;
-            setTabShown(p, shown);
-        }
-    } else if (task == "DeletePrj") {
-        goToPage(QStringLiteral("pgeDeletePrj"));
-        for (auto* p : pages_) setTabShown(p, p == pgeDeletePrj);
+    if (info.resetsProject) resetProject();
+    for (auto* p : pages_) p->taskStarted(task);
+    goToPage(pageName(info.pages.front()));
+    for (auto* p : pages_) {
+        const auto which = wizard::pageFromName(p->objectName().toStdString());
+        setTabShown(p, which && wizard::showsPage(task, *which));
     }
     ctx_.doc.Modified = false;
     panMain->show();
@@ -312,11 +310,13 @@ void TMainFrm::startTask(const std::string& task) {
 
 // ---------------------------------------------------------------- project
 
-void TMainFrm::resetProject() {
+void TMainFrm::showNewProject() {
     ctx_.doc.reset(projectEnv().programDir);
     ctx_.doc.Config.ProjectFile = newProjectFile(ctx_.paths).string();
     for (auto* p : pages_) p->loadFromProject();
 }
+
+void TMainFrm::resetProject() { showNewProject(); }
 
 project::ProjectLoadInfo TMainFrm::loadProject(const std::string& path, project::LoadTask task) {
     const auto env = projectEnv();
@@ -337,16 +337,7 @@ void TMainFrm::listProjects() {
     ensurePages();
     auto listed = project::listProjects(ctx_.paths.settingsFile);
     const std::vector<std::string> names = listed ? *listed : std::vector<std::string>{};
-    for (QComboBox* box : {pgeSelectPrj->edtSelSSName, pgeDeletePrj->edtDelSSName}) {
-        const QString text = box->currentText();
-        QSignalBlocker block(box);
-        box->clear();
-        for (const auto& n : names) box->addItem(QString::fromStdString(n));
-        if (box->isEditable())
-            box->setEditText(text);
-        else
-            box->setCurrentIndex(-1);
-    }
+    for (auto* p : pages_) p->knownProjectsListed(names);
 }
 
 bool TMainFrm::saveProject() {
@@ -376,7 +367,16 @@ void TMainFrm::closeProject() {
     ctx_.doc.Medias.clear();
     if (pgePictures) pgePictures->loadFromProject();
     ctx_.doc.Modified = false;
-    goToPage(QStringLiteral("pgeBegin"));
+    goToPage(pageName(wizard::Page::Begin));
+}
+
+void TMainFrm::distributeProject(const std::string& file) {
+    pgeSelectPrj->clearFields();
+    listProjects();
+    startTask(wizard::Task::DistributePrj);
+    pgeSelectPrj->selectProject(file);
+    ctx_.doc.Modified = false;
+    btnNextClick();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -387,91 +387,49 @@ void TMainFrm::btnFirstClick() {
     ctx_.doc.Medias.clear();
     if (pgePictures) pgePictures->loadFromProject();
     ctx_.doc.Modified = false;
-    goToPage(QStringLiteral("pgeBegin"));
+    goToPage(pageName(wizard::Page::Begin));
 }
 
-void TMainFrm::btnNextClick() {
-    const QString& p = currentPage_;
-    const auto& c = ctx_.doc.Config;
-    auto go = [this](const char* name) { goToPage(QString::fromLatin1(name)); };
-    if (p == QLatin1String("pgeCreatePrj")) {
-        std::error_code ec;
-        if (c.ProjectFile.empty()) {
-            ctx_.prompt->message(MessageKind::Information, "Please input project filename.");
-        } else if (!fs::exists(c.ProjectFile, ec)) {
-            go("pgeBackground");
-        } else if (pgeCreatePrj->overwriteConfirmed) {
-            pgeCreatePrj->overwriteConfirmed = false;
-            go("pgeBackground");
-        } else if (ctx_.prompt->ask(kOverwriteQuestion)) {
-            go("pgeBackground");
-        }
-    } else if (p == QLatin1String("pgeSelectPrj")) {
-        if (pgeSelectPrj->edtSelSSName->currentText().isEmpty()) {
-            ctx_.prompt->message(MessageKind::Information, "Please select project filename.");
-        } else if (ctx_.task == "DistributePrj") {
-            go("pgeOutput");
-            if (auto* bar = pgeOutput->findChild<QProgressBar*>(QStringLiteral("prgAllFile"))) bar->setValue(0);
-            if (auto* l = pgeOutput->findChild<QLabel*>(QStringLiteral("labAllFiles")))
-                l->setText(QStringLiteral("Ready..."));
-            if (auto* l = pgeOutput->findChild<QLabel*>(QStringLiteral("labAddedFilesInfo"))) l->clear();
-        } else {
-            go("pgeBackground");
-        }
-    } else if (p == QLatin1String("pgeDeletePrj") || p == QLatin1String("pgeOutput")) {
-        go("pgeBegin");
-    } else if (p == QLatin1String("pgeBackground")) {
-        go("pgePictures");
-    } else if (p == QLatin1String("pgePictures")) {
-        // Run mode ends first, also when the page stays.
-        pgePictures->medias->leaveRunMode();
-        if (ctx_.doc.Medias.empty()) {
-            ctx_.prompt->message(MessageKind::Information, "At least one media file need to be loaded to continue.");
-        } else {
-            go("pgeSound");
-        }
-    } else if (p == QLatin1String("pgeSound")) {
-        go("pgeSettings");
-    } else if (p == QLatin1String("pgeSettings")) {
-        go("pgeFinish");
-    } else if (p == QLatin1String("pgeFinish")) {
-        closeProject();
-    }
+void TMainFrm::btnNextClick() { moveWizard(wizard::Direction::Next); }
+void TMainFrm::btnPreviousClick() { moveWizard(wizard::Direction::Previous); }
+
+wizard::Facts TMainFrm::moveFacts() const {
+    wizard::Facts f;
+    f.projectFile = ctx_.doc.Config.ProjectFile;
+    std::error_code ec;
+    f.projectFileExists = !f.projectFile.empty() && fs::exists(f.projectFile, ec);
+    f.overwriteConfirmed = ctx_.overwriteConfirmed;
+    f.projectChosen = pgeSelectPrj && !pgeSelectPrj->chosenProject().isEmpty();
+    f.mediaCount = ctx_.doc.Medias.size();
+    return f;
 }
 
-void TMainFrm::btnPreviousClick() {
-    const QString& p = currentPage_;
-    auto go = [this](const char* name) { goToPage(QString::fromLatin1(name)); };
-    if (p == QLatin1String("pgeCreatePrj") || p == QLatin1String("pgeSelectPrj")) {
-        closeProject();
-    } else if (p == QLatin1String("pgeDeletePrj")) {
-        go("pgeBegin");
-    } else if (p == QLatin1String("pgeBackground")) {
-        go(ctx_.task == "CreatePrj" ? "pgeCreatePrj" : "pgeSelectPrj");
-    } else if (p == QLatin1String("pgePictures")) {
-        pgePictures->medias->leaveRunMode();
-        go("pgeBackground");
-    } else if (p == QLatin1String("pgeSound")) {
-        go("pgePictures");
-    } else if (p == QLatin1String("pgeSettings")) {
-        go("pgeSound");
-    } else if (p == QLatin1String("pgeFinish")) {
-        go("pgeSettings");
-    } else if (p == QLatin1String("pgeOutput")) {
-        go("pgeSelectPrj");
+void TMainFrm::moveWizard(wizard::Direction direction) {
+    const auto from = wizard::pageFromName(currentPage_.toStdString());
+    const wizard::Move* m = from ? wizard::findMove(*from, ctx_.task, direction) : nullptr;
+    if (!m) return;
+    if (TWizardPage* p = page(currentPage_)) p->beforeMove();
+    const wizard::Verdict verdict = wizard::check(m->guard, moveFacts());
+    switch (verdict.kind) {
+        case wizard::Verdict::Kind::Refuse:
+            ctx_.prompt->message(MessageKind::Information, std::string(verdict.text));
+            return;
+        case wizard::Verdict::Kind::Ask:
+            if (!ctx_.prompt->ask(std::string(verdict.text))) return;
+            break;
+        case wizard::Verdict::Kind::Go:
+            break;
     }
+    if (verdict.clearsOverwrite) ctx_.overwriteConfirmed = false;
+    if (m->to.closesProject)
+        closeProject();
+    else
+        goToPage(pageName(m->to.page));
 }
 
 QString TMainFrm::helpTopic(const QString& page) {
-    static const std::pair<const char*, const char*> topics[] = {
-        {"pgeBegin", "TheMainWindow"}, {"pgeCreatePrj", "Step1"},  {"pgeSelectPrj", "Step7"},
-        {"pgeDeletePrj", "Step12"},    {"pgeBackground", "Step2"}, {"pgePictures", "ToolsBar"},
-        {"pgeSound", "Step4"},         {"pgeSettings", "Step5"},   {"pgeFinish", "Step6"},
-        {"pgeOutput", "Step10"},
-    };
-    for (const auto& [name, topic] : topics)
-        if (page == QLatin1String(name)) return QString::fromLatin1(topic);
-    return QStringLiteral("Overview");
+    const auto topic = wizard::helpTopic(page.toStdString());
+    return QString::fromLatin1(topic.data(), static_cast<qsizetype>(topic.size()));
 }
 
 void TMainFrm::btnHelpClick() {

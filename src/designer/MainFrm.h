@@ -4,6 +4,8 @@
 // panMain holding the page control tabMain. The window owns the open
 // project (through the DesignerContext it is given) and runs the wizard:
 // tasks, Next and Previous, the save prompt, the front cover, help and exit.
+// Which pages a task shows and where each move leads is WizardFlow's table;
+// the window carries out what it decides.
 #include <QPointer>
 #include <QWidget>
 #include <map>
@@ -29,7 +31,7 @@ class TPicturesPage;
 class TFinishPage;
 class THelpFrm;
 
-class TMainFrm : public QWidget {
+class TMainFrm final : public QWidget, public TWizardHost {
     Q_OBJECT
 public:
     explicit TMainFrm(DesignerContext& ctx, QWidget* parent = nullptr);
@@ -44,24 +46,23 @@ public:
     void icoChangePrjClick();
     void icoDistributePrjClick();
     void icoDeletePrjClick();
-    void startTask(const std::string& task);
+    void startTask(wizard::Task task);
 
     // Navigation buttons.
     void btnFirstClick();
     void btnPreviousClick();
-    void btnNextClick();
+    void btnNextClick() override;
     void btnHelpClick();
     void btnExitClick();
 
-    // Project operations the pages share.
-    void resetProject();
-    // Loads path for a task; the project keeps new-project values when the
-    // file is rejected. Modified ends clear.
-    project::ProjectLoadInfo loadProject(const std::string& path, project::LoadTask task);
+    // Project operations the pages share (TWizardHost).
+    void resetProject() override;
+    project::ProjectLoadInfo loadProject(const std::string& path, project::LoadTask task) override;
     // Fills the select and delete pages' choice lists from the known projects.
-    void listProjects();
-    // Saves to ProjectFile. False when the save failed or was declined.
-    bool saveProject();
+    void listProjects() override;
+    bool saveProject() override;
+    void stopAll() override;
+    void distributeProject(const std::string& file) override;
     // Asks "The project has not been saved, save it?" when Modified; false
     // when the user chose to save and the save did not happen.
     bool savePrompt();
@@ -71,9 +72,6 @@ public:
     // Help at the topic of the current page.
     static QString helpTopic(const QString& page);
     THelpFrm* helpWindow() const;
-
-    // Stops everything that plays or previews on any page.
-    void stopAll();
     // Makes the wizard's pages, once; a task calls it before it shows one.
     // Until then the page members are null.
     void ensurePages();
@@ -119,6 +117,11 @@ private:
     TWizardPage* page(const QString& name) const;
     void setTabShown(TWizardPage* page, bool shown);
     project::ProjectEnv projectEnv() const;
+    // A new project's values on every page made so far.
+    void showNewProject();
+    // Next or Previous, as the wizard's table says for the page in view.
+    void moveWizard(wizard::Direction direction);
+    wizard::Facts moveFacts() const;
 
     DesignerContext& ctx_;
     QString currentPage_ = QStringLiteral("pgeBegin");

@@ -52,6 +52,8 @@ void TPicturesPage::leavePage() {
     medias->leavePage();
 }
 
+void TPicturesPage::beforeMove() { medias->leaveRunMode(); }
+
 void TPicturesPage::enterFullScreen() {
     if (fullEdit) return;
     engine::TCustomTrPic& main = trpWinPreview->trPic();

@@ -33,6 +33,8 @@ public:
     void loadFromProject() override;
     void enterPage() override;
     void leavePage() override;
+    // Next and Previous end run mode first, also when the page stays.
+    void beforeMove() override;
 
     // Full-screen edit mode. Enter from the page's btnWinOrScrPic (edit
     // mode); leave by the panel's btnWinOrScrPic or, with byKey, by Esc.

@@ -12,7 +12,10 @@
 #include <sstream>
 
 #include "designer/MainFrm.h"
-#include "designer/ProjectPages.h"
+#include "designer/CreatePrjPage.h"
+#include "designer/DeletePrjPage.h"
+#include "designer/FinishPage.h"
+#include "designer/SelectPrjPage.h"
 #include "project/Prompt.h"
 #include "../support/TempDir.h"
 

@@ -101,7 +101,7 @@ TEST_F(DesignerTest, DistributeFromFinishSavesFirstAndGoesToOutput) {
     EXPECT_TRUE(fs::exists(file));
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_EQ(page(), "pgeOutput");
-    EXPECT_EQ(ctx.task, "DistributePrj");
+    EXPECT_EQ(ctx.task, wizard::Task::DistributePrj);
     EXPECT_EQ(main->pgeSelectPrj->edtSelSSName->currentText().toStdString(), file.string());
     EXPECT_TRUE(main->pgeSelectPrj->edtSelSSAuthor->isReadOnly());
     EXPECT_FALSE(ctx.doc.Modified);

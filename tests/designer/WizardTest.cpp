@@ -1,5 +1,7 @@
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -11,6 +13,7 @@
 #include "designer/BackgroundPage.h"
 #include "designer/HelpFrm.h"
 #include "designer/MediaPanel.h"
+#include "designer/OutputPage.h"
 #include "designer/PicturesPage.h"
 #include "engine/qt/TrPicWidget.h"
 #include "project/IniFile.h"
@@ -20,78 +23,204 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Act { Next, Previous, First, AddMedia };
+using wizard::Task;
 
-struct Step {
-    Act act;
-    const char* page;     // the page in view afterwards
-    const char* message;  // the message shown, or nullptr for none
+// What a row arranges on its page before the button is pressed.
+enum class Arrange {
+    Ready,              // every guard satisfied: a new file name, a chosen project, a media
+    NoName,             // the create or select page names nothing
+    ExistingFile,       // the create page names a file that is there, typed by hand
+    ConfirmedInDialog,  // the same file, its replacement confirmed in the save-as dialog
+    NoMedia,            // the Medias page with an empty list
 };
 
-void run(TMainFrm& m, DesignerContext& ctx, RecordingPrompt& prompt, const std::vector<Step>& steps) {
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const Step& s = steps[i];
-        prompt.messages.clear();
-        switch (s.act) {
-            case Act::Next: m.btnNextClick(); break;
-            case Act::Previous: m.btnPreviousClick(); break;
-            case Act::First: m.btnFirstClick(); break;
-            case Act::AddMedia: ctx.doc.addMedia("/pictures/a.jpg", project::defaultCaptionFont()); break;
-        }
-        EXPECT_EQ(m.currentPage().toStdString(), s.page) << "step " << i;
-        if (s.message) {
-            ASSERT_EQ(prompt.texts().size(), 1u) << "step " << i;
-            EXPECT_EQ(prompt.texts()[0], s.message) << "step " << i;
-        } else {
-            EXPECT_TRUE(prompt.messages.empty()) << "step " << i << ": " << prompt.texts().front();
-        }
-        EXPECT_EQ(m.panMain->isHidden(), std::string(s.page) == "pgeBegin") << "step " << i;
-    }
-}
+enum class Button { Next, Previous };
 
-TEST_F(DesignerTest, CreateTaskFollowsTheNextAndPreviousTable) {
-    EXPECT_EQ(page(), "pgeBegin");
-    EXPECT_TRUE(main->panMain->isHidden());
+struct Transition {
+    Task task;
+    const char* from;
+    Button button;
+    Arrange setup;
+    const char* to;                  // the page in view afterwards
+    const char* message = nullptr;   // the one message shown, if any
+    const char* question = nullptr;  // the one question asked, if any
+    bool answer = false;             // the answer to it
+};
+
+constexpr const char* kNoName = "Please input project filename.";
+constexpr const char* kNotChosen = "Please select project filename.";
+constexpr const char* kNoMedia = "At least one media file need to be loaded to continue.";
+constexpr const char* kReplace = "The destination has existed, overwrite it?";
+constexpr const char* kSave = "The project has not been saved, save it?";
+
+// Every task, every page of it, both buttons, and each guard's refusal.
+const Transition kTransitions[] = {
+    {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::Ready, "pgeBackground"},
+    {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::NoName, "pgeCreatePrj", kNoName},
+    {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::ExistingFile, "pgeCreatePrj", nullptr, kReplace, false},
+    {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::ExistingFile, "pgeBackground", nullptr, kReplace, true},
+    {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::ConfirmedInDialog, "pgeBackground"},
+    {Task::CreatePrj, "pgeCreatePrj", Button::Previous, Arrange::Ready, "pgeBegin"},
+    {Task::CreatePrj, "pgeBackground", Button::Next, Arrange::Ready, "pgePictures"},
+    {Task::CreatePrj, "pgeBackground", Button::Previous, Arrange::Ready, "pgeCreatePrj"},
+    {Task::CreatePrj, "pgePictures", Button::Next, Arrange::Ready, "pgeSound"},
+    {Task::CreatePrj, "pgePictures", Button::Next, Arrange::NoMedia, "pgePictures", kNoMedia},
+    {Task::CreatePrj, "pgePictures", Button::Previous, Arrange::Ready, "pgeBackground"},
+    {Task::CreatePrj, "pgeSound", Button::Next, Arrange::Ready, "pgeSettings"},
+    {Task::CreatePrj, "pgeSound", Button::Previous, Arrange::Ready, "pgePictures"},
+    {Task::CreatePrj, "pgeSettings", Button::Next, Arrange::Ready, "pgeFinish"},
+    {Task::CreatePrj, "pgeSettings", Button::Previous, Arrange::Ready, "pgeSound"},
+    // The media added on the way left the project modified.
+    {Task::CreatePrj, "pgeFinish", Button::Next, Arrange::Ready, "pgeBegin", nullptr, kSave, false},
+    {Task::CreatePrj, "pgeFinish", Button::Previous, Arrange::Ready, "pgeSettings"},
+
+    {Task::ChangePrj, "pgeSelectPrj", Button::Next, Arrange::Ready, "pgeBackground"},
+    {Task::ChangePrj, "pgeSelectPrj", Button::Next, Arrange::NoName, "pgeSelectPrj", kNotChosen},
+    {Task::ChangePrj, "pgeSelectPrj", Button::Previous, Arrange::Ready, "pgeBegin"},
+    {Task::ChangePrj, "pgeBackground", Button::Next, Arrange::Ready, "pgePictures"},
+    {Task::ChangePrj, "pgeBackground", Button::Previous, Arrange::Ready, "pgeSelectPrj"},
+    {Task::ChangePrj, "pgePictures", Button::Next, Arrange::Ready, "pgeSound"},
+    {Task::ChangePrj, "pgePictures", Button::Next, Arrange::NoMedia, "pgePictures", kNoMedia},
+    {Task::ChangePrj, "pgePictures", Button::Previous, Arrange::Ready, "pgeBackground"},
+    {Task::ChangePrj, "pgeSound", Button::Next, Arrange::Ready, "pgeSettings"},
+    {Task::ChangePrj, "pgeSound", Button::Previous, Arrange::Ready, "pgePictures"},
+    {Task::ChangePrj, "pgeSettings", Button::Next, Arrange::Ready, "pgeFinish"},
+    {Task::ChangePrj, "pgeSettings", Button::Previous, Arrange::Ready, "pgeSound"},
+    // The media added on the way left the project modified.
+    {Task::ChangePrj, "pgeFinish", Button::Next, Arrange::Ready, "pgeBegin", nullptr, kSave, false},
+    {Task::ChangePrj, "pgeFinish", Button::Previous, Arrange::Ready, "pgeSettings"},
+
+    {Task::DistributePrj, "pgeSelectPrj", Button::Next, Arrange::Ready, "pgeOutput"},
+    {Task::DistributePrj, "pgeSelectPrj", Button::Next, Arrange::NoName, "pgeSelectPrj", kNotChosen},
+    {Task::DistributePrj, "pgeSelectPrj", Button::Previous, Arrange::Ready, "pgeBegin"},
+    {Task::DistributePrj, "pgeOutput", Button::Next, Arrange::Ready, "pgeBegin"},
+    {Task::DistributePrj, "pgeOutput", Button::Previous, Arrange::Ready, "pgeSelectPrj"},
+
+    {Task::DeletePrj, "pgeDeletePrj", Button::Next, Arrange::Ready, "pgeBegin"},
+    {Task::DeletePrj, "pgeDeletePrj", Button::Previous, Arrange::Ready, "pgeBegin"},
+};
+
+class WizardTest : public DesignerTest {
+protected:
+    void start(Task task) {
+        switch (task) {
+            case Task::CreatePrj: main->icoCreatPrjClick(); break;
+            case Task::ChangePrj: main->icoChangePrjClick(); break;
+            case Task::DistributePrj: main->icoDistributePrjClick(); break;
+            case Task::DeletePrj: main->icoDeletePrjClick(); break;
+        }
+    }
+    // Starts the task and goes on with Next, every guard satisfied, until
+    // the page is in view.
+    void reach(Task task, const std::string& target) {
+        start(task);
+        main->pgeCreatePrj->edtNewSSName->setText(QString::fromStdString((dir.path() / "new.qvp").string()));
+        main->pgeSelectPrj->edtSelSSName->setEditText(QString::fromStdString((dir.path() / "chosen.qvp").string()));
+        for (int i = 0; page() != target && i < 8; ++i) {
+            if (page() == "pgePictures") addMedia();
+            main->btnNextClick();
+        }
+        ASSERT_EQ(page(), target);
+        prompt.messages.clear();
+        prompt.questions.clear();
+    }
+    void addMedia() {
+        if (ctx.doc.Medias.empty()) ctx.doc.addMedia("/pictures/a.jpg", project::defaultCaptionFont());
+    }
+    void arrange(Arrange setup) {
+        const fs::path existing = dir.path() / "old.qvp";
+        switch (setup) {
+            case Arrange::Ready:
+                if (page() == "pgePictures") addMedia();
+                break;
+            case Arrange::NoName:
+                main->pgeCreatePrj->edtNewSSName->clear();
+                main->pgeSelectPrj->clearFields();
+                break;
+            case Arrange::ExistingFile:
+                writeFile(existing, "old");
+                main->pgeCreatePrj->edtNewSSName->setText(QString::fromStdString(existing.string()));
+                break;
+            case Arrange::ConfirmedInDialog:
+                writeFile(existing, "old");
+                prompt.files.push_back(existing.string());
+                prompt.answers = {true};
+                main->pgeCreatePrj->btnSaveProjectFileClick();
+                ASSERT_EQ(ctx.doc.Config.ProjectFile, existing.string());
+                prompt.questions.clear();
+                break;
+            case Arrange::NoMedia:
+                break;
+        }
+    }
+};
+
+std::vector<std::string> one(const char* text) { return text ? std::vector<std::string>{text} : std::vector<std::string>{}; }
+
+TEST_F(WizardTest, EveryTaskAndPageTransition) {
+    // The front cover's buttons do nothing.
     main->btnNextClick();
     main->btnPreviousClick();
     EXPECT_EQ(page(), "pgeBegin");
+    EXPECT_TRUE(main->panMain->isHidden());
+    EXPECT_TRUE(prompt.messages.empty());
 
-    main->icoCreatPrjClick();
-    ASSERT_EQ(page(), "pgeCreatePrj");
-    main->pgeCreatePrj->edtNewSSName->clear();
     prompt.defaultAnswer = false;  // no saving on the way
-    run(*main, ctx, prompt,
-        {
-            {Act::Next, "pgeCreatePrj", "Please input project filename."},
-        });
-    main->pgeCreatePrj->edtNewSSName->setText(QString::fromStdString((dir.path() / "a.qvp").string()));
-    run(*main, ctx, prompt,
-        {
-            {Act::Next, "pgeBackground", nullptr},
-            {Act::Previous, "pgeCreatePrj", nullptr},
-            {Act::Next, "pgeBackground", nullptr},
-            {Act::Next, "pgePictures", nullptr},
-            {Act::Next, "pgePictures", "At least one media file need to be loaded to continue."},
-            {Act::Previous, "pgeBackground", nullptr},
-            {Act::Next, "pgePictures", nullptr},
-            {Act::AddMedia, "pgePictures", nullptr},
-            {Act::Next, "pgeSound", nullptr},
-            {Act::Previous, "pgePictures", nullptr},
-            {Act::Next, "pgeSound", nullptr},
-            {Act::Next, "pgeSettings", nullptr},
-            {Act::Previous, "pgeSound", nullptr},
-            {Act::Next, "pgeSettings", nullptr},
-            {Act::Next, "pgeFinish", nullptr},
-            {Act::Previous, "pgeSettings", nullptr},
-            {Act::Next, "pgeFinish", nullptr},
-            {Act::Next, "pgeBegin", nullptr},
-        });
-    // Closing the project empties the media list.
-    EXPECT_TRUE(ctx.doc.Medias.empty());
-    // Go to front cover works from any page.
-    main->icoCreatPrjClick();
+    for (const Transition& t : kTransitions) {
+        SCOPED_TRACE(std::string(wizard::taskName(t.task)) + " " + t.from +
+                     (t.button == Button::Next ? " Next" : " Previous") + " setup " +
+                     std::to_string(static_cast<int>(t.setup)));
+        reach(t.task, t.from);
+        arrange(t.setup);
+        if (t.question) prompt.answers = {t.answer};
+        if (t.button == Button::Next)
+            main->btnNextClick();
+        else
+            main->btnPreviousClick();
+        EXPECT_EQ(page(), t.to);
+        EXPECT_EQ(main->panMain->isHidden(), std::string(t.to) == "pgeBegin");
+        if (!main->panMain->isHidden()) {
+            EXPECT_EQ(main->tabMain->currentWidget()->objectName().toStdString(), t.to);
+        }
+        EXPECT_EQ(prompt.texts(), one(t.message));
+        EXPECT_EQ(prompt.questions, one(t.question));
+        // Closing the project on the way empties the media list.
+        if (std::string(t.to) == "pgeBegin") {
+            EXPECT_TRUE(ctx.doc.Medias.empty());
+        }
+        main->btnFirstClick();
+        prompt.answers.clear();
+    }
+}
+
+TEST_F(WizardTest, FrontCoverFromEveryPageOfEveryTask) {
+    prompt.defaultAnswer = false;
+    for (const Task task : {Task::CreatePrj, Task::ChangePrj, Task::DistributePrj, Task::DeletePrj}) {
+        for (const wizard::Page p : wizard::taskInfo(task).pages) {
+            const std::string name(wizard::pageInfo(p).name);
+            SCOPED_TRACE(std::string(wizard::taskName(task)) + " " + name);
+            reach(task, name);
+            main->btnFirstClick();
+            EXPECT_EQ(page(), "pgeBegin");
+            EXPECT_TRUE(main->panMain->isHidden());
+            EXPECT_TRUE(ctx.doc.Medias.empty());
+            EXPECT_TRUE(prompt.messages.empty());
+        }
+    }
+}
+
+TEST_F(WizardTest, EnteringTheOutputPageShowsItReady) {
+    reach(Task::DistributePrj, "pgeOutput");
+    TOutputPage& out = *static_cast<TOutputPage*>(main->pgeOutput);
+    out.prgAllFile->setValue(40);
+    out.labAllFiles->setText(QStringLiteral("Created..."));
+    out.labAddedFilesInfo->setText(QStringLiteral("Total size 1 KB."));
+    main->btnPreviousClick();
     main->btnNextClick();
-    run(*main, ctx, prompt, {{Act::First, "pgeBegin", nullptr}});
+    ASSERT_EQ(page(), "pgeOutput");
+    EXPECT_EQ(out.prgAllFile->value(), 0);
+    EXPECT_EQ(out.labAllFiles->text(), QStringLiteral("Ready..."));
+    EXPECT_TRUE(out.labAddedFilesInfo->text().isEmpty());
 }
 
 TEST_F(DesignerTest, TasksShowTheirTabsAndStartOnTheirFirstPage) {
@@ -120,20 +249,12 @@ TEST_F(DesignerTest, TasksShowTheirTabsAndStartOnTheirFirstPage) {
     }
 }
 
-TEST_F(DesignerTest, SelectAndDeletePagesGuardEmptyNames) {
-    main->icoChangePrjClick();
-    run(*main, ctx, prompt, {{Act::Next, "pgeSelectPrj", "Please select project filename."},
-                             {Act::Previous, "pgeBegin", nullptr}});
-    main->icoDistributePrjClick();
-    run(*main, ctx, prompt, {{Act::Next, "pgeSelectPrj", "Please select project filename."}});
+TEST_F(DesignerTest, DeleteButtonWaitsForAChosenProject) {
     main->icoDeletePrjClick();
     EXPECT_FALSE(main->pgeDeletePrj->btnDeletePrj->isEnabled());
-    prompt.messages.clear();
     main->pgeDeletePrj->btnDeletePrjClick();
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Please select a project filename."});
-    run(*main, ctx, prompt, {{Act::Previous, "pgeBegin", nullptr}});
-    main->icoDeletePrjClick();
-    run(*main, ctx, prompt, {{Act::Next, "pgeBegin", nullptr}});
+    EXPECT_TRUE(prompt.questions.empty());
 }
 
 TEST_F(DesignerTest, AnExistingTargetIsConfirmedOnceInTheDialogOrAtNext) {
