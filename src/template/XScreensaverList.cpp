@@ -85,9 +85,30 @@ bool runs(const std::string& entry, const std::string& command) {
     return false;
 }
 
-std::string shellQuote(const std::string& s) {
+// The quoting of entries written before: the usual '\'' for a quote.
+std::string legacyShellQuote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// A path as one word for /bin/sh, written in the form the daemon's resource
+// reader hands on unchanged. The reader takes a backslash as an escape of
+// the next character and drops it, so the usual '\'' would reach the shell
+// as '' and the rest of the name would run as shell code: a quote is closed,
+// given inside double quotes ("'") and opened again instead, and every
+// backslash is doubled for the reader (inside single quotes the shell then
+// takes it literally). Every other byte stands for itself in both.
+std::string shellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\"'\"'";
+        else if (c == '\\')
+            q += "\\\\";
+        else
+            q += c;
+    }
     return q + "'";
 }
 
@@ -99,21 +120,23 @@ bool shellSafe(const std::string& s) {
     });
 }
 
-// A line break, backslash or other control character cannot be written into
-// the resource at all: the daemon would read it as the end of an entry or a
-// continuation.
-bool fitsResource(const std::string& s) {
-    return std::none_of(s.begin(), s.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F || c == '\\';
-    });
+// A line break cannot be written into the resource at all: the daemon would
+// read it as the end of the entry, and the shell has no quoting for it that
+// does not run a command.
+bool fitsResource(const std::string& s) { return s.find('\n') == std::string::npos; }
+
+// A character a display name may keep: none that ends the line, a quote or
+// an escape.
+bool fitsName(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u != 0x7F && c != '\\' && c != '"';
 }
 
 // A display name that cannot end the quotes or the line it sits in.
 std::string cleanName(const std::string& name) {
     std::string out;
     for (char c : name)
-        if (c != '"' && fitsResource(std::string(1, c))) out += c;
+        if (fitsName(c)) out += c;
     return out;
 }
 
@@ -253,8 +276,8 @@ Status XScreensaverRegistry::registerSaver(const std::string& displayName,
     if (!fs::exists(file_, ec)) return {};
     const auto command = xscreensaverCommand(target);
     if (!command)
-        return Error{"The path of the screen saver holds a line break or a backslash, so it cannot be listed in " +
-                     file_.string() + "."};
+        return Error{"The path of the screen saver holds a line break, so it cannot be listed in " + file_.string() +
+                     "."};
     return writeAll(file_, addXScreensaverProgram(readAll(file_), displayName, *command));
 }
 
@@ -263,9 +286,10 @@ void XScreensaverRegistry::unregisterSaver(const std::string&, const fs::path& t
     const auto command = xscreensaverCommand(target);
     if (!command || !fs::exists(file_, ec)) return;
     const std::string text = readAll(file_);
-    // Entries written by earlier versions quoted every path.
+    // Entries written by earlier versions quoted every path, with '\'' for
+    // a quote.
     std::string changed = removeXScreensaverProgram(text, *command);
-    changed = removeXScreensaverProgram(changed, shellQuote(target.string()) + " -root");
+    changed = removeXScreensaverProgram(changed, legacyShellQuote(target.string()) + " -root");
     if (changed != text) (void)writeAll(file_, changed);
 }
 

@@ -14,10 +14,10 @@ namespace qv::tmpl {
 
 // The command line the daemon runs for a saver, in the form its own settings
 // read and write back: the path (unquoted when the shell takes it literally,
-// else quoted for /bin/sh, through which the daemon starts programs), then
-// "-root" (the daemon passes it on as "--root"). Nothing when the path holds
-// a line break, backslash or other control character, which no entry can
-// carry.
+// else quoted so that both the daemon's resource reader and /bin/sh, through
+// which the daemon starts programs, see exactly its bytes), then "-root"
+// (the daemon passes it on as "--root"). Nothing when the path holds a line
+// break, which no entry can carry.
 std::optional<std::string> xscreensaverCommand(const fs::path& saver);
 
 // The entries of the "programs:" resource, one string per entry.

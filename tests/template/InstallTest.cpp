@@ -218,9 +218,13 @@ TEST(XScreensaverList, AddSelectAndRemoveKeepTheRestOfTheFile) {
     // refused.
     EXPECT_EQ(xscreensaverCommand("/home/ann/.local/share/quorvel/savers/My_Show-2.scr"),
               "/home/ann/.local/share/quorvel/savers/My_Show-2.scr -root");
-    EXPECT_EQ(xscreensaverCommand("/home/a b/it's;x.scr"), "'/home/a b/it'\\''s;x.scr' -root");
+    // The daemon's resource reader drops a backslash before any character
+    // and keeps the one after it, so a quote is never escaped with one and a
+    // backslash of the path is doubled; only a line break cannot be carried.
+    EXPECT_EQ(xscreensaverCommand("/home/a b/it's;x.scr"), "'/home/a b/it'\"'\"'s;x.scr' -root");
+    EXPECT_EQ(xscreensaverCommand("/h/inj'$(touch p)'`id`.scr"), "'/h/inj'\"'\"'$(touch p)'\"'\"'`id`.scr' -root");
+    EXPECT_EQ(xscreensaverCommand("/home/a/x\\ny.scr"), "'/home/a/x\\\\ny.scr' -root");
     EXPECT_EQ(xscreensaverCommand("/home/a/x\ny.scr"), std::nullopt);
-    EXPECT_EQ(xscreensaverCommand("/home/a/x\\ny.scr"), std::nullopt);
 
     const std::string cmd = "/s/show.scr -root";
     std::string text = addXScreensaverProgram(kDaemonFile, "My \"Sh\\ow\"\n", cmd);
@@ -292,9 +296,15 @@ TEST(XScreensaverList, RegistryEditsOnlyAnExistingFile) {
     EXPECT_EQ(dir.entries().size(), 2u);  // no stray temporary file
 
     // A saver whose path no entry can carry is refused with a reason, and
-    // the file stays well-formed.
+    // the file stays well-formed. An entry that an earlier version quoted
+    // with '\'' is still found and removed.
     const auto st = registry.registerSaver("x", dir.path() / "a\nb.scr");
     EXPECT_FALSE(st.ok());
+    EXPECT_EQ(xscreensaverPrograms(readFile(file)), xscreensaverPrograms(kDaemonFile));
+    const fs::path quoted = dir.path() / "it's.scr";
+    const std::string legacy = "'" + dir.path().string() + "/it'\\''s.scr' -root";
+    std::ofstream(real) << addXScreensaverProgram(kDaemonFile, "old", legacy);
+    registry.unregisterSaver("old", quoted);
     EXPECT_EQ(xscreensaverPrograms(readFile(file)), xscreensaverPrograms(kDaemonFile));
 #endif
 }

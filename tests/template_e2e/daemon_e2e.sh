@@ -151,6 +151,46 @@ settings-preview)
     kill "$SETTINGS"; wait "$SETTINGS" 2>/dev/null; SETTINGS=
     wait_for 10 saver_count_is 0 || fail "the preview outlived the settings"
     no_temp_left ;;
+hostile-names)
+    # Self-installing savers whose names carry shell code, installed with /O
+    # into the daemon's list: the daemon's resource reader and its /bin/sh
+    # must see the path and nothing else, so the entry runs the saver and
+    # the code runs nowhere.
+    mkdir -p "$WORK/cwd"
+    [ "$(id -u)" = 0 ] && chown 65534:65534 "$WORK/cwd"
+    cd "$WORK/cwd" || fail "cd"
+    for NAME in "inj'\$(touch pwnd)'x" "inj'\`touch pwnd\`'x" 'back\slash \n'"'"'q'; do
+        EXE=$WORK/$NAME.exe
+        "$QUORVEL" build "$PROJECT" -o "$EXE" --template "$TEMPLATE" --self-installing --force >/dev/null ||
+            fail "build $NAME"
+        chmod 755 "$EXE"
+        TARGET=$USERHOME/.local/share/quorvel/savers/$NAME.scr
+        ( as_user env QT_QPA_PLATFORM=offscreen "$EXE" /O ) >"$WORK/install.log" 2>&1 ||
+            fail "install $NAME: $(cat "$WORK/install.log")"
+        [ -x "$TARGET" ] || fail "$NAME was not installed"
+        grep -q "quorvel/savers/inj\|quorvel/savers/back" "$USERHOME/.xscreensaver" ||
+            fail "no entry for $NAME: $(cat "$USERHOME/.xscreensaver")"
+        start_daemon
+        xscreensaver-command -activate >/dev/null || fail "activate"
+        # A saver whose arguments are exactly the path and --root.
+        target_runs() {
+            local p
+            for p in $(pgrep -f -- --root); do
+                [ "$(tr '\0' '\n' < "/proc/$p/cmdline" 2>/dev/null)" = "$TARGET"$'\n--root' ] && return 0
+            done
+            return 1
+        }
+        target_gone() { ! target_runs; }
+        wait_for 20 target_runs || fail "the entry for $NAME did not run the saver: $(grep forked "$WORK/daemon.log" | tail -2)"
+        draws "$DISPLAY" root "screen"
+        xscreensaver-command -deactivate >/dev/null
+        wait_for 10 target_gone || fail "$NAME outlived the deactivation"
+        kill "$DAEMON"; wait "$DAEMON" 2>/dev/null; DAEMON=
+        found=$(find "$WORK" -name pwnd 2>/dev/null)
+        [ -z "$found" ] || fail "the name $NAME ran shell code: $found"
+        rm -f "$TARGET"
+        echo "ran: $NAME"
+    done ;;
 *)
     fail "unknown case $CASE" ;;
 esac
