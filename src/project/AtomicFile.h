@@ -5,9 +5,15 @@
 // temporary name and renames it over the target, so the target is always the
 // old file or the new one, whole.
 //
+// A kill between that link and the rename leaves the temporary name behind:
+// the next save of the same target removes it once the process that made it
+// has ended.
+//
 // The target is what a save means: a symbolic link is followed to the file
 // it names (the link stays a link), and a target that exists but is not a
-// regular file (a device, a FIFO, a folder) is refused, never replaced.
+// regular file (a device, a FIFO, a folder) is refused, never replaced. A
+// link that another user planted in a shared sticky folder (/tmp) is never
+// followed.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -48,7 +54,9 @@ private:
 fs::perms newFilePermissions();
 
 // Follows symbolic links (relative ones against their folder) to the path
-// they finally name, which need not exist. Fails on a loop.
+// they finally name, which need not exist. Fails on a loop, and on a link in
+// a sticky folder that everyone may write to when neither this user nor the
+// folder's owner owns it.
 Result<fs::path> followLinks(const fs::path& path);
 
 // Creates path only when nothing of that name exists (never following or
