@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,7 +20,9 @@
 #include "designer/Named.h"
 #include "designer/PreviewBoxFrm.h"
 #include "engine/qt/TrPicWidget.h"
+#include "gfx/File.h"
 #include "media/PictureLoader.h"
+#include "project/IniFile.h"
 #include "template/qt/ConfigDialog.h"
 
 namespace qv::designer {
@@ -293,13 +294,14 @@ void TSettingsPage::btnImportReadmeFileClick() {
     rq.mustExist = true;
     auto chosen = ctx_.prompt->chooseFile(rq);
     if (!chosen) return;
-    QFile f(QString::fromStdString(*chosen));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        ctx_.prompt->message(MessageKind::Error, "Cannot open file \"" + *chosen + "\". " +
-                                                     f.errorString().toStdString());
+    // Read as every outside file is: a FIFO or a huge file is refused.
+    auto bytes = readRegularFileText(*chosen, project::kMaxIniFileBytes);
+    if (!bytes) {
+        ctx_.prompt->message(MessageKind::Error, "Cannot open file \"" + *chosen + "\". " + bytes.error());
         return;
     }
-    QString text = QString::fromLocal8Bit(f.readAll());
+    QString text = QString::fromLocal8Bit(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // the memo's lines, not an extra empty one
     memReadmeFile->setPlainText(text);
     ctx_.doc.Config.SettingsReadmeFile = crlfText(memReadmeFile->toPlainText());

@@ -24,6 +24,10 @@ void fillPixels(Pixel* p, std::size_t n, Pixel v);
 // before it allocates.
 constexpr std::int64_t kMaxPicturePixels = std::int64_t{64} * 1024 * 1024;
 
+// The largest picture file any loader reads: beyond this a file does not
+// decode within the picture limit anyway.
+constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t{256} << 20;
+
 inline bool pictureSizeAllowed(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= kMaxPicturePixels / height;
 }

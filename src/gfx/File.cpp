@@ -1,9 +1,13 @@
 #include "gfx/File.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
-#ifdef __linux__
+#ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace qv {
@@ -49,7 +53,133 @@ Result<Bytes> readWhole(const fs::path& path, std::uint64_t maxBytes) {
     return bytes;
 }
 
+std::string kindOf(fs::file_type t) {
+    switch (t) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::socket: return "a socket";
+        default: return "not a regular file";
+    }
+}
+
+Error notRegular(const fs::path& path, fs::file_type t) {
+    return Error{path.string() + " is " + kindOf(t) + ", not a file that can be read"};
+}
+
+Error tooLarge(const fs::path& path, std::uint64_t size, std::uint64_t maxBytes) {
+    return Error{path.string() + " is too large (" + std::to_string(size) + " bytes, at most " +
+                 std::to_string(maxBytes) + " are read)"};
+}
+
+#ifndef _WIN32
+fs::file_type typeOf(mode_t m) {
+    if (S_ISREG(m)) return fs::file_type::regular;
+    if (S_ISDIR(m)) return fs::file_type::directory;
+    if (S_ISFIFO(m)) return fs::file_type::fifo;
+    if (S_ISCHR(m)) return fs::file_type::character;
+    if (S_ISBLK(m)) return fs::file_type::block;
+    if (S_ISSOCK(m)) return fs::file_type::socket;
+    return fs::file_type::unknown;
+}
+
+// The status of what path finally names: lstat first, stat only for a link.
+Result<struct stat> outsideStatus(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0))
+        return Error{"cannot open " + path.string() + ": " + std::strerror(errno)};
+    return st;
+}
+
+// An open descriptor of the regular file path names, never blocking in open.
+Result<int> openRegular(const fs::path& path, std::uint64_t maxBytes, std::uint64_t& size) {
+    auto st = outsideStatus(path);
+    if (!st) return Error{st.error()};
+    if (!S_ISREG(st->st_mode)) return notRegular(path, typeOf(st->st_mode));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Error{"cannot open " + path.string() + ": " + std::strerror(errno)};
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st->st_dev || now.st_ino != st->st_ino) {
+        ::close(fd);
+        return Error{path.string() + " changed while it was opened"};
+    }
+    size = static_cast<std::uint64_t>(now.st_size);
+    if (size > maxBytes) {
+        ::close(fd);
+        return tooLarge(path, size, maxBytes);
+    }
+    return fd;
+}
+#endif
+
+template <typename Bytes>
+Result<Bytes> readRegular(const fs::path& path, std::uint64_t maxBytes) {
+    std::uint64_t size = 0;
+#ifndef _WIN32
+    auto fd = openRegular(path, maxBytes, size);
+    if (!fd) return Error{fd.error()};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{*fd};
+    Bytes bytes(static_cast<std::size_t>(size), 0);
+    std::size_t got = 0;
+    for (;;) {
+        // One byte more than the size, to see that the file ends there.
+        char more = 0;
+        const bool tail = got == bytes.size();
+        const ssize_t n = tail ? ::read(*fd, &more, 1) : ::read(*fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Error{"cannot read " + path.string() + ": " + std::strerror(errno)};
+        if (tail || n == 0) {
+            if (tail && n == 0) break;
+            return Error{"cannot read " + path.string() + ": it does not hold the size it reports"};
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return bytes;
+#else
+    auto known = regularFileSize(path, maxBytes);
+    if (!known) return Error{known.error()};
+    size = *known;
+    File in(path, File::Mode::Read);
+    if (!in) return Error{"cannot open " + path.string()};
+    Bytes bytes(static_cast<std::size_t>(size), 0);
+    char more = 0;
+    if (!in.read(bytes.data(), bytes.size()) || in.readSome(&more, 1) != 0)
+        return Error{"cannot read " + path.string() + ": it does not hold the size it reports"};
+    return bytes;
+#endif
+}
+
 }  // namespace
+
+Result<std::uint64_t> regularFileSize(const fs::path& path, std::uint64_t maxBytes) {
+#ifndef _WIN32
+    auto st = outsideStatus(path);
+    if (!st) return Error{st.error()};
+    if (!S_ISREG(st->st_mode)) return notRegular(path, typeOf(st->st_mode));
+    const auto size = static_cast<std::uint64_t>(st->st_size);
+#else
+    std::error_code ec;
+    const auto st = fs::status(path, ec);
+    if (ec) return Error{"cannot open " + path.string() + ": " + ec.message()};
+    if (!fs::is_regular_file(st)) return notRegular(path, st.type());
+    const auto size = static_cast<std::uint64_t>(fs::file_size(path, ec));
+    if (ec) return Error{"cannot open " + path.string() + ": " + ec.message()};
+#endif
+    if (size > maxBytes) return tooLarge(path, size, maxBytes);
+    return size;
+}
+
+Result<std::vector<std::uint8_t>> readRegularFile(const fs::path& path, std::uint64_t maxBytes) {
+    return readRegular<std::vector<std::uint8_t>>(path, maxBytes);
+}
+
+Result<std::string> readRegularFileText(const fs::path& path, std::uint64_t maxBytes) {
+    return readRegular<std::string>(path, maxBytes);
+}
 
 File::File(const fs::path& path, Mode mode) : f_(openFile(path, mode)) {}
 

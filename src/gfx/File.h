@@ -74,6 +74,22 @@ Result<std::string> readRest(File& f, std::uint64_t maxBytes = UINT64_MAX);
 Result<std::string> readFileText(const fs::path& path, std::uint64_t maxBytes = UINT64_MAX);
 Result<std::vector<std::uint8_t>> readFileBytes(const fs::path& path,
                                                 std::uint64_t maxBytes = UINT64_MAX);
+// Files that come from outside: a project, a picture, a sound or a readme
+// the user chose, a path a project file names. They are read the way the
+// package builder reads its media, so that no path can hang the program or
+// exhaust its memory: the name is looked at first without following links;
+// only a regular file is read (a link only when it leads to one), never a
+// FIFO, device, socket or folder, and it is opened without waiting (a FIFO
+// put in its place meanwhile is refused, not waited on); a file larger than
+// maxBytes is refused before anything is read; a file that grows or shrinks
+// while it is read is refused too. The error says which of these it was.
+//
+// The size of such a file, or why it would be refused: for files handed to
+// a reader that opens them itself (the media player).
+Result<std::uint64_t> regularFileSize(const fs::path& path, std::uint64_t maxBytes = UINT64_MAX);
+Result<std::vector<std::uint8_t>> readRegularFile(const fs::path& path, std::uint64_t maxBytes);
+Result<std::string> readRegularFileText(const fs::path& path, std::uint64_t maxBytes);
+
 // Creates or replaces path with bytes (in place: see AtomicFile for a save
 // that is never half done).
 Status writeFile(const fs::path& path, std::span<const std::uint8_t> bytes);

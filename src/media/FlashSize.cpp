@@ -110,6 +110,8 @@ Result<gfx::Size> flashSizeFromBytes(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::vector<std::uint8_t>> readFileHead(const fs::path& path, std::size_t maxBytes) {
+    // Only a regular file: opening a FIFO would wait for a writer.
+    if (auto size = regularFileSize(path); !size) return Error{size.error()};
     File in(path, File::Mode::Read);
     if (!in) return Error{"cannot open " + path.string()};
     std::vector<std::uint8_t> head(maxBytes);

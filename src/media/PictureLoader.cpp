@@ -174,7 +174,7 @@ Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::stri
 Result<gfx::Bitmap> loadPicture(const fs::path& path, gfx::Size requested) {
     const std::string ext = lowerExtension(path);
     if (!findPictureFormat(ext)) return Error{"unknown picture file type: " + path.string()};
-    auto bytes = readFileBytes(path);
+    auto bytes = readRegularFile(path, gfx::kMaxPictureFileBytes);
     if (!bytes) return Error{bytes.error()};
     return decodePicture(*bytes, ext, requested);
 }

@@ -55,7 +55,8 @@ void setPictureDecoder(PictureDecoderFn decoder);
 bool hasPictureDecoder();
 
 // Loads a picture from a file at its natural size, opaque, upright as its
-// EXIF orientation asks. A scalable picture (SVG) is rendered at the
+// EXIF orientation asks. The file is read as outside files are
+// (readRegularFile): a regular file of at most kMaxPictureFileBytes. A scalable picture (SVG) is rendered at the
 // requested size when one is given, so that it stays sharp at the size it is
 // shown; other pictures ignore the request.
 Result<gfx::Bitmap> loadPicture(const fs::path& path, gfx::Size requested = {});

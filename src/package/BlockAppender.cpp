@@ -12,21 +12,9 @@
 namespace qv::package {
 
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
-    std::error_code ec;
-    const auto st = fs::status(path, ec);
-    if (ec) return Error{"cannot open " + path.string() + ": " + ec.message()};
-    if (fs::is_directory(st)) return Error{path.string() + " is a folder"};
-    if (!fs::is_regular_file(st)) return Error{path.string() + " is not a regular file (a FIFO, device or socket)"};
-    File in(path, File::Mode::Read);
-    if (!in) return Error{"cannot open " + path.string()};
-    const std::int64_t size = in.size();
-    if (size < 0) return Error{"cannot read " + path.string()};
-    if (size == 0) return Error{path.string() + " is empty"};
-    if (static_cast<std::uint64_t>(size) > kMaxBlockInput) return Error{"file too large: " + path.string()};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    std::uint8_t more = 0;
-    if (!in.read(bytes.data(), bytes.size()) || in.readSome(&more, 1) != 0)
-        return Error{"cannot read " + path.string() + ": it does not hold the size it reports"};
+    auto bytes = readRegularFile(path, kMaxBlockInput);
+    if (!bytes) return Error{bytes.error()};
+    if (bytes->empty()) return Error{path.string() + " is empty"};
     return bytes;
 }
 

@@ -24,9 +24,9 @@ struct BlockSource {
 };
 
 // The file's bytes, or an error when it cannot be read or is too large for
-// one block. Only a regular file that is not empty is read: a FIFO would
-// block for ever, and devices and the kernel's virtual files (which report
-// no size) would be stored as nothing or as endless bytes.
+// one block. Only a regular file that is not empty is read (readRegularFile):
+// a FIFO would block for ever, and devices and the kernel's virtual files
+// (which report no size) would be stored as nothing or as endless bytes.
 Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path);
 
 // Writes the blocks of sources to out, whose current end is at position

@@ -8,10 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "gfx/Bitmap.h"
 #include "gfx/File.h"
 #include "gfx/FileSystem.h"
 #include "gfx/Result.h"
 #include "package/PackageFormat.h"
+#include "project/IniFile.h"
 
 namespace qv::package {
 
@@ -43,8 +45,8 @@ bool inflationCancelled();
 // before it is inflated when it claims more than real projects ever hold:
 // the package INI is text of a few hundred kilobytes at most, and a picture
 // file beyond this size does not decode within the picture limit anyway.
-inline constexpr std::uint64_t kMaxIniLength = std::uint64_t{8} << 20;
-inline constexpr std::uint64_t kMaxPictureBlockLength = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t kMaxIniLength = project::kMaxIniFileBytes;
+inline constexpr std::uint64_t kMaxPictureBlockLength = gfx::kMaxPictureFileBytes;
 
 // Reads blocks of one package file. Every reference is outside input: it is
 // checked against the file's size before anything is read, the claimed length

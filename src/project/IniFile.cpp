@@ -292,10 +292,8 @@ Result<IniFile> IniFile::load(const fs::path& file) {
         return IniFile{};
     }
     if (fs::is_directory(file, ec)) return Error{concat({"\"", file.string(), "\" is a folder"})};
-    File in(file, File::Mode::Read);
-    if (!in) return Error{concat({"Cannot open file \"", file.string(), "\""})};
-    auto text = readRest(in);
-    if (!text) return Error{concat({"Cannot read file \"", file.string(), "\""})};
+    auto text = readRegularFileText(file, kMaxIniFileBytes);
+    if (!text) return Error{concat({"Cannot read file \"", file.string(), "\": ", text.error()})};
     return parse(*text);
 }
 

@@ -77,6 +77,11 @@ struct IniSaveReport {
     std::vector<CutLine> cuts;
 };
 
+// The largest INI file read: text of a few hundred kilobytes in real
+// projects, bounded so that a sparse or endless file is refused at once.
+// The package INI of a saver is bounded by the same figure.
+inline constexpr std::uint64_t kMaxIniFileBytes = std::uint64_t{8} << 20;
+
 class IniFile {
 public:
     IniFile() = default;
@@ -84,7 +89,8 @@ public:
     // Parses text by the reader rules.
     static IniFile parse(std::string_view text);
     // Reads a file; a missing file reads as an empty one. Other read failures
-    // are errors.
+    // are errors, and so is anything that is not a regular file of at most
+    // kMaxIniFileBytes (readRegularFileText): a FIFO is never waited on.
     static Result<IniFile> load(const fs::path& file);
 
     // The text the writer produces. Lines that had to be cut are appended to

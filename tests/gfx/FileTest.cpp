@@ -6,6 +6,7 @@
 
 #include "gfx/File.h"
 #include "gfx/FileSystem.h"
+#include "../support/Fifo.h"
 #include "../support/TempDir.h"
 
 namespace qv {
@@ -62,6 +63,49 @@ TEST_F(FileTest, WholeFileReadsKeepToTheirLimitAndReportMissingFiles) {
     // Writing into a folder that does not exist fails at once.
     EXPECT_FALSE(writeFile(dir_ / "no" / "such.bin", std::string_view("x")).ok());
 }
+
+#ifndef _WIN32
+// Files from outside are read only when they are regular files within the
+// bound: a link to a device, a FIFO (never waited on) and a huge sparse file
+// are refused before anything is read.
+TEST_F(FileTest, OutsideFilesAreRegularAndBoundedBeforeAnythingIsRead) {
+    const fs::path real = dir_ / "real.txt";
+    ASSERT_TRUE(writeFile(real, std::string_view("hello")).ok());
+    fs::create_symlink(real, dir_ / "link.txt");
+    fs::create_symlink("/dev/zero", dir_ / "zero.jpg");
+    const fs::path sparse = dir_ / "sparse.qvp";
+    {
+        File f(sparse, File::Mode::Write);
+        ASSERT_TRUE(f.seek(std::int64_t{4} << 30) && f.write(std::string_view("x")) && f.close());
+    }
+    fs::create_directory(dir_ / "folder.png");
+    test::Fifo fifo(dir_ / "pipe.qvp");
+    ASSERT_TRUE(fifo.made());
+
+    EXPECT_EQ(readRegularFileText(real, 5).value(), "hello");
+    EXPECT_EQ(readRegularFileText(dir_ / "link.txt", 5).value(), "hello");  // a link to a regular file
+    EXPECT_EQ(regularFileSize(dir_ / "link.txt").value(), 5u);
+    const struct {
+        fs::path path;
+        std::uint64_t bound;
+        const char* why;
+    } refused[] = {
+        {real, 4, "too large"},
+        {dir_ / "zero.jpg", 1 << 20, "a device"},
+        {sparse, 8 << 20, "too large"},
+        {dir_ / "folder.png", 1 << 20, "a folder"},
+        {fifo.path(), 1 << 20, "a FIFO"},
+        {dir_ / "missing", 1 << 20, "cannot open"},
+    };
+    for (const auto& r : refused) {
+        const auto bytes = readRegularFile(r.path, r.bound);
+        ASSERT_FALSE(bytes.ok()) << r.path;
+        EXPECT_NE(bytes.error().find(r.why), std::string::npos) << bytes.error();
+        EXPECT_FALSE(regularFileSize(r.path, r.bound).ok()) << r.path;
+    }
+    EXPECT_FALSE(fifo.readerWaited()) << "a reader waited in the FIFO's open";
+}
+#endif
 
 #ifdef __linux__
 // A disk that fills up: the bytes sit in the C library's buffer until the

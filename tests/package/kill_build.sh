@@ -55,6 +55,23 @@ if timeout 10 "$quorvel" project resave p.qvp fifo.qvp 2>err.txt; then fail "sav
 [ -p fifo.qvp ] || fail "the FIFO was replaced"
 grep -q FIFO err.txt || fail "no reason given for the FIFO: $(cat err.txt)"
 
+# Project files that are not files, or far too large, are refused at once
+# (memory is capped, so that a reader that reads without end fails here).
+mkfifo pipe.qvp
+truncate -s 4G sparse.qvp
+ln -s /dev/zero zero.qvp
+for f in pipe.qvp sparse.qvp zero.qvp; do
+    for cmd in summary resave; do
+        args=(project "$cmd" "$f"); [ $cmd = resave ] && args+=(resaved.qvp)
+        ( ulimit -v 4000000; timeout 10 "$quorvel" "${args[@]}" ) >/dev/null 2>err.txt
+        rc=$?
+        [ $rc = 124 ] && fail "project $cmd $f did not return"
+        [ $rc = 0 ] && fail "project $cmd $f succeeded"
+        grep -q "FIFO\|too large\|a device" err.txt || fail "project $cmd $f: no reason given: $(cat err.txt)"
+    done
+done
+[ -e resaved.qvp ] && fail "a project was saved from a file that is not one"
+
 # Media that cannot be read as files are refused with the reason, never read
 # for ever or stored empty.
 mkfifo media/pipe.jpg

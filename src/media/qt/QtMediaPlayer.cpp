@@ -16,6 +16,7 @@
 #include <QVideoSink>
 #include <chrono>
 
+#include "gfx/File.h"
 #include "media/qt/QtPictureDecoder.h"
 
 namespace qv::media::qt {
@@ -80,7 +81,9 @@ Status QtMediaPlayer::Open() {
     if (open_) Close();
     if (fileName_.empty()) return Error{"no file name to open"};
     const QString path = QString::fromStdString(fileName_);
-    if (!QFileInfo(path).isFile()) return Error{"cannot open " + fileName_};
+    // Only a regular file (a link only to one): a FIFO or device handed to
+    // the pipeline would hold its start, and with it the caller, for good.
+    if (auto file = regularFileSize(fileName_); !file) return Error{file.error()};
 
     ended_ = false;
     startPosition_.reset();
