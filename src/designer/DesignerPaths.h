@@ -4,6 +4,8 @@
 // configuration folder, new projects under the user's documents. Nothing is
 // ever written into the program's folder.
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "designer/WizardPage.h"
 
@@ -15,6 +17,12 @@ DesignerPaths designerPaths(const std::filesystem::path& programFile);
 
 // The new project's default file: "new project.qvp" in the projects folder.
 std::filesystem::path newProjectFile(const DesignerPaths& paths);
+
+// Makes the settings file's folder and tells why the list of known projects
+// cannot be kept there (the folder cannot be made or written, or the file
+// cannot be read), or nothing when it can. The Designer says so at start
+// instead of showing an empty list and forgetting every project in silence.
+std::optional<std::string> settingsProblem(const DesignerPaths& paths);
 
 // Creates the projects folder (and its parents) when a file is about to go
 // into it; other folders are left alone.

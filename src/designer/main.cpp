@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
     qv::designer::DesignerContext ctx;
     ctx.prompt = &prompt;
     ctx.paths = qv::designer::designerPaths(qv::qtcommon::programPath());
-    std::error_code ec;
-    std::filesystem::create_directories(ctx.paths.settingsFile.parent_path(), ec);
+    const auto settingsTrouble = qv::designer::settingsProblem(ctx.paths);
     // --known-project FILE: list a project among the known ones (make run
     // offers the sample this way).
     const QStringList args = QApplication::arguments();
@@ -78,5 +77,7 @@ int main(int argc, char** argv) {
     if (const char* t = std::getenv("QV_TRACE_STARTUP"); t && std::string_view(t) == "1")
         window.imgBack->installEventFilter(&trace);
     window.show();
+    if (settingsTrouble)
+        QTimer::singleShot(0, &window, [&] { prompt.message(qv::MessageKind::Warning, *settingsTrouble); });
     return QApplication::exec();
 }
