@@ -53,19 +53,8 @@ Result<Bytes> readWhole(const fs::path& path, std::uint64_t maxBytes) {
     return bytes;
 }
 
-std::string kindOf(fs::file_type t) {
-    switch (t) {
-        case fs::file_type::directory: return "a folder";
-        case fs::file_type::fifo: return "a FIFO";
-        case fs::file_type::character:
-        case fs::file_type::block: return "a device";
-        case fs::file_type::socket: return "a socket";
-        default: return "not a regular file";
-    }
-}
-
 Error notRegular(const fs::path& path, fs::file_type t) {
-    return Error{path.string() + " is " + kindOf(t) + ", not a file that can be read"};
+    return Error{path.string() + " is " + fileTypeName(t) + ", not a file that can be read"};
 }
 
 Error tooLarge(const fs::path& path, std::uint64_t size, std::uint64_t maxBytes) {
@@ -154,6 +143,17 @@ Result<Bytes> readRegular(const fs::path& path, std::uint64_t maxBytes) {
 }
 
 }  // namespace
+
+std::string fileTypeName(fs::file_type t) {
+    switch (t) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::socket: return "a socket";
+        default: return "not a regular file";
+    }
+}
 
 Result<std::uint64_t> regularFileSize(const fs::path& path, std::uint64_t maxBytes) {
 #ifndef _WIN32

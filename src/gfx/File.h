@@ -86,6 +86,10 @@ Result<std::vector<std::uint8_t>> readFileBytes(const fs::path& path,
 //
 // The size of such a file, or why it would be refused: for files handed to
 // a reader that opens them itself (the media player).
+// What a file that is not a regular one is, for messages: "a folder", "a
+// FIFO", "a device", "a socket".
+std::string fileTypeName(fs::file_type t);
+
 Result<std::uint64_t> regularFileSize(const fs::path& path, std::uint64_t maxBytes = UINT64_MAX);
 Result<std::vector<std::uint8_t>> readRegularFile(const fs::path& path, std::uint64_t maxBytes);
 Result<std::string> readRegularFileText(const fs::path& path, std::uint64_t maxBytes);

@@ -23,17 +23,6 @@ namespace {
 
 std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
-const char* kindName(fs::file_type t) {
-    switch (t) {
-        case fs::file_type::directory: return "a folder";
-        case fs::file_type::fifo: return "a FIFO";
-        case fs::file_type::character:
-        case fs::file_type::block: return "a device";
-        case fs::file_type::socket: return "a socket";
-        default: return "not a regular file";
-    }
-}
-
 long processId() {
 #ifdef _WIN32
     return static_cast<long>(_getpid());
@@ -194,7 +183,7 @@ Result<AtomicFile> AtomicFile::create(const fs::path& target) {
     std::error_code ec;
     const auto st = fs::status(*resolved, ec);
     if (fs::exists(st) && !fs::is_regular_file(st))
-        return Error{"cannot write " + quoted(target) + ": it is " + kindName(st.type())};
+        return Error{"cannot write " + quoted(target) + ": it is " + fileTypeName(st.type())};
 
     sweepStaleStaged(*resolved);
     auto state = std::make_unique<State>();
