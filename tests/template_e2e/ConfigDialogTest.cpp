@@ -126,6 +126,19 @@ TEST(TConfigFrm, OkStoresTheChoicesAndCancelLeavesTheFile) {
     EXPECT_EQ(readAppConfig(again.saver.config()), (AppConfig{0, true, false}));
 }
 
+TEST(TConfigFrm, AFailedSaveIsReportedAndTheDialogCloses) {
+    app();
+    DialogRig rig(kIni);
+    // A folder where the configuration file should be: it cannot be written.
+    fs::create_directories(rig.saver.config());
+    ASSERT_TRUE(rig.dialog.formShow());
+    rig.dialog.btnOK->click();
+    ASSERT_EQ(rig.prompt.messages.size(), 1u);
+    EXPECT_EQ(rig.prompt.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(rig.prompt.messages[0].text.rfind(kConfigSaveFailed, 0), 0u) << rig.prompt.messages[0].text;
+    EXPECT_EQ(rig.dialog.result(), QDialog::Accepted);
+}
+
 TEST(TConfigFrm, BannerAndGeneralInformation) {
     app();
     DialogRig rig("[Settings]\r\nIsUseGeneral=0\r\n", true);

@@ -169,6 +169,23 @@ case_config() {
     xdotool key --window "$WIN" Return
     ended_within $PID 10 || { fail "OK did not close the dialog"; return; }
     grep -q 'HowToExit=15' "$d/c.ini" || fail "no configuration file written: $(cat "$d/c.ini" 2>&1)"
+    # A configuration file that cannot be written: OK tells so in a message
+    # box of its own before the dialog closes.
+    rm -f "$d/c.ini" && mkdir "$d/c.ini"
+    timeout 60 wine "$d/c.scr" /c >"$WORK/log" 2>&1 &
+    PID=$!
+    wait_window '^Screen Saver Config$' 30 || { fail "no configuration dialog"; return; }
+    xdotool key --window "$WIN" Return
+    local i boxes=0
+    for ((i = 0; i < 100 && boxes < 2; i++)); do
+        boxes=$(xdotool search --onlyvisible --name '^Screen Saver Config$' 2>/dev/null | wc -l)
+        alive $PID || break
+        sleep 0.1
+    done
+    [ "$boxes" -ge 2 ] || { fail "a failed save was not told ($(saver_state))"; return; }
+    WIN=$(xdotool search --onlyvisible --name '^Screen Saver Config$' | tail -1)
+    xdotool key --window "$WIN" Return
+    ended_within $PID 10 || fail "the dialog did not close after the message"
 }
 
 case_install() {

@@ -14,8 +14,6 @@
 #include <QVBoxLayout>
 
 #include "engine/qt/TrPicWidget.h"
-#include "project/IniFile.h"
-#include "template/PackageAccess.h"
 #include "project/Prompt.h"
 
 namespace qv::tmpl::qt {
@@ -129,54 +127,47 @@ TConfigFrmLayout::TConfigFrmLayout(QWidget* parent)
 
 TConfigFrm::TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
                        QWidget* parent)
-    : TConfigFrmLayout(parent), package_(package), configFile_(std::move(configFile)), prompt_(prompt) {}
+    : TConfigFrmLayout(parent), form_(package, std::move(configFile), prompt) {}
 
 bool TConfigFrm::formShow() {
-    auto info = readPackageConfigInfo(package_);
-    if (!info) {
-        prompt_.message(MessageKind::Information, "Extract config file error!");
-        reject();
-        return false;
+    if (form_.formShow(*this)) return true;
+    reject();
+    return false;
+}
+
+QCheckBox* TConfigFrm::check(ConfigCheck box) const {
+    QCheckBox* const boxes[kConfigCheckCount] = {chkMouseMove, chkMouseClick, chkAnyKey,
+                                                 chkEscKey,    chkMuteSound,  chkShowCursor};
+    return boxes[static_cast<int>(box)];
+}
+
+void TConfigFrm::setChecked(ConfigCheck box, bool on) { check(box)->setChecked(on); }
+
+bool TConfigFrm::isChecked(ConfigCheck box) const { return check(box)->isChecked(); }
+
+void TConfigFrm::showBanner(const gfx::Bitmap* picture, const std::string& tips) {
+    if (picture) {
+        imgBanner->setPixmap(QPixmap::fromImage(engine::qt::wrapBitmap(*picture).copy()));
+        imgBanner->setToolTip(QString::fromStdString(tips));
     }
-    info_ = std::move(*info);
-    app_ = readAppConfig(configFile_);
+    panBanner->setVisible(picture != nullptr);
+}
 
-    bool banner = false;
-    if (info_.isUseBanner) {
-        if (auto pic = package_.extractPicture(info_.bannerFile, info_.bannerBlock)) {
-            imgBanner->setPixmap(QPixmap::fromImage(engine::qt::wrapBitmap(*pic).copy()));
-            imgBanner->setToolTip(QString::fromStdString(info_.bannerTips));
-            banner = true;
-        }
-    }
-    panBanner->setVisible(banner);
-
-    chkMouseMove->setChecked(app_.howToExit & heMouseMove);
-    chkMouseClick->setChecked(app_.howToExit & heMouseClick);
-    chkAnyKey->setChecked(app_.howToExit & heAnyKey);
-    chkEscKey->setChecked(app_.howToExit & heEscKey);
-    chkMuteSound->setChecked(app_.isSndMute);
-    chkShowCursor->setChecked(app_.isShowCursor);
-
-    btnReadme->setVisible(info_.isUseGeneral);
-    labWebsite->setVisible(info_.isUseGeneral);
-    labAuthor->setText(QString::fromStdString(info_.author));
-    labWebsite->setText(QString::fromStdString(info_.yourUrl));
-    memDescription->setPlainText(plainText(info_.description));
-    return true;
+void TConfigFrm::showAbout(const ConfigInfo& info) {
+    btnReadme->setVisible(info.isUseGeneral);
+    labWebsite->setVisible(info.isUseGeneral);
+    labAuthor->setText(QString::fromStdString(info.author));
+    labWebsite->setText(QString::fromStdString(info.yourUrl));
+    memDescription->setPlainText(plainText(info.description));
 }
 
 void TConfigFrm::btnOKClick() {
-    app_.howToExit = howToExitFromChecks(chkMouseMove->isChecked(), chkMouseClick->isChecked(),
-                                         chkAnyKey->isChecked(), chkEscKey->isChecked());
-    app_.isSndMute = chkMuteSound->isChecked();
-    app_.isShowCursor = chkShowCursor->isChecked();
-    (void)writeAppConfig(configFile_, app_);
+    form_.save(*this);
     accept();
 }
 
 void TConfigFrm::btnReadmeClick() {
-    auto* readme = new TReadmeFrm(plainText(info_.readme));
+    auto* readme = new TReadmeFrm(plainText(info().readme));
     readme->show();
 }
 

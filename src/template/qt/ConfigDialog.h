@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "template/ConfigModel.h"
+#include "template/ConfigForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -71,7 +71,7 @@ protected:
 // Stored texts end their lines with CR LF; the dialog's boxes take LF.
 QString plainText(const std::string& text);
 
-class TConfigFrm : public TConfigFrmLayout {
+class TConfigFrm : public TConfigFrmLayout, public ConfigView {
 public:
     TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
                QWidget* parent = nullptr);
@@ -82,17 +82,21 @@ public:
 
     void btnOKClick() override;
     void btnReadmeClick() override;
-    void imgBannerClick() override { openAddress(info_.bannerUrl); }
-    void labWebsiteClick() override { openAddress(info_.yourUrl); }
+    void imgBannerClick() override { openAddress(info().bannerUrl); }
+    void labWebsiteClick() override { openAddress(info().yourUrl); }
 
-    const ConfigInfo& info() const { return info_; }
+    const ConfigInfo& info() const { return form_.info(); }
+
+    // ConfigView
+    void setChecked(ConfigCheck box, bool on) override;
+    bool isChecked(ConfigCheck box) const override;
+    void showBanner(const gfx::Bitmap* picture, const std::string& tips) override;
+    void showAbout(const ConfigInfo& info) override;
 
 private:
-    PackageAccess& package_;
-    std::filesystem::path configFile_;
-    Prompt& prompt_;
-    ConfigInfo info_;
-    AppConfig app_;
+    QCheckBox* check(ConfigCheck box) const;
+
+    ConfigForm form_;
 };
 
 }  // namespace qv::tmpl::qt

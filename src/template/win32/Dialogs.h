@@ -9,7 +9,7 @@
 
 #include "gfx/Bitmap.h"
 #include "gfx/FileSystem.h"
-#include "template/ConfigModel.h"
+#include "template/ConfigForm.h"
 #include "template/Installer.h"
 
 namespace qv {
@@ -21,10 +21,10 @@ class PackageAccess;
 
 namespace qv::tmpl::win32 {
 
-class TConfigFrm {
+class TConfigFrm : public ConfigView {
 public:
     TConfigFrm(PackageAccess& package, fs::path configFile, Prompt& prompt);
-    ~TConfigFrm();
+    ~TConfigFrm() override;
 
     // FormShow: fills the dialog. False when the package INI cannot be read
     // (the message was shown and the dialog is closed).
@@ -39,16 +39,19 @@ public:
 
     HWND hwnd() const { return hwnd_; }
 
+    // ConfigView
+    void setChecked(ConfigCheck box, bool on) override;
+    bool isChecked(ConfigCheck box) const override;
+    void showBanner(const gfx::Bitmap* picture, const std::string& tips) override;
+    void showAbout(const ConfigInfo& info) override;
+
 private:
     LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void showPage(int page);
     void layout(bool banner);
+    HWND check(ConfigCheck box) const;
 
-    PackageAccess& package_;
-    fs::path configFile_;
-    Prompt& prompt_;
-    ConfigInfo info_;
-    AppConfig app_;
+    ConfigForm form_;
     gfx::Bitmap banner_;
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
