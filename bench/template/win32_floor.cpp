@@ -33,6 +33,7 @@ LRESULT CALLBACK floorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    qv::tmpl::win32::useProcessCreationClock();
     traceStartup("main");
     SetProcessDPIAware();
     WNDCLASSEXW wc{};

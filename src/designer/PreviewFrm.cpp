@@ -31,14 +31,14 @@ TPreviewFrm::TPreviewFrm(const project::TProjectDocument& doc, tmpl::RunTempDir 
     setObjectName(QStringLiteral("TPreviewFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     view()->setObjectName(QStringLiteral("trpScrPreview"));
-    // The runtime's initial settings, but a mask's opacity starts at 150.
-    view()->trPic().SetPicOpacity(150);
     // The saver mode's player: it plays videos and sounds, unlike the small
     // preview of the display settings.
-    makePlayer(std::make_unique<tmpl::ProjectSource>(
-                   doc, tempDir_.path(), [](const std::filesystem::path& p) { return media::loadPicture(p); },
-                   std::move(defaultSplash)),
-               {{}, "S", {}, previewRules(doc.Config)});
+    makePlayer({std::make_unique<tmpl::ProjectSource>(
+                    doc, tempDir_.path(), [](const std::filesystem::path& p) { return media::loadPicture(p); },
+                    std::move(defaultSplash)),
+                {}, "S", previewRules(doc.Config)});
+    // The runtime's initial settings, but a mask's opacity starts at 150.
+    view()->trPic().SetPicOpacity(150);
 }
 
 void TPreviewFrm::formShow() {

@@ -2,10 +2,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
 #include <filesystem>
 
 #include "designer/DesignerPaths.h"
@@ -15,37 +11,30 @@
 #include "qtcommon/InstanceLock.h"
 #include "qtcommon/QtPrompt.h"
 #include "qtcommon/UserFolders.h"
+#include "template/StartupTrace.h"
 
 namespace {
 
-// Start-up trace (QV_TRACE_STARTUP=1): "first-frame-ms N" on stderr once the
-// front cover has been painted, counted from the top of main.
+// Start-up trace: the first frame is out once the front cover has been
+// painted and the event loop comes back from that paint.
 class FrontCoverTrace : public QObject {
 public:
-    explicit FrontCoverTrace(std::chrono::steady_clock::time_point start) : start_(start) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            QTimer::singleShot(0, this, [this] {
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start_)
-                                    .count();
-                std::fprintf(stderr, "first-frame-ms %lld\n", static_cast<long long>(ms));
-                std::fflush(stderr);
-            });
+            QTimer::singleShot(0, this, [] { qv::tmpl::traceFirstFrame(); });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::chrono::steady_clock::time_point start_;
     bool done_ = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto start = std::chrono::steady_clock::now();
+    qv::tmpl::markProcessStart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel Builder"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvel Builder"));
@@ -73,9 +62,8 @@ int main(int argc, char** argv) {
     qv::designer::TMainFrm window(ctx);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
-    FrontCoverTrace trace(start);
-    if (const char* t = std::getenv("QV_TRACE_STARTUP"); t && std::string_view(t) == "1")
-        window.imgBack->installEventFilter(&trace);
+    FrontCoverTrace trace;
+    if (qv::tmpl::startupTraceEnabled()) window.imgBack->installEventFilter(&trace);
     window.show();
     if (settingsTrouble)
         QTimer::singleShot(0, &window, [&] { prompt.message(qv::MessageKind::Warning, *settingsTrouble); });

@@ -2,25 +2,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFont>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QSocketNotifier>
-#include <QWidget>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #if defined(QV_HAVE_XCB)
 #include <xcb/xcb.h>
 #endif
 
-#include "engine/qt/TrPicWidget.h"
 #include "package/BlockCodec.h"
 
 namespace qv::tmpl::qt {
@@ -95,72 +87,6 @@ DisplayProbe::~DisplayProbe() {
     // Also a connection that failed is freed this way.
     if (connection_) xcb_disconnect(static_cast<xcb_connection_t*>(connection_));
 #endif
-}
-
-gfx::Bitmap builtInSplashPicture() {
-    QImage img(400, 200, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, 0, 200);
-    g.setColorAt(0, QColor(0, 40, 120));
-    g.setColorAt(1, QColor(0, 170, 200));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::white);
-    QFont f("Liberation Sans");
-    f.setPixelSize(40);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Quorvel"));
-    p.end();
-    return engine::qt::fromQImage(img);
-}
-
-namespace {
-std::chrono::steady_clock::time_point& processStart() {
-    static std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    return start;
-}
-}  // namespace
-
-void markProcessStart() { processStart() = std::chrono::steady_clock::now(); }
-
-bool startupTraceEnabled() {
-    static const bool enabled = [] {
-        const char* v = std::getenv("QV_TRACE_STARTUP");
-        return v && std::string_view(v) == "1";
-    }();
-    return enabled;
-}
-
-namespace {
-bool g_firstFrameDone = false;
-
-long long msSinceStart() {
-    using namespace std::chrono;
-    return static_cast<long long>(duration_cast<milliseconds>(steady_clock::now() - processStart()).count());
-}
-
-// The processor time of every thread of the process since it began: on a
-// loaded machine the wall clock mostly measures the other programs, this
-// what the saver itself spent.
-long long processCpuMs() {
-    timespec t{};
-    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return -1;
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-}  // namespace
-
-void traceStartup(const char* stage) {
-    if (g_firstFrameDone || !startupTraceEnabled()) return;
-    std::fprintf(stderr, "startup-ms %s %lld cpu %lld\n", stage, msSinceStart(), processCpuMs());
-}
-
-void traceFirstFrame() {
-    if (g_firstFrameDone || !startupTraceEnabled()) return;
-    const long long ms = msSinceStart();
-    std::fprintf(stderr, "startup-ms first-frame %lld cpu %lld\n", ms, processCpuMs());
-    g_firstFrameDone = true;
-    std::fprintf(stderr, "first-frame-ms %lld\n", ms);
-    std::fflush(stderr);
 }
 
 }  // namespace qv::tmpl::qt

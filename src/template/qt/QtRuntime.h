@@ -1,13 +1,12 @@
 #pragma once
-// Services of the Qt runtime shared by its forms: the signal hand-off, the
-// start-up trace and the built-in splash picture.
+// Services of the Qt runtime shared by its forms: the signal hand-off and
+// the display probe.
 #include <QObject>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "gfx/Bitmap.h"
 #include "project/Prompt.h"
 #include "qtcommon/InstanceLock.h"
 #include "qtcommon/QtPrompt.h"
@@ -58,19 +57,5 @@ private:
     std::optional<std::string> problem_;
     void* connection_ = nullptr;  // xcb_connection_t
 };
-
-// Start-up trace (QV_TRACE_STARTUP=1): markProcessStart() takes the steady
-// clock at the top of main; traceFirstFrame() prints "first-frame-ms N" to
-// stderr once, the first time it is called, and only when the variable is set.
-// traceStartup(stage) prints "startup-ms STAGE N cpu M" for the steps before
-// it (nothing once the first frame is out), to show where the time goes: M is
-// the processor time the process has used so far, in milliseconds.
-void markProcessStart();
-bool startupTraceEnabled();
-void traceStartup(const char* stage);
-void traceFirstFrame();
-
-// A 400 x 200 picture shown by a preview that has no pictures to show.
-gfx::Bitmap builtInSplashPicture();
 
 }  // namespace qv::tmpl::qt

@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "template/RuntimeLauncher.h"
 #include "template/qt/SlideshowForm.h"
 
 namespace qv::tmpl::qt {
@@ -20,25 +20,27 @@ struct SaverOptions {
     std::filesystem::path tempDir;
 };
 
-class SaverWindow : public SlideshowForm {
+class SaverWindow : public SlideshowForm, public SlideshowRun {
 public:
     explicit SaverWindow(const SaverOptions& options);
 
-    // Shows the window as the mode asks and starts the slideshow.
-    void start();
+    // SlideshowRun
+    void start() override;
+    SlideshowPlayer& player() override { return SlideshowForm::player(); }
+    int exec() override;
 
-    // RuntimeHost
+    // SlideshowWindow
+    void closeWindow() override;
     void showMessage(const std::string& text) override;
     void reportProblem(const std::string& text) override;
-
-protected:
-    void pictureShowing() override;
+    ParentState parentState() override;
+    void fitToParent(gfx::Size size) override;
 
 private:
     void embedInto(std::uint64_t window);
 
     SaverOptions options_;
-    bool firstPictureShown_ = false;  // for the start-up trace
+    QWindow* parent_ = nullptr;  // the foreign window drawn into
     QTimer parentWatch_;
 };
 

@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <chrono>
 
 #if defined(QV_HAVE_XCB)
 #include <QtGui/qguiapplication_platform.h>
@@ -16,6 +14,7 @@
 #include "engine/qt/TrPicWidget.h"
 #include "media/qt/QtMediaPlayer.h"
 #include "media/qt/QtTextService.h"
+#include "template/SlideshowPlayer.h"
 
 namespace qv::tmpl::qt {
 
@@ -40,8 +39,7 @@ void clearNativeWindowToBlack(QWidget& w) {
 
 }  // namespace
 
-SlideshowForm::SlideshowForm(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), random_(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch())) {
+SlideshowForm::SlideshowForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
     setMouseTracking(true);
     // Nothing is painted until the show has loaded (startPlayer): the first
     // paint then shows the project's background, instead of a plain one
@@ -59,69 +57,23 @@ SlideshowForm::SlideshowForm(QWidget* parent, Qt::WindowFlags flags)
     view_->setMouseTracking(true);
     view_->messageHandler = [this](const QString& text) { showMessage(text.toStdString()); };
     layout->addWidget(view_);
-
-    engine::TTrPic& trp = view_->trPic();
-    trp.SetTextService(textService_.get());
-    trp.SetMediaService(mediaService_.get());
     // Everything set on the control until the show has loaded (its size, the
     // starting values, the project's background) is rendered once, at the
     // end of startPlayer.
-    trp.BeginUpdate();
-    prepareScreenView(trp);
-    // A caption of many long lines is drawn while input goes on.
-    trp.SetCaptionOnWorker(true);
-    control_ = std::make_unique<TrPicSlideControl>(trp);
-    soundDevice_ = std::make_unique<MediaSoundDevice>([this] { return mediaService_->CreatePlayer(); });
+    view_->trPic().BeginUpdate();
 }
 
-SlideshowForm::~SlideshowForm() {
-    stopWatchingInput();
-    if (player_) player_->formClose();
-    // The player goes before the control it drives and the sound it plays.
-    player_.reset();
-    engine::TTrPic& trp = view_->trPic();
-    trp.OnShowInBegin = nullptr;
-    trp.OnShowInComplete = nullptr;
-    trp.OnShowOutComplete = nullptr;
-    trp.OnPlayVideoProgress = nullptr;
-}
+SlideshowForm::~SlideshowForm() { session_.reset(); }
 
-void SlideshowForm::makePlayer(std::unique_ptr<MediaSource> source, PlayerSetup setup) {
-    source_ = std::move(source);
-    PlayerDeps deps{*control_,
-                    timer_,
-                    *source_,
-                    *this,
-                    *soundDevice_,
-                    nullptr,
-                    random_,
-                    std::move(setup.configFile),
-                    std::move(setup.modeString),
-                    std::move(setup.builtInSplash),
-                    setup.appConfig};
-    // Pictures and files are extracted or loaded on a worker thread: the
-    // window keeps taking input while a large one is inflated or decoded.
-    deps.extractOnWorker = true;
-    player_ = std::make_unique<SlideshowPlayer>(std::move(deps));
-    engine::TTrPic& trp = view_->trPic();
-    trp.OnShowInBegin = [this](engine::TSender) {
-        pictureShowing();
-        player_->trpScrViewShowInBegin();
-    };
-    trp.OnShowInComplete = [this](engine::TSender) { player_->trpScrViewShowInComplete(); };
-    trp.OnShowOutComplete = [this](engine::TSender) { player_->trpScrViewShowOutComplete(); };
-    trp.OnPlayVideoProgress = [this](engine::TSender, int src, bool complete, int percent) {
-        player_->trpScrViewPlayVideoProgress(src, complete, percent);
-    };
-    soundDevice_->onNotify = [this] { player_->mdaScrNotify(); };
-    QObject::connect(&timer_.timer, &QTimer::timeout, this, [this] { player_->timScrTimer(); });
+void SlideshowForm::makePlayer(SessionSetup setup) {
+    session_ = std::make_unique<SlideshowSession>(*this, view_->trPic(), timer_, *mediaService_, *textService_,
+                                                  std::move(setup));
+    view_->painted = [this] { session_->framePresented(); };
+    QObject::connect(&timer_.timer, &QTimer::timeout, this, [this] { session_->tick(); });
 }
 
 void SlideshowForm::startPlayer() {
-    qApp->installEventFilter(this);
-    watchingInput_ = true;
-    player_->formShow();
-    if (player_->closed()) stopWatchingInput();
+    session_->start();
     view_->trPic().EndUpdate();
     setUpdatesEnabled(true);
     // Painted now, not when the event loop comes to it: the display server
@@ -131,22 +83,17 @@ void SlideshowForm::startPlayer() {
     if (isVisible()) repaint();
 }
 
-void SlideshowForm::stopWatchingInput() {
-    if (!watchingInput_) return;
-    watchingInput_ = false;
-    qApp->removeEventFilter(this);
+void SlideshowForm::watchInput(bool on) {
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 void SlideshowForm::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
 
-std::int64_t SlideshowForm::tickMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void SlideshowForm::showCursor(bool show) {
-    cursorCount_ += show ? 1 : -1;
-    if (cursorCount_ >= 0)
+void SlideshowForm::setCursorVisible(bool visible) {
+    if (visible)
         unsetCursor(), view_->unsetCursor();
     else
         setCursor(Qt::BlankCursor), view_->setCursor(Qt::BlankCursor);
@@ -157,8 +104,6 @@ void SlideshowForm::restoreCursor() {
     view_->unsetCursor();
 }
 
-void SlideshowForm::closeForm() { close(); }
-
 void SlideshowForm::showEvent(QShowEvent* e) {
     // The native window exists and is about to be mapped.
     clearNativeWindowToBlack(*this);
@@ -166,12 +111,11 @@ void SlideshowForm::showEvent(QShowEvent* e) {
 }
 
 void SlideshowForm::closeEvent(QCloseEvent* e) {
-    stopWatchingInput();
     // Frames that the stopping animations still hand over are not drawn: the
     // window is going, and painting into a window embedded in another
     // program's window can wait on the display server.
     setUpdatesEnabled(false);
-    if (player_) player_->formClose();
+    if (session_) session_->windowClosing();
     e->accept();
 }
 
@@ -186,31 +130,38 @@ int virtualKey(const QKeyEvent* e) {
     const int native = static_cast<int>(e->nativeVirtualKey());
     return native != kVkEscape && native != 0 ? native : 0x41;
 }
-}  // namespace
 
-bool SlideshowForm::eventFilter(QObject* watched, QEvent* event) {
-    if (!watched->isWidgetType()) return false;
+RawInput rawInput(const QEvent* event) {
+    RawInput in;
     switch (event->type()) {
     case QEvent::MouseMove: {
-        const auto* m = static_cast<QMouseEvent*>(event);
-        const QPoint p = m->globalPosition().toPoint();
-        player_->onInput({InputEvent::MouseMove, {p.x(), p.y()}, 0});
+        const QPoint p = static_cast<const QMouseEvent*>(event)->globalPosition().toPoint();
+        in.kind = RawInput::MouseMove;
+        in.pos = {p.x(), p.y()};
         break;
     }
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            player_->onInput({InputEvent::LeftButtonDown, {}, 0});
+        in.kind = RawInput::ButtonDown;
+        in.leftButton = static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
         break;
     case QEvent::KeyPress:
-        player_->onInput({InputEvent::KeyDown, {}, virtualKey(static_cast<QKeyEvent*>(event))});
-        return true;
+        in.kind = RawInput::KeyDown;
+        in.key = virtualKey(static_cast<const QKeyEvent*>(event));
+        break;
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-        return true;
+        in.kind = RawInput::KeyOther;
+        break;
     default:
         break;
     }
-    return false;
+    return in;
+}
+}  // namespace
+
+bool SlideshowForm::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType() || !session_) return false;
+    return session_->input(rawInput(event));
 }
 
 }  // namespace qv::tmpl::qt

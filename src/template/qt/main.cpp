@@ -1,4 +1,6 @@
-// The runtime program: one mode per process, chosen by the command line.
+// The runtime program: one mode per process, chosen by the command line. The
+// portable launcher carries the mode out; this file gives it the Qt side:
+// the display, the lock, the dialogs and the window.
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
@@ -6,13 +8,8 @@
 #include <optional>
 
 #include "engine/qt/QtDispatcher.h"
-#include "media/PictureLoader.h"
-#include "package/PackageFormat.h"
-#include "template/Installer.h"
-#include "template/PackageFileAccess.h"
-#include "template/Password.h"
-#include "template/RunTempDir.h"
-#include "template/RuntimeMode.h"
+#include "template/RuntimeLauncher.h"
+#include "template/StartupTrace.h"
 #include "template/XScreensaverList.h"
 #include "template/qt/ConfigDialog.h"
 #include "template/qt/InstallDialog.h"
@@ -24,26 +21,86 @@ using namespace qv::tmpl::qt;
 
 namespace {
 
-int fail(const std::filesystem::path& program, const std::string& why) {
-    std::cerr << program.filename().string() << ": " << why << '\n';
-    return 1;
-}
+class LockHold : public InstanceHold {
+public:
+    LockHold(const std::string& name, const std::filesystem::path& folder) : lock(name, folder) {}
+    InstanceLock lock;
+};
 
-int runSlideshow(const LaunchRequest& req, const std::filesystem::path& program,
-                 const std::filesystem::path& tempDir) {
-    const char* title = req.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle;
-    QApplication::setApplicationName(QString::fromLatin1(title));
-    InstanceLock lock(instanceName(req), tempDir.parent_path());
-    if (!lock.error().empty()) return fail(program, lock.error());
-    if (!lock.acquired()) return 0;  // a second saver or preview ends silently
-    qv::engine::QtDispatcher dispatcher;
-    SaverWindow window({req.modeString, req.parentWindow, program, tempDir});
-    traceStartup("window");
-    window.start();
-    if (window.player().failed()) return 1;
-    if (window.player().closed()) return 0;
-    return QApplication::exec();
-}
+class QtPlatform : public RuntimePlatform {
+public:
+    QtPlatform(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    std::optional<std::filesystem::path> programPathBeforeDisplay() override {
+        std::error_code ec;
+        auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::nullopt;
+        return self;
+    }
+    // Says why no window can be shown instead of letting Qt abort.
+    bool openDisplay() override {
+        auto probe = std::make_unique<DisplayProbe>();
+        if (const auto& problem = probe->problem()) {
+            std::cerr << std::filesystem::path(argc_ > 0 ? argv_[0] : "quorvel").filename().string() << ": "
+                      << *problem << '\n';
+            return false;
+        }
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        // Only now that the application holds a connection of its own.
+        probe.reset();
+        traceStartup("qt");
+        signalBridge_ = std::make_unique<SignalBridge>();
+        return true;
+    }
+    std::filesystem::path programPath() override { return qt::programPath(); }
+    qv::Prompt& prompt(const std::string& title) override {
+        QApplication::setApplicationDisplayName(QString::fromStdString(title));
+        return prompt_;
+    }
+    InstallTarget installTarget() override {
+        return {saverInstallDir(), std::make_unique<XScreensaverRegistry>(xscreensaverSettingsFile())};
+    }
+    bool runInstallDialog(const std::filesystem::path& program, const std::filesystem::path& folder,
+                          qv::Prompt& prompt, SaverRegistry& registry) override {
+        TInstallFrm dialog(program, folder, prompt, registry);
+        dialog.show();
+        return dialog.exec() == QDialog::Accepted;
+    }
+    std::unique_ptr<SaverRegistry> uninstallRegistry() override {
+        return std::make_unique<XScreensaverRegistry>(xscreensaverSettingsFile());
+    }
+    // The lock's name carries the window drawn into, so that each X screen
+    // and each settings pane of the daemon has its own copy.
+    qv::Result<std::unique_ptr<InstanceHold>> lockInstance(const LaunchRequest& request,
+                                                           const std::filesystem::path& folder) override {
+        const char* title = request.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle;
+        QApplication::setApplicationName(QString::fromLatin1(title));
+        auto hold = std::make_unique<LockHold>(instanceName(request), folder);
+        if (!hold->lock.error().empty()) return qv::Error{hold->lock.error()};
+        if (!hold->lock.acquired()) return std::unique_ptr<InstanceHold>();
+        return std::unique_ptr<InstanceHold>(std::move(hold));
+    }
+    std::unique_ptr<SlideshowRun> makeSlideshow(const SlideshowRequest& request) override {
+        if (!dispatcher_) dispatcher_ = std::make_unique<qv::engine::QtDispatcher>();
+        return std::make_unique<SaverWindow>(
+            SaverOptions{request.launch.modeString, request.launch.parentWindow, request.program, request.tempDir});
+    }
+    void runConfigDialog(PackageAccess& package, const std::filesystem::path& configFile,
+                         qv::Prompt& prompt) override {
+        TConfigFrm dialog(package, configFile, prompt);
+        if (!dialog.formShow()) return;
+        dialog.show();
+        dialog.exec();
+    }
+
+private:
+    int& argc_;
+    char** argv_;
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<SignalBridge> signalBridge_;
+    std::unique_ptr<qv::engine::QtDispatcher> dispatcher_;  // outlives the window
+    QtPrompt prompt_;
+};
 
 }  // namespace
 
@@ -58,84 +115,6 @@ int main(int argc, char** argv) {
     // would merge the anchor move with the next one while the GUI thread is
     // busy with a frame or a file.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    // The modes that show nothing end before a display is needed: a standard
-    // saver started without arguments ends quietly anywhere. Every other mode
-    // says why it cannot show a window instead of letting Qt abort.
-    if (req.mode == RuntimeMode::Password) {
-        changeSaverPassword(req.handleArg, nullptr);
-        return 0;
-    }
-    if (req.mode == RuntimeMode::Installer) {
-        std::error_code ec;
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const auto trailer = qv::package::readTrailer(self);
-        const auto kind = trailer ? std::optional<std::uint32_t>(trailer->InstallKind) : std::nullopt;
-        if (!ec && installerAction(req.modeString, kind) == InstallerAction::None) return 0;
-    }
-    auto probe = std::make_unique<DisplayProbe>();
-    if (const auto& problem = probe->problem()) {
-        std::cerr << std::filesystem::path(argc > 0 ? argv[0] : "quorvel").filename().string() << ": " << *problem
-                  << '\n';
-        return 1;
-    }
-    QApplication app(argc, argv);
-    // Only now that the application holds a connection of its own.
-    probe.reset();
-    traceStartup("qt");
-    SignalBridge signalBridge;
-    const std::filesystem::path program = programPath();
-    // The modes that extract from the package need the run's private folder.
-    std::optional<RunTempDir> tempDir;
-    const bool extracts =
-        req.mode == RuntimeMode::Saver || req.mode == RuntimeMode::Preview || req.mode == RuntimeMode::Config;
-    if (extracts) {
-        auto base = runFolderBase();
-        if (!base) return fail(program, "no private folder for this run: " + base.error());
-        auto made = RunTempDir::make(*base);
-        if (!made) return fail(program, "no private folder for this run: " + made.error());
-        tempDir.emplace(std::move(*made));
-    }
-    const std::filesystem::path runFolder = tempDir ? tempDir->path() : std::filesystem::path();
-    PackageFileAccess package(program, runFolder,
-                              [](const std::filesystem::path& p) { return qv::media::loadPicture(p); });
-    QtPrompt prompt;
-
-    switch (req.mode) {
-    case RuntimeMode::Installer: {
-        const auto action = installerAction(req.modeString, package.installKind());
-        if (action == InstallerAction::None) return 0;
-        XScreensaverRegistry registry(xscreensaverSettingsFile());
-        QApplication::setApplicationDisplayName(QString::fromLatin1(kInstallTitle));
-        if (action == InstallerAction::ShowDialog) {
-            TInstallFrm dialog(program, saverInstallDir(), prompt, registry);
-            dialog.show();
-            return dialog.exec() == QDialog::Accepted ? 0 : 1;
-        }
-        InstallRequest request;
-        request.mode.assign(1, action == InstallerAction::InstallSilent ? 'O' : 'I');
-        return install(program, saverInstallDir(), request, prompt, registry) ? 0 : 1;
-    }
-    case RuntimeMode::Uninstall: {
-        XScreensaverRegistry registry(xscreensaverSettingsFile());
-        QApplication::setApplicationDisplayName(QString::fromStdString(program.stem().string()));
-        uninstall(program, prompt, registry);
-        return 0;
-    }
-    case RuntimeMode::Saver:
-    case RuntimeMode::Preview:
-        return runSlideshow(req, program, runFolder);
-    case RuntimeMode::Password:
-        // This system keeps no password for screen savers.
-        changeSaverPassword(req.handleArg, nullptr);
-        return 0;
-    case RuntimeMode::Config: {
-        QApplication::setApplicationDisplayName(QStringLiteral("Screen Saver Config"));
-        TConfigFrm dialog(package, localConfigPath(program), prompt);
-        if (!dialog.formShow()) return 0;
-        dialog.show();
-        dialog.exec();
-        return 0;
-    }
-    }
-    return 0;
+    QtPlatform platform(argc, argv);
+    return runRuntime(req, platform);
 }

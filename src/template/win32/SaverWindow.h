@@ -2,23 +2,21 @@
 // TMainFrm on Windows: the slideshow window of the saver and preview modes.
 // Full screen over the whole virtual screen for the saver; a disabled child
 // filling the given window for the preview. It hosts the transition control,
-// drives the portable player with a window timer, plays the background sound
-// through the media service's players and shows the player every input
-// message before dispatch.
+// times the portable session with a window timer, and shows it every input
+// message of the thread before dispatch.
 #include <windows.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/win32/Win32Window.h"
 #include "gfx/FileSystem.h"
 #include "media/win32/Win32Media.h"
-#include "template/PackageFileAccess.h"
 #include "template/RuntimeHost.h"
+#include "template/RuntimeLauncher.h"
 #include "template/SlideshowPlayer.h"
-#include "template/SoundPlaylist.h"
-#include "template/TrPicSlideControl.h"
+#include "template/SlideshowSession.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::tmpl::win32 {
 
@@ -29,23 +27,27 @@ struct SaverOptions {
     fs::path tempDir;
 };
 
-class SaverWindow : public RuntimeHost, public SlideTimer {
+class SaverWindow : public SlideshowWindow, public SlideTimer, public SlideshowRun {
 public:
     explicit SaverWindow(const SaverOptions& options);
     ~SaverWindow() override;
 
-    // Shows the window as the mode asks and starts the slideshow.
-    void start();
     HWND hwnd() const { return hwnd_; }
-    SlideshowPlayer& player() { return *player_; }
 
-    // RuntimeHost
+    // SlideshowRun
+    void start() override;
+    SlideshowPlayer& player() override { return session_->player(); }
+    int exec() override { return qv::win32::RunMessageLoop(); }
+
+    // SlideshowWindow
     void processEvents() override;
-    std::int64_t tickMs() override;
-    void showCursor(bool show) override;
-    void closeForm() override;
+    void setCursorVisible(bool visible) override;
+    void closeWindow() override;
     void setScreenSaverRunning(bool running) override;
     void showMessage(const std::string& text) override;
+    void watchInput(bool on) override;
+    ParentState parentState() override;
+    void fitToParent(gfx::Size size) override;
 
     // SlideTimer (timScr)
     void setInterval(int ms) override;
@@ -56,22 +58,16 @@ public:
 private:
     LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool filter(const MSG& m);
+    void createView(bool embedded, bool saver);
 
     SaverOptions options_;
     HWND hwnd_ = nullptr;
     media::win32::Win32MediaService mediaService_;
     media::win32::GdiTextService textService_;
     std::unique_ptr<engine::win32::TrPicWindow> view_;  // trpScrView
-    std::unique_ptr<TrPicSlideControl> control_;
-    std::unique_ptr<SoundDevice> soundDevice_;
-    std::unique_ptr<PackageFileAccess> package_;
-    Random random_;
-    std::unique_ptr<SlideshowPlayer> player_;
+    std::unique_ptr<SlideshowSession> session_;
     int interval_ = 50;
     bool timerOn_ = false;
-    bool closing_ = false;
-    bool firstPictureShowing_ = false;  // the first picture's show-in has begun
-    int cursorCount_ = 0;
 };
 
 }  // namespace qv::tmpl::win32

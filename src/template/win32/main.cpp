@@ -1,23 +1,18 @@
 // The runtime program on Windows: one mode per process, chosen by the
-// command line.
+// command line. The portable launcher carries the mode out; this file gives
+// it the Windows side: the mutex, the registry, the dialogs and the window.
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/win32/Win32Window.h"
-#include "media/PictureLoader.h"
 #include "media/win32/Win32Media.h"
-#include "template/Installer.h"
-#include "template/PackageFileAccess.h"
-#include "template/Password.h"
-#include "template/RunTempDir.h"
-#include "template/RuntimeMode.h"
-#include "template/RuntimeSettings.h"
+#include "template/RuntimeLauncher.h"
 #include "template/win32/Dialogs.h"
 #include "template/win32/SaverWindow.h"
 #include "template/win32/StartupTrace.h"
@@ -39,96 +34,79 @@ std::vector<std::string> commandLineArgs() {
     return args;
 }
 
-int runSlideshow(const LaunchRequest& req, const qv::fs::path& program,
-                 const qv::fs::path& tempDir) {
-    const char* title = req.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle;
-    NamedMutex mutex(title);
-    if (!mutex.acquired()) return 0;  // a second saver or preview ends silently
-    qv::engine::win32::Win32Dispatcher dispatcher;
-    SaverOptions options{req.modeString, nullptr, program, tempDir};
-    // 0 (not a number) and -1 leave the preview in its own window.
-    if (req.mode == RuntimeMode::Preview && req.handleArg != 0 && req.handleArg != -1)
-        options.parent = reinterpret_cast<HWND>(static_cast<std::intptr_t>(req.handleArg));
-    SaverWindow window(options);
-    if (!window.hwnd()) return 1;
-    traceStartup("window");
-    window.start();
-    if (window.player().failed()) return 1;
-    if (window.player().closed()) return 0;
-    return qv::win32::RunMessageLoop();
-}
+class MutexHold : public InstanceHold {
+public:
+    explicit MutexHold(const std::string& name) : mutex(name) {}
+    NamedMutex mutex;
+};
+
+class Win32Platform : public RuntimePlatform {
+public:
+    std::optional<qv::fs::path> programPathBeforeDisplay() override { return programPath(); }
+    qv::fs::path programPath() override { return win32::programPath(); }
+    qv::Prompt& prompt(const std::string& title) override {
+        prompt_.setTitle(title);
+        return prompt_;
+    }
+    InstallTarget installTarget() override {
+        const InstallLocation where = installLocation();
+        return {where.folder, std::make_unique<WindowsSaverRegistry>(where.perUser)};
+    }
+    bool runInstallDialog(const qv::fs::path& program, const qv::fs::path& folder, qv::Prompt& prompt,
+                          SaverRegistry& registry) override {
+        TInstallFrm dialog(program, folder, prompt, registry);
+        return dialog.run();
+    }
+    std::unique_ptr<SaverRegistry> uninstallRegistry() override {
+        return std::make_unique<WindowsSaverRegistry>(false);
+    }
+    // A running program's file cannot be deleted on Windows: a batch file
+    // deletes it once this process has ended.
+    std::function<void(const qv::fs::path&)> removeProgram() override { return removeProgramAfterExit; }
+    // The mutex is named after the mode alone, so that one saver and one
+    // preview run at a time whatever window the preview is drawn into.
+    qv::Result<std::unique_ptr<InstanceHold>> lockInstance(const LaunchRequest& request,
+                                                           const qv::fs::path&) override {
+        auto hold = std::make_unique<MutexHold>(request.mode == RuntimeMode::Saver ? kSaverTitle : kPreviewTitle);
+        if (!hold->mutex.acquired()) return std::unique_ptr<InstanceHold>();
+        return std::unique_ptr<InstanceHold>(std::move(hold));
+    }
+    std::unique_ptr<SlideshowRun> makeSlideshow(const SlideshowRequest& request) override {
+        SaverOptions options{request.launch.modeString, nullptr, request.program, request.tempDir};
+        // 0 (not a number) and -1 leave the preview in its own window.
+        const std::int64_t handle = request.launch.handleArg;
+        if (request.launch.mode == RuntimeMode::Preview && handle != 0 && handle != -1)
+            options.parent = reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle));
+        if (!dispatcher_) dispatcher_ = std::make_unique<qv::engine::win32::Win32Dispatcher>();
+        auto window = std::make_unique<SaverWindow>(options);
+        if (!window->hwnd()) return nullptr;
+        return window;
+    }
+    void runConfigDialog(PackageAccess& package, const qv::fs::path& configFile, qv::Prompt& prompt) override {
+        TConfigFrm dialog(package, configFile, prompt);
+        if (dialog.formShow()) dialog.run();
+    }
+
+private:
+    Win32Prompt prompt_{""};
+    std::unique_ptr<qv::engine::win32::Win32Dispatcher> dispatcher_;  // outlives the window
+};
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The program's own code starts here: what comes before is loading.
+    useProcessCreationClock();
     traceStartup("main");
     // Pictures and sizes are in device pixels; the manifest asks for
     // per-monitor awareness, this call covers systems that ignore it.
     SetProcessDPIAware();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     qv::media::win32::installPictureDecoder();
-    const LaunchRequest req = parseLaunch(commandLineArgs());
-    const qv::fs::path program = programPath();
     int code = 0;
     {
-        // The modes that extract from the package need the run's private folder.
-        std::optional<RunTempDir> tempDir;
-        if (req.mode == RuntimeMode::Saver || req.mode == RuntimeMode::Preview || req.mode == RuntimeMode::Config) {
-            auto base = runFolderBase();
-            auto made = base ? RunTempDir::make(*base) : qv::Result<RunTempDir>(qv::Error{base.error()});
-            if (!made) {
-                std::fprintf(stderr, "%s: no private folder for this run: %s\n",
-                             program.filename().string().c_str(), made.error().c_str());
-                CoUninitialize();
-                return 1;
-            }
-            tempDir.emplace(std::move(*made));
-        }
-        const qv::fs::path runFolder = tempDir ? tempDir->path() : qv::fs::path();
-        PackageFileAccess package(program, runFolder,
-                                  [](const qv::fs::path& p) { return qv::media::loadPicture(p); });
-        switch (req.mode) {
-        case RuntimeMode::Installer: {
-            const auto action = installerAction(req.modeString, package.installKind());
-            if (action == InstallerAction::None) break;
-            const InstallLocation where = installLocation();
-            WindowsSaverRegistry registry(where.perUser);
-            Win32Prompt prompt(kInstallTitle);
-            if (action == InstallerAction::ShowDialog) {
-                TInstallFrm dialog(program, where.folder, prompt, registry);
-                code = dialog.run() ? 0 : 1;
-                break;
-            }
-            InstallRequest request;
-            request.mode.assign(1, action == InstallerAction::InstallSilent ? 'O' : 'I');
-            code = install(program, where.folder, request, prompt, registry) ? 0 : 1;
-            break;
-        }
-        case RuntimeMode::Uninstall: {
-            WindowsSaverRegistry registry(false);
-            Win32Prompt prompt(program.stem().string());
-            // A running program's file cannot be deleted on Windows: a batch
-            // file deletes it once this process has ended.
-            uninstall(program, prompt, registry, removeProgramAfterExit);
-            break;
-        }
-        case RuntimeMode::Saver:
-        case RuntimeMode::Preview:
-            code = runSlideshow(req, program, runFolder);
-            break;
-        case RuntimeMode::Password:
-            // Windows NT and later keep the saver's password themselves and
-            // ask for it when the saver ends: nothing to change here.
-            changeSaverPassword(req.handleArg, nullptr);
-            break;
-        case RuntimeMode::Config: {
-            Win32Prompt prompt("Screen Saver Config");
-            TConfigFrm dialog(package, localConfigPath(program), prompt);
-            if (dialog.formShow()) dialog.run();
-            break;
-        }
-        }
+        Win32Platform platform;
+        code = runRuntime(parseLaunch(commandLineArgs()), platform);
     }
     CoUninitialize();
     return code;
