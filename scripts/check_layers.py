@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks that every #include in src/ points down the layers.
 
-    check_layers.py [SRC_DIR]     (default: the src/ folder beside this script)
+    check_layers.py [SRC_DIR] [--links FILE]...
+        SRC_DIR: default the src/ folder beside this script
+        FILE:    a build folder's layering-links.txt (cmake/QvHelpers.cmake)
 
 Each file belongs to a module: its folder below src/, or for backend folders
 (qt/, win32/) the folder with its backend. A file may include its own module,
@@ -11,8 +13,13 @@ and is reported with its file and line; so is an include of a folder the table
 does not know, so that a new folder gets a place in it. The portable modules
 also include no Qt and no Windows headers.
 
+With --links, the libraries a build links are held to the same table: a line
+of the file names a target, a header it exports (its place) and the targets
+it links; a link to a target whose module is not below is reported too.
+
 Exit status: 0 when clean, 1 when something was reported.
 """
+import argparse
 import os
 import re
 import sys
@@ -123,13 +130,41 @@ def check(src):
     return problems
 
 
+def check_links(lines):
+    """Problems of a link table: lines "target place linked-target...". """
+    places, links = {}, {}
+    for line in lines:
+        words = line.split()
+        if len(words) >= 2:
+            places[words[0]] = words[1]
+            links[words[0]] = words[2:]
+    problems = []
+    for target, linked in links.items():
+        own = module_of(places[target])
+        if own is None:
+            problems.append(f"{target}: {places[target]} is in no module of the layer table")
+            continue
+        for other in linked:
+            theirs = module_of(places.get(other, ""))
+            if theirs is not None and theirs not in below(own):
+                problems.append(f"{target} ({own}) links {other} of {theirs}, which is not below it")
+    return problems
+
+
 def main(argv):
-    src = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
-    problems = check(src)
+    parser = argparse.ArgumentParser(description="Checks that includes and links point down the layers.")
+    parser.add_argument("src", nargs="?",
+                        default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src"))
+    parser.add_argument("--links", action="append", default=[], metavar="FILE")
+    args = parser.parse_args(argv[1:])
+    problems = check(args.src)
+    for name in args.links:
+        with open(name, encoding="utf-8") as f:
+            problems += [f"{name}: {p}" for p in check_links(f.read().splitlines())]
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} include(s) against the layers", file=sys.stderr)
+        print(f"{len(problems)} include(s) or link(s) against the layers", file=sys.stderr)
         return 1
     return 0
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The layer check on small trees made here: each planted include must be
 reported, or must pass, as the table says."""
+import contextlib
+import io
 import os
 import sys
 import tempfile
@@ -58,15 +60,42 @@ class CheckLayersTest(unittest.TestCase):
                 if reported:
                     self.assertIn(f"{path}:2", problems[0])
 
+    # (link table, reported?): the Windows media backend as it once linked,
+    # and as it links now.
+    LINK_CASES = [
+        (["qv_engine engine/TrPic.h", "qv_media media/MediaPlayer.h",
+          "qv_media_win32 media/win32/Win32Media.h qv_media qv_engine"], True),
+        (["qv_engine engine/TrPic.h qv_media qv_engine_types", "qv_media media/MediaPlayer.h",
+          "qv_engine_types engine/TrPicTypes.h", "qv_win32 win32/MessageWindow.h",
+          "qv_media_win32 media/win32/Win32Media.h qv_media qv_win32"], False),
+        (["qv_project project/Project.h qv_engine", "qv_engine engine/TrPic.h"], True),
+        (["qv_project project/Project.h qv_engine_types", "qv_engine_types engine/TrPicTypes.h"], False),
+        (["qv_extras extras/Thing.h"], True),
+    ]
+
+    def test_each_link_table(self):
+        for lines, reported in self.LINK_CASES:
+            with self.subTest(lines=lines):
+                problems = check_layers.check_links(lines)
+                self.assertEqual(bool(problems), reported, problems)
+
     def test_file_outside_the_table_is_reported(self):
         with tree_with({"extras/Thing.cpp": "int x;\n"}) as root:
             self.assertEqual(len(check_layers.check(root)), 1)
 
     def test_exit_status(self):
-        with tree_with({"gfx/Bitmap.cpp": '#include "engine/TrPic.h"\n'}) as root:
-            self.assertEqual(check_layers.main(["check_layers.py", root]), 1)
-        with tree_with({"engine/TrPic.cpp": '#include "gfx/Bitmap.h"\n'}) as root:
-            self.assertEqual(check_layers.main(["check_layers.py", root]), 0)
+        def run(files, links):
+            with tree_with(files) as root, contextlib.redirect_stdout(io.StringIO()):
+                table = os.path.join(root, "links.txt")
+                with open(table, "w", encoding="utf-8") as f:
+                    f.write("\n".join(links) + "\n")
+                return check_layers.main(["check_layers.py", root, "--links", table])
+
+        good_links = ["qv_media media/MediaPlayer.h", "qv_media_qt media/qt/QtMediaPlayer.h qv_media"]
+        self.assertEqual(run({"engine/TrPic.cpp": '#include "gfx/Bitmap.h"\n'}, good_links), 0)
+        self.assertEqual(run({"gfx/Bitmap.cpp": '#include "engine/TrPic.h"\n'}, good_links), 1)
+        self.assertEqual(run({"engine/TrPic.cpp": '#include "gfx/Bitmap.h"\n'},
+                             ["qv_engine engine/TrPic.h", "qv_media_qt media/qt/QtMediaPlayer.h qv_engine"]), 1)
 
 
 if __name__ == "__main__":
