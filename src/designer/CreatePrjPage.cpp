@@ -81,7 +81,7 @@ void TCreatePrjPage::btnSaveProjectFileClick() {
     if (fs::exists(*chosen, ec)) {
         if (!ctx_.prompt->ask("The file has existed, overwrite it?")) return;
         edtNewSSName->setText(QString::fromStdString(*chosen));
-        ctx_.overwriteConfirmed = true;
+        ctx_.overwriteConfirmedFile = *chosen;
         return;
     }
     edtNewSSName->setText(QString::fromStdString(*chosen));

@@ -398,7 +398,7 @@ wizard::Facts TMainFrm::moveFacts() const {
     f.projectFile = ctx_.doc.Config.ProjectFile;
     std::error_code ec;
     f.projectFileExists = !f.projectFile.empty() && fs::exists(f.projectFile, ec);
-    f.overwriteConfirmed = ctx_.overwriteConfirmed;
+    f.overwriteConfirmed = !f.projectFile.empty() && ctx_.overwriteConfirmedFile == f.projectFile;
     f.projectChosen = pgeSelectPrj && !pgeSelectPrj->chosenProject().isEmpty();
     f.mediaCount = ctx_.doc.Medias.size();
     return f;
@@ -420,7 +420,7 @@ void TMainFrm::moveWizard(wizard::Direction direction) {
         case wizard::Verdict::Kind::Go:
             break;
     }
-    if (verdict.clearsOverwrite) ctx_.overwriteConfirmed = false;
+    if (verdict.clearsOverwrite) ctx_.overwriteConfirmedFile.clear();
     if (m->to.closesProject)
         closeProject();
     else

@@ -79,7 +79,7 @@ const Move* findMove(Page from, std::optional<Task> task, Direction direction);
 struct Facts {
     std::string projectFile;          // the create page's file name (ProjectFile)
     bool projectFileExists = false;   // a file is at that name
-    bool overwriteConfirmed = false;  // the save-as dialog was told to replace it
+    bool overwriteConfirmed = false;  // the save-as dialog was told to replace this very file
     bool projectChosen = false;       // the select page names a project
     std::size_t mediaCount = 0;
 };

@@ -34,9 +34,10 @@ struct DesignerContext {
     qv::Prompt* prompt = nullptr;
     DesignerPaths paths;
     std::optional<wizard::Task> task;  // none until the first task starts
-    // The create page's save-as dialog was told to replace an existing file;
-    // the next Next that leaves the create page uses the confirmation up.
-    bool overwriteConfirmed = false;
+    // The file the create page's save-as dialog was told to replace; the
+    // next Next that leaves the create page uses the confirmation up. It
+    // serves that file only, not one typed over it afterwards.
+    std::string overwriteConfirmedFile;
 };
 
 // What the pages ask of the wizard: the project operations that concern

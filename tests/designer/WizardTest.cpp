@@ -31,6 +31,7 @@ enum class Arrange {
     NoName,             // the create or select page names nothing
     ExistingFile,       // the create page names a file that is there, typed by hand
     ConfirmedInDialog,  // the same file, its replacement confirmed in the save-as dialog
+    ConfirmedThenTyped,  // confirmed in the dialog, then another existing file typed by hand
     NoMedia,            // the Medias page with an empty list
 };
 
@@ -60,6 +61,8 @@ const Transition kTransitions[] = {
     {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::ExistingFile, "pgeCreatePrj", nullptr, kReplace, false},
     {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::ExistingFile, "pgeBackground", nullptr, kReplace, true},
     {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::ConfirmedInDialog, "pgeBackground"},
+    {Task::CreatePrj, "pgeCreatePrj", Button::Next, Arrange::ConfirmedThenTyped, "pgeCreatePrj", nullptr, kReplace,
+     false},
     {Task::CreatePrj, "pgeCreatePrj", Button::Previous, Arrange::Ready, "pgeBegin"},
     {Task::CreatePrj, "pgeBackground", Button::Next, Arrange::Ready, "pgePictures"},
     {Task::CreatePrj, "pgeBackground", Button::Previous, Arrange::Ready, "pgeCreatePrj"},
@@ -142,12 +145,19 @@ protected:
                 main->pgeCreatePrj->edtNewSSName->setText(QString::fromStdString(existing.string()));
                 break;
             case Arrange::ConfirmedInDialog:
+            case Arrange::ConfirmedThenTyped:
                 writeFile(existing, "old");
                 prompt.files.push_back(existing.string());
                 prompt.answers = {true};
                 main->pgeCreatePrj->btnSaveProjectFileClick();
                 ASSERT_EQ(ctx.doc.Config.ProjectFile, existing.string());
                 prompt.questions.clear();
+                if (setup == Arrange::ConfirmedThenTyped) {
+                    // The confirmation was for the other file.
+                    const fs::path typed = dir.path() / "typed.qvp";
+                    writeFile(typed, "kept");
+                    main->pgeCreatePrj->edtNewSSName->setText(QString::fromStdString(typed.string()));
+                }
                 break;
             case Arrange::NoMedia:
                 break;
