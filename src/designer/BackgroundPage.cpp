@@ -73,8 +73,17 @@ TBackgroundPage::TBackgroundPage(DesignerContext& ctx, QWidget* parent)
     : TWizardPage(ctx, QStringLiteral("pgeBackground"), parent) {
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(6, 6, 6, 6);
+    h->addLayout(buildPreviewAndKinds());
+    h->addWidget(buildSheets(), 1);
+
+    connect(kinds_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) kindClick(id);
+    });
+    connect(btnApplyBG, &QPushButton::clicked, this, &TBackgroundPage::btnApplyBGClick);
+}
+
+QVBoxLayout* TBackgroundPage::buildPreviewAndKinds() {
     auto* left = new QVBoxLayout;
-    h->addLayout(left);
     trpBackground = named(new qt::TTrPicWidget(this), "trpBackground");
     trpBackground->trPic().SetAsScreen(true);
     trpBackground->setFixedSize(300, 200);
@@ -101,7 +110,10 @@ TBackgroundPage::TBackgroundPage(DesignerContext& ctx, QWidget* parent)
     kindsGrid->addWidget(btnApplyBG, 2, 1);
     left->addLayout(kindsGrid);
     left->addStretch(1);
+    return left;
+}
 
+QTabWidget* TBackgroundPage::buildSheets() {
     BGTab = named(new QTabWidget(this), "BGTab");
     pgeDesktopBG = buildDesktopSheet();
     pgeSolidBG = buildSolidSheet();
@@ -115,12 +127,7 @@ TBackgroundPage::TBackgroundPage(DesignerContext& ctx, QWidget* parent)
     // The sheets take the width the kind captions leave: a sheet squeezes
     // better than a caption, which would lose its end.
     BGTab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    h->addWidget(BGTab, 1);
-
-    connect(kinds_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) kindClick(id);
-    });
-    connect(btnApplyBG, &QPushButton::clicked, this, &TBackgroundPage::btnApplyBGClick);
+    return BGTab;
 }
 
 TBackgroundPage::~TBackgroundPage() = default;

@@ -20,6 +20,7 @@ class QRadioButton;
 class QSlider;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace qv::engine::qt {
@@ -109,6 +110,9 @@ public:
     QCheckBox* chkSmartTileBGFixVer = nullptr;
 
 private:
+    // The preview with the kind buttons and "&Apply" under it; the sheets.
+    QVBoxLayout* buildPreviewAndKinds();
+    QTabWidget* buildSheets();
     QWidget* buildSolidSheet();
     QWidget* buildGradientSheet();
     QWidget* buildPatternSheet();
