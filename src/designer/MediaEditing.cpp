@@ -79,6 +79,23 @@ const std::string kPictures =
 
 std::string pictureFilter() { return "Supported picture files (" + kPictures + ")|" + kPictures; }
 
+std::vector<std::string> captionLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 std::string mediaFilter() {
     const std::string& pictures = kPictures;
     const std::string movies = "*.swf;*.avi;*.mpg;*.mpeg;*.mpe;*.mov;*.asf;*.wmv";

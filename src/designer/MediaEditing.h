@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/TrPicTypes.h"
 #include "gfx/Font.h"
@@ -55,6 +56,10 @@ bool numberOfText(const QString& text, float& value);
 QString formatPercent(float v);
 // "The edtPicSizeHor value is out of range."
 std::string outOfRangeMessage(const QString& boxName);
+
+// A caption's text as the preview's lines: CR LF, CR or LF end a line, and
+// a last line break adds no empty line.
+std::vector<std::string> captionLines(const std::string& text);
 
 // The add dialog's filter: all media, pictures, video/flash. Beside the
 // formats the dialog has always offered, the video entries list every clip
