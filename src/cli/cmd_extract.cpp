@@ -2,6 +2,8 @@
 // readable name (Pic1.jpg, Snd2.mp3, Pic3-mask.jpg, Banner.bmp, ...).
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <utility>
 #include <ostream>
 
 #include "cli/Command.h"
@@ -37,8 +39,22 @@ int runExtract(Context& ctx) {
         return 1;
     }
     int failed = 0;
+    // Each block is written once, however many items name it (a package can
+    // name one block thousands of times): later items are links to that
+    // file, so what lands on the disk is bounded by the blocks' own sizes.
+    std::map<std::pair<std::int32_t, std::int32_t>, fs::path> written;
     for (const auto& item : package::storedItems(*ini)) {
         const fs::path target = dir / package::storedItemFileName(item);
+        if (const auto first = written.find({item.ref.FilePos, item.ref.FileSize}); first != written.end()) {
+            fs::remove(target, ec);
+            fs::create_hard_link(first->second, target, ec);
+            if (ec)
+                ctx.err << "quorvel extract: " << item.name << ": the same file as "
+                        << package::escapeControlCharacters(first->second.filename().string()) << '\n';
+            else
+                ctx.out << package::escapeControlCharacters(target.filename().string()) << '\n';
+            continue;
+        }
         bool ok = false;
         std::string why;
         const auto length = reader->blockLength(item.ref);
@@ -61,6 +77,7 @@ int runExtract(Context& ctx) {
             }
         }
         if (ok) {
+            written.emplace(std::pair{item.ref.FilePos, item.ref.FileSize}, target);
             ctx.out << package::escapeControlCharacters(target.filename().string()) << '\n';
         } else {
             fs::remove(target, ec);

@@ -158,7 +158,13 @@ Status PackageReader::inflateBlockBuffers(BlockRef ref, std::size_t bufferSize, 
         if (produced + got > n) return Error{"block stream inflates to more bytes than its length says"};
         produced += got;
         used += got;
-        if (rc == Z_STREAM_END) break;
+        if (rc == Z_STREAM_END) {
+            // The stream fills its reference exactly, as the builder writes
+            // it: otherwise references to one block with ever longer sizes
+            // would each pass for another block of the same bytes.
+            if (zs.avail_in != 0 || streamLeft != 0) return Error{"block stream ends before its reference does"};
+            break;
+        }
         if (used == bufferSize) {
             if (!sink(buffer, used)) return Error{"cannot store the block's bytes"};
             if (buffer.size() < bufferSize) buffer.resize(bufferSize);

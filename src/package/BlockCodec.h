@@ -51,7 +51,7 @@ inline constexpr std::uint64_t kMaxPictureBlockLength = gfx::kMaxPictureFileByte
 // Reads blocks of one package file. Every reference is outside input: it is
 // checked against the file's size before anything is read, the claimed length
 // is bounded by what the stream could possibly inflate to, and the stream
-// must inflate to exactly the claimed length.
+// must inflate to exactly the claimed length and end where its reference ends.
 class PackageReader {
 public:
     static Result<PackageReader> open(const fs::path& path);

@@ -47,8 +47,17 @@ struct FileGuard {
     }
 };
 
-// Room left free in the temporary folder whatever a package asks for.
+// Room a file of length bytes leaves free in its folder: as much again, up
+// to 64 MB. The folder is often the runtime folder, a memory file system
+// sized from the machine's memory; a small package INI must extract into a
+// nearly full one, and a large clip must not take the last of it.
 constexpr std::uint64_t kTempFolderReserve = std::uint64_t{64} << 20;
+
+bool roomFor(const fs::path& folder, std::uint64_t length) {
+    std::error_code ec;
+    const auto space = fs::space(folder, ec);
+    return ec || length + std::min(length, kTempFolderReserve) <= space.available;
+}
 
 // Media files are compressed already and barely shrink when stored; even
 // uncompressed sound and pictures shrink a few times. A large block that
@@ -69,17 +78,10 @@ std::optional<std::string> inflationRefusal(std::uint64_t length, std::uint64_t 
 namespace {
 
 // Why a block of this length may not be extracted in this mode, or nothing.
-std::optional<std::string> refusal(int mode, std::uint64_t length, std::uint64_t stored,
-                                   const fs::path& tempDir) {
+std::optional<std::string> refusal(int mode, std::uint64_t length, std::uint64_t stored) {
     if (mode != emFile && length > kMaxPictureBlockLength)
         return "a picture of " + std::to_string(length) + " bytes is larger than any picture this player decodes";
     if (auto why = inflationRefusal(length, stored)) return why;
-    if (mode != emBitmap) {
-        std::error_code ec;
-        const auto space = fs::space(tempDir, ec);
-        if (!ec && length + kTempFolderReserve > space.available)
-            return "a file of " + std::to_string(length) + " bytes would fill the temporary folder";
-    }
     return std::nullopt;
 }
 
@@ -143,7 +145,7 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
         const BlockRef ref{filePos, fileSize};
         const auto length = reader->blockLength(ref);
         if (!length) return false;
-        if (const auto why = refusal(mode, *length, static_cast<std::uint64_t>(fileSize) - kBlockHeaderSize, tempDir_)) {
+        if (const auto why = refusal(mode, *length, static_cast<std::uint64_t>(fileSize) - kBlockHeaderSize)) {
             std::fprintf(stderr, "quorvel: block at %d refused: %s\n", static_cast<int>(filePos), why->c_str());
             return false;
         }
@@ -158,19 +160,38 @@ bool BlockExtractor::ExtractBlock(int mode, const std::string& extension, std::i
             return true;
         }
 
-        auto tmp = createUniqueTempFile(tempDir_, extension);
-        if (!tmp) return false;
-        const fs::path path = *tmp;
-        FileGuard guard{path};
-        bool written = false;
-        {
-            File out(path, File::Mode::Write);
-            if (out) {
-                auto st = reader->inflateBlockToFile(ref, out);
-                written = out.close() && st.ok();
+        // The temporary folder first, then the fallback when the first has
+        // no room for the file or fails to take it; a stream that does not
+        // inflate is not tried twice.
+        std::optional<fs::path> placed;
+        bool streamFailed = false;
+        auto placeIn = [&](const fs::path& folder) {
+            if (!roomFor(folder, *length)) {
+                std::fprintf(stderr, "quorvel: no room for %u bytes in %s\n", static_cast<unsigned>(*length),
+                             folder.string().c_str());
+                return;
             }
+            auto tmp = createUniqueTempFile(folder, extension);
+            if (!tmp) return;
+            FileGuard guard{*tmp};
+            File out(*tmp, File::Mode::Write);
+            if (!out) return;
+            auto st = reader->inflateBlockToFile(ref, out);
+            const bool stored = static_cast<bool>(out);
+            if (out.close() && st.ok()) {
+                guard.keep = true;
+                placed = *tmp;
+            } else {
+                streamFailed = stored && !st.ok();
+            }
+        };
+        placeIn(tempDir_);
+        if (!placed && !streamFailed && !cancelled() && fallback_) {
+            if (auto other = fallback_(); other && *other != tempDir_) placeIn(*other);
         }
-        if (!written) return false;
+        if (!placed) return false;
+        const fs::path path = *placed;
+        FileGuard guard{path};
         if (mode == emFile) {
             fileName = path.string();
             guard.keep = true;

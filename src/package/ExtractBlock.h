@@ -69,6 +69,14 @@ public:
 
     const fs::path& tempDir() const { return tempDir_; }
 
+    // Where a file goes when the temporary folder has no room for it (it
+    // keeps free as much again as the file takes, up to 64 MB) or fails to
+    // take it: the runtime's folder is a memory file system, and a disk
+    // folder takes what it cannot. Asked for only then; an error or the
+    // temporary folder itself means there is none.
+    using FallbackFolder = std::function<Result<fs::path>()>;
+    void setFallbackFolder(FallbackFolder fallback) { fallback_ = std::move(fallback); }
+
     // Makes the extraction under way (from any thread) and every later one
     // fail soon, leaving no file: the run that asked for them is ending. A
     // block being inflated stops at its next piece; a picture being decoded
@@ -81,6 +89,7 @@ private:
     fs::path package_;
     fs::path tempDir_;
     PictureFileLoader loader_;
+    FallbackFolder fallback_;
     // Shared, so that the extractor stays movable.
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
 };

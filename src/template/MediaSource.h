@@ -30,9 +30,10 @@ public:
         (void)name;
         (void)ref;
     }
-    // False: extractFile makes a fresh temporary copy that the caller owns
-    // and deletes. True: it lends the user's own file, which the caller
-    // must never delete, move or write.
+    // False: extractFile makes a temporary copy that the caller deletes when
+    // the run ends (entries that name the same block may share one copy).
+    // True: it lends the user's own file, which the caller must never
+    // delete, move or write.
     virtual bool lendsFiles() const { return false; }
     // The run is ending: the extraction under way (called from any thread)
     // and every later one may give up early and return nothing.

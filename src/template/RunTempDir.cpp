@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #ifndef _WIN32
@@ -54,7 +56,7 @@ bool processAlive(long pid) {
 }
 #endif
 
-Result<fs::path> runFolderBase() {
+Result<fs::path> diskRunFolderBase() {
 #ifdef _WIN32
     // The temporary folder of Windows is the user's own already.
     std::error_code ec;
@@ -62,12 +64,53 @@ Result<fs::path> runFolderBase() {
     if (ec) return Error{"there is no temporary folder"};
     return privateFolder(temp / "quorvel");
 #else
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); isFolder(runtime))
-        return privateFolder(fs::path(runtime) / "quorvel");
     const char* tmp = std::getenv("TMPDIR");
     const fs::path temp = isFolder(tmp) ? fs::path(tmp) : fs::path("/tmp");
     return privateFolder(temp / ("quorvel-" + std::to_string(::getuid())));
 #endif
+}
+
+Result<fs::path> runFolderBase() {
+#ifndef _WIN32
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); isFolder(runtime))
+        return privateFolder(fs::path(runtime) / "quorvel");
+#endif
+    return diskRunFolderBase();
+}
+
+Result<fs::path> diskRunFolder() {
+    // One per process, made on first use and removed at exit with its base
+    // when nothing else is left there; two folders of one process would
+    // share a name, and making the second removes the first.
+    struct Disk {
+        std::optional<RunTempDir> dir;
+        std::string error;
+        ~Disk() {
+            if (!dir) return;
+            const fs::path base = dir->path().parent_path();
+            dir.reset();
+            std::error_code ec;
+            fs::remove(base, ec);  // only when empty
+        }
+    };
+    static std::mutex m;
+    static Disk disk;
+    std::lock_guard lock(m);
+    if (!disk.dir && disk.error.empty()) {
+        auto base = diskRunFolderBase();
+        // Where the runtime folder is the disk already, this process's
+        // folder there is the one it runs in (and making another of the same
+        // name would remove it).
+        if (auto runtime = runFolderBase(); base && runtime && *runtime == *base)
+            base = Error{"the runtime folder is on the disk already"};
+        auto made = base ? RunTempDir::make(*base) : Result<RunTempDir>(Error{base.error()});
+        if (made)
+            disk.dir.emplace(std::move(*made));
+        else
+            disk.error = made.error();
+    }
+    if (!disk.dir) return Error{disk.error};
+    return disk.dir->path();
 }
 
 Result<RunTempDir> RunTempDir::make(const fs::path& base) {

@@ -16,6 +16,13 @@ namespace qv::tmpl {
 // folder, else the system's). Made when missing; an error says why it cannot
 // be used.
 Result<fs::path> runFolderBase();
+// The same folder on the disk: under TMPDIR (else /tmp) on POSIX systems,
+// the temporary folder on Windows.
+Result<fs::path> diskRunFolderBase();
+// This process's private folder under diskRunFolderBase(), made on first
+// use and removed when the process ends: where extraction puts what the
+// runtime folder has no room for.
+Result<fs::path> diskRunFolder();
 
 // This process's id, and whether a process of the given id still runs (the
 // Windows program defines these; POSIX systems have them here).

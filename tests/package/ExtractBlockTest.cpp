@@ -2,6 +2,10 @@
 // leave behind.
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
+
 #include "TestUtil.h"
 #include "gfx/BmpIO.h"
 #include "package/BlockCodec.h"
@@ -130,6 +134,7 @@ TEST_F(ExtractFixture, FailuresLeaveNoFileAndNoResult) {
         {"size below 4", emFile, ".jpg", {good.FilePos, 2}},
         {"outside the file", emFile, ".jpg", {good.FilePos, 1 << 30}},
         {"fewer bytes than claimed", emFile, ".mpg", fewer},
+        {"stream ends before its reference", emFile, ".mpg", {good.FilePos, good.FileSize + 1}},
         {"fewer bytes, bitmap", emBitmap, "", fewer},
         {"huge claim", emFile, ".mpg", huge},
         {"not a bitmap", emBitmap, "", notBmp},
@@ -156,6 +161,50 @@ TEST_F(ExtractFixture, FailuresLeaveNoFileAndNoResult) {
     EXPECT_FALSE(noTemp.ExtractBlock(emFile, ".jpg", good.FilePos, good.FileSize, name, pic));
     EXPECT_TRUE(name.empty());
 }
+
+#ifdef __linux__
+// A memory file system of its own and of a given size, as the runtime
+// folder is (mounting one needs root; tests skip without it).
+struct SmallFolder {
+    ScratchDir dir;
+    bool mounted = false;
+    explicit SmallFolder(const std::string& size) {
+        mounted = ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    }
+    ~SmallFolder() {
+        if (mounted) ::umount2(dir.path().c_str(), MNT_DETACH);
+    }
+    const fs::path& path() const { return dir.path(); }
+};
+
+TEST_F(ExtractFixture, RoomKeptFreeFollowsTheFileAndAFullFolderFallsBack) {
+    SmallFolder runtime("1m"), full("1m");
+    if (!runtime.mounted || !full.mounted) GTEST_SKIP() << "needs a memory file system of its own (root)";
+    const Bytes ini = sampleBytes(3000, 1), clip = sampleBytes(2 << 20, 2);
+    const BlockRef small = add(compressBlock(ini)), big = add(compressBlock(clip));
+    BlockExtractor ex(saver, runtime.path());
+    std::string name;
+    std::optional<gfx::Bitmap> none;
+    // A 3 KB INI needs a few kilobytes, not 64 MB.
+    ASSERT_TRUE(ex.ExtractBlock(emFile, ".ini", small.FilePos, small.FileSize, name, none));
+    EXPECT_EQ(fs::path(name).parent_path(), runtime.path());
+    EXPECT_EQ(readAll(name), ini);
+    // A clip larger than the folder: refused, leaving nothing, until there
+    // is a folder on the disk to fall back on.
+    EXPECT_FALSE(ex.ExtractBlock(emFile, ".mpg", big.FilePos, big.FileSize, name, none));
+    EXPECT_EQ(runtime.dir.entries().size(), 1u);
+    ex.setFallbackFolder([&] { return Result<fs::path>(tempDir.path()); });
+    ASSERT_TRUE(ex.ExtractBlock(emFile, ".mpg", big.FilePos, big.FileSize, name, none));
+    EXPECT_EQ(fs::path(name).parent_path(), tempDir.path());
+    EXPECT_EQ(readAll(name), clip);
+    // Both full: refused cleanly, nothing left in either.
+    ex.setFallbackFolder([&] { return Result<fs::path>(full.path()); });
+    EXPECT_FALSE(ex.ExtractBlock(emPictureFile, ".mpg", big.FilePos, big.FileSize, name, none));
+    EXPECT_TRUE(full.dir.entries().empty());
+    EXPECT_EQ(runtime.dir.entries().size(), 1u);
+    EXPECT_EQ(extractBusyCount(), 0);
+}
+#endif
 
 TEST_F(ExtractFixture, BusyCounterCoversTheExtraction) {
     const BlockRef r = add(compressBlock(savePictureAsBitmap(checker())));

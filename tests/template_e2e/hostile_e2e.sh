@@ -20,11 +20,13 @@ fail() { echo "FAIL [$CASE $TRIGGER]: $*"; FAILED=1; }
 alive() { kill -0 "$1" 2>/dev/null; }
 # Peak resident memory of a process in kB (0 once it has gone).
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+# What the saver's extracted files take in the run folder, in kB.
+run_kb() { du -sk "$XDG_RUNTIME_DIR" 2>/dev/null | cut -f1; }
 
 # Runs the saver, waits a random moment (0 to 1.5 s) from its start, then
 # SIGTERM or 3-pixel moves, and checks how soon it ends.
 run_case() {
-    local saver=$1 pid peak=0 t0 waited i ms
+    local saver=$1 pid peak=0 t0 waited i ms room=0 r
     export TMPDIR=$WORK/tmp-$CASE-$TRIGGER
     mkdir -p "$TMPDIR"
     "$saver" /s >"$WORK/log" 2>&1 &
@@ -40,6 +42,7 @@ run_case() {
     for ((i = 0; i < 100; i++)); do
         alive $pid || break
         p=$(peak_kb $pid); [ "${p:-0}" -gt "$peak" ] && peak=$p
+        r=$(run_kb); [ "${r:-0}" -gt "$room" ] && room=$r
         if [ "$TRIGGER" = move ]; then
             if ((i % 2)); then xdotool mousemove 603 403; else xdotool mousemove 600 400; fi
         fi
@@ -58,6 +61,9 @@ run_case() {
         [ "$ms" -le 5000 ] || fail "took ${ms} ms to end"
     fi
     [ "$peak" -lt 1048576 ] || fail "peak memory ${peak} kB"
+    # Every case's blocks claim far less than this; blocks named many times
+    # are extracted once.
+    [ "$room" -lt 262144 ] || fail "extracted files took ${room} kB of the run folder"
     [ -z "$(ls -A "$TMPDIR")" ] || fail "temporary files left: $(ls -A "$TMPDIR")"
 }
 
@@ -79,6 +85,8 @@ for CASE in "$@"; do
     rc=$?
     [ $rc -le 1 ] || fail "extract ended with status $rc"
     if grep -q $'\x1b' "$WORK/extract.txt"; then fail "extract printed a raw escape character"; fi
+    written=$(du -sk "$WORK/out" 2>/dev/null | cut -f1)
+    [ "${written:-0}" -lt 262144 ] || fail "extract wrote ${written} kB"
     rm -f "$saver"
 done
 exit $FAILED

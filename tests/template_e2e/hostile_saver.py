@@ -144,9 +144,26 @@ def make(case, template, output):
     elif case == "control-chars":
         app = ["Author=\x1b]0;owned\x07\x1b[2J"]
         pics[0][1].append("CapFont_Name=\x1b[31mred")
+    elif case == "shared-block":
+        # One 64 KB block claiming 64 MB, named by 50 clips.
+        ref = p.zeros_block(64 << 20)
+        pics = [("Pic%d" % n, ["MediaStyle=1", "PicFileName=.mpg", "FilePos=%d" % ref[0], "FileSize=%d" % ref[1],
+                               "ShowInStyle=0", "ShowOutStyle=0", "IsPicFloat=0", "PicInterval=1"])
+                for n in range(1, 51)]
+        app_count = 50
+    elif case == "shared-sounds":
+        # 2,000 sounds of one 512 KB block that no player can play, so that
+        # the playlist moves on to the next at once.
+        ref = p.block(bytes(range(256)) * 2048)
+        app = ["SndCount=2000"]
+        pics.append(("Snd", ["SndFileName%d=.mp3" % n for n in range(1, 2001)] +
+                     ["FilePos%d=%d" % (n, ref[0]) for n in range(1, 2001)] +
+                     ["FileSize%d=%d" % (n, ref[1]) for n in range(1, 2001)]))
     elif case != "pic-count":
         raise SystemExit("unknown case " + case)
     sections = base_sections(app_count, pics)
+    if case == "shared-sounds":
+        sections[1] = ("Settings", ["IsUseSplash=0", "IsUsePreview=0", "IsSndPlayAll=1", "IsSndLoopOne=0"])
     # Later keys of the same name are ignored by the reader: put overrides first.
     for key in app:
         name = key.split("=")[0]
