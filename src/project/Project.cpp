@@ -109,21 +109,6 @@ TSSConfig newProjectConfig(std::string_view programDir) {
     return c;
 }
 
-TSSConfig missingKeyConfig(std::string_view programDir, std::string_view projectFile) {
-    // The values that differ from a new project's.
-    TSSConfig c = newProjectConfig(programDir);
-    c.ProjectFile = projectFile;
-    c.AppDsp.clear();
-    c.BgGradientFromColor = 0x00FF0000;
-    c.BgGradientToColor = 0x00FFFF00;
-    c.BgBgpStyle = engine::bpNone;
-    c.IsUseBanner = false;
-    c.SettingsReadmeFile.clear();
-    c.DesktopPreviewFile = programFile(programDir, {"res", "default", "dftPreview.jpg"});
-    c.SplashFile = programFile(programDir, {"res", "default", "dftSplash.jpg"});
-    return c;
-}
-
 TPicData newMediaData(std::string_view file, const gfx::Font& captionFont) {
     TPicData d;
     d.PicFileName = file;
@@ -148,12 +133,6 @@ TPicData newMediaData(std::string_view file, const gfx::Font& captionFont) {
     d.PicInterval = 10;
     d.RepeatTimes = 1;
     d.IsSuspendBgMusic = true;
-    return d;
-}
-
-TPicData missingKeyMediaData(const gfx::Font& captionFont) {
-    TPicData d;  // the member initialisers are the missing-key values
-    d.CapFont = captionFont;
     return d;
 }
 

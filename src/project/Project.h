@@ -10,20 +10,11 @@
 #include "engine/TrPicTypes.h"
 #include "gfx/Color.h"
 #include "gfx/Font.h"
+#include "project/SettingsSchema.h"
 
 namespace qv::project {
 
-// The maker's website address: default of YourURL and BannerURL.
-inline constexpr std::string_view kMakerUrl = "https://quorvel.example/";
-
-inline constexpr std::string_view kDefaultAuthor = "Brantlow Inc.";
 inline constexpr std::string_view kDefaultDescription = "The screen saver is created by Quorvel Builder.";
-inline constexpr std::string_view kDefaultBannerTips = "Click banner to visit Brantlow Inc. for more infomation.";
-inline constexpr std::string_view kDefaultPatternString = "User Define|0,0,0,1,1,1,1";
-
-// The font the caption font dialog starts with: Arial, bold, 20 points at 96
-// pixels per inch, yellow, ANSI character set.
-gfx::Font defaultCaptionFont();
 
 struct TSSConfig {
     std::string ProjectFile;  // not stored in the file
@@ -62,46 +53,43 @@ struct TSSConfig {
     friend bool operator==(const TSSConfig&, const TSSConfig&) = default;
 };
 
-// MediaStyle values.
-inline constexpr std::int32_t kMediaPicture = 0;
-inline constexpr std::int32_t kMediaVideo = 1;  // video clip or Flash movie
-
+// The member initialisers are the values of keys missing from a file.
 struct TPicData {
     std::string PicFileName;
-    std::int32_t MediaStyle = kMediaPicture;
+    std::int32_t MediaStyle = schema::MediaStyle.def<std::int32_t>();
     std::string Caption;  // multi-line, CR LF
     gfx::Font CapFont;    // owned copy
-    engine::TCapPos CapPos = engine::cpTopLeft;
-    float CapPosHor = 0;
-    float CapPosVer = 0;
-    engine::TPicPos PicPos = engine::poTopLeft;
-    float PicPosHor = 0;
-    float PicPosVer = 0;
-    engine::TPicSize PicSize = engine::psOriginal;
-    float PicSizeHor = 100;
-    float PicSizeVer = 100;
-    engine::TPicSizeRef PicSizeRef = engine::psrScreen;
+    engine::TCapPos CapPos = schema::CapPos.def<engine::TCapPos>();
+    float CapPosHor = schema::CapPosHor.def<float>();
+    float CapPosVer = schema::CapPosVer.def<float>();
+    engine::TPicPos PicPos = schema::PicPos.def<engine::TPicPos>();
+    float PicPosHor = schema::PicPosHor.def<float>();
+    float PicPosVer = schema::PicPosVer.def<float>();
+    engine::TPicSize PicSize = schema::PicSize.def<engine::TPicSize>();
+    float PicSizeHor = schema::PicSizeHor.def<float>();
+    float PicSizeVer = schema::PicSizeVer.def<float>();
+    engine::TPicSizeRef PicSizeRef = schema::PicSizeRef.def<engine::TPicSizeRef>();
     // Pictures.
-    bool Masked = false;
-    std::int32_t MaskedIndex = 0;
+    bool Masked = schema::Masked.def<bool>();
+    std::int32_t MaskedIndex = schema::MaskedIndex.def<std::int32_t>();
     std::string MaskedFileName;
-    std::int32_t Opacity = 255;
-    std::int32_t ShowInStyle = -1;
-    std::int32_t ShowOutStyle = -1;
-    std::int32_t ShowSpeed = 1;
-    bool IsPicFloat = true;
-    std::int32_t FloatSpeed = 1;
-    bool IsClsBeforeNext = true;
-    std::int32_t PicInterval = 5;
+    std::int32_t Opacity = schema::Opacity.def<std::int32_t>();
+    std::int32_t ShowInStyle = schema::ShowInStyle.def<std::int32_t>();
+    std::int32_t ShowOutStyle = schema::ShowOutStyle.def<std::int32_t>();
+    std::int32_t ShowSpeed = schema::ShowSpeed.def<std::int32_t>();
+    bool IsPicFloat = schema::IsPicFloat.def<bool>();
+    std::int32_t FloatSpeed = schema::FloatSpeed.def<std::int32_t>();
+    bool IsClsBeforeNext = schema::IsClsBeforeNext.def<bool>();
+    std::int32_t PicInterval = schema::PicInterval.def<std::int32_t>();
     // Videos and Flash movies.
-    bool Shaped = false;
-    std::int32_t ShapedIndex = 0;
+    bool Shaped = schema::Shaped.def<bool>();
+    std::int32_t ShapedIndex = schema::ShapedIndex.def<std::int32_t>();
     std::string ShapedFileName;
-    std::int32_t RepeatTimes = 1;
-    bool IsSuspendBgMusic = true;
-    bool IsFlashMouse = false;
-    std::int32_t VideoOW = 0;
-    std::int32_t VideoOH = 0;
+    std::int32_t RepeatTimes = schema::RepeatTimes.def<std::int32_t>();
+    bool IsSuspendBgMusic = schema::IsSuspendBgMusic.def<bool>();
+    bool IsFlashMouse = schema::IsFlashMouse.def<bool>();
+    std::int32_t VideoOW = schema::VideoOW.def<std::int32_t>();
+    std::int32_t VideoOH = schema::VideoOH.def<std::int32_t>();
 
     friend bool operator==(const TPicData&, const TPicData&) = default;
 };
