@@ -12,10 +12,12 @@
 #include "project/IniFile.h"
 #include "project/AtomicFile.h"
 #include "project/ProjectFile.h"
+#include "project/SettingsSchema.h"
 
 namespace qv::package {
 
 using project::IniFile;
+namespace schema = project::schema;
 
 std::string BuildSummary::text() const {
     return "Total size " + std::to_string(totalBytes / 1024) + " KB.\n" + std::to_string(mediaBlocks) + " media, " +
@@ -54,7 +56,8 @@ public:
     BuildPlan(IniFile& ini, const fs::path& projectDir) : ini_(ini), projectDir_(projectDir) {}
 
     struct KeyPair {
-        std::string section, posKey, sizeKey;
+        const schema::Key* key;  // a file reference
+        int n;
         std::ptrdiff_t block;  // index into sources, -1 for nothing stored
     };
 
@@ -83,18 +86,15 @@ public:
         kinds.push_back(BlockKind::Media);
         return static_cast<std::ptrdiff_t>(sources.size() - 1);
     }
-    void refer(std::string section, std::string posKey, std::string sizeKey, std::ptrdiff_t block) {
-        keys.push_back({std::move(section), std::move(posKey), std::move(sizeKey), block});
-    }
+    void refer(const schema::Key& key, int n, std::ptrdiff_t block) { keys.push_back({&key, n, block}); }
     void tick(int steps = 1) { ticks.emplace_back(sources.size(), steps); }
 
     // Stores a source file named by key: the key keeps only the extension.
-    void fileKey(const std::string& section, const std::string& nameKey, const std::string& posKey,
-                 const std::string& sizeKey, BlockKind kind) {
-        const std::string name = ini_.readString(section, nameKey, "");
+    void fileKey(const schema::Key& key, int n, BlockKind kind) {
+        const std::string name = schema::readText(ini_, key, n);
         const auto block = file(name, kind);
-        ini_.writeString(section, nameKey, fileExtension(name));
-        refer(section, posKey, sizeKey, block);
+        schema::write(ini_, key, n, fileExtension(name));
+        refer(key, n, block);
     }
 
 private:
@@ -141,64 +141,62 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     // cannot keep the build looping over sections that are not there.
     const int picCount = project::mediaCount(ini);
     const int sndCount = project::soundCount(ini);
-    const int mskCount = std::min(picCount, ini.readInteger("AppInfo", "MskCount", 0));
-    const int shpCount = std::min(picCount, ini.readInteger("AppInfo", "ShpCount", 0));
-    const bool includeFlash = ini.readBool("Settings", "IsIncludeFlash", false);
-    const bool useBanner = ini.readBool("Settings", "IsUseBanner", false);
-    const bool usePreview = ini.readBool("Settings", "IsUsePreview", true);
-    const bool useSplash = ini.readBool("Settings", "IsUseSplash", true);
+    const int mskCount = std::min(picCount, schema::readInteger(ini, schema::MskCount));
+    const int shpCount = std::min(picCount, schema::readInteger(ini, schema::ShpCount));
+    const bool includeFlash = schema::readBool(ini, schema::IsIncludeFlash);
+    const bool useBanner = schema::readBool(ini, schema::IsUseBanner);
+    const bool usePreview = schema::readBool(ini, schema::IsUsePreview);
+    const bool useSplash = schema::readBool(ini, schema::IsUseSplash);
 
     std::int64_t maximum = std::int64_t{std::max(0, picCount)} + std::max(0, sndCount) + std::max(0, mskCount) +
                            std::max(0, shpCount);
     if (includeFlash) ++maximum;
-    if (useBanner && !ini.readString("Settings", "BannerFile", "").empty()) ++maximum;
-    if (usePreview && !ini.readString("Settings", "DesktopPreviewFile", "").empty()) ++maximum;
-    if (useSplash && !ini.readString("Settings", "SplashFile", "").empty()) ++maximum;
+    if (useBanner && !schema::readText(ini, schema::BannerFile).empty()) ++maximum;
+    if (usePreview && !schema::readText(ini, schema::DesktopPreviewFile).empty()) ++maximum;
+    if (useSplash && !schema::readText(ini, schema::SplashFile).empty()) ++maximum;
 
     BuildPlan plan(ini, rq.projectPath.parent_path());
-    if (!ini.readString("Background", "BgPicture", "").empty() && ini.readInteger("Background", "BgStyle", 1) == 3 &&
-        picCount > 0) {
+    if (!schema::readText(ini, schema::BgPicture).empty() &&
+        schema::readEnum<engine::TBgStyle>(ini, schema::BgStyle) == engine::bsPicture && picCount > 0) {
         ++maximum;
-        plan.fileKey("Background", "BgPicture", "BgPictureFilePos", "BgPictureFileSize", BlockKind::Media);
+        plan.fileKey(schema::BgPicture, 0, BlockKind::Media);
         plan.tick();
     }
     struct Extra {
         bool use;
-        const char* key;
+        const schema::Key& key;
         const gfx::Bitmap* fallback;
     };
-    for (const Extra& x : {Extra{useBanner, "BannerFile", &rq.defaultBanner},
-                           Extra{usePreview, "DesktopPreviewFile", &rq.defaultPreview},
-                           Extra{useSplash, "SplashFile", &rq.defaultSplash}}) {
+    for (const Extra& x : {Extra{useBanner, schema::BannerFile, &rq.defaultBanner},
+                           Extra{usePreview, schema::DesktopPreviewFile, &rq.defaultPreview},
+                           Extra{useSplash, schema::SplashFile, &rq.defaultSplash}}) {
         if (!x.use || picCount <= 0) continue;
-        const std::string posKey = std::string(x.key) + "Pos", sizeKey = std::string(x.key) + "Size";
-        if (!ini.readString("Settings", x.key, "").empty()) {
-            plan.fileKey("Settings", x.key, posKey, sizeKey, BlockKind::Media);
+        if (!schema::readText(ini, x.key).empty()) {
+            plan.fileKey(x.key, 0, BlockKind::Media);
         } else {
-            plan.refer("Settings", posKey, sizeKey, plan.picture(*x.fallback));
-            ini.writeString("Settings", x.key, "");
+            plan.refer(x.key, 0, plan.picture(*x.fallback));
+            schema::write(ini, x.key, 0, std::string_view());
         }
         plan.tick();
     }
     for (int i = 1; i <= picCount; ++i) {
-        const std::string sec = "Pic" + std::to_string(i);
-        const int style = ini.readInteger(sec, "MediaStyle", 0);
-        if (!ini.readString(sec, "PicFileName", "").empty())
-            plan.fileKey(sec, "PicFileName", "FilePos", "FileSize", BlockKind::Media);
-        const char* extra = nullptr;
-        if (style == 0 && ini.readBool(sec, "Masked", false)) extra = "Masked";
-        if (style == 1 && ini.readBool(sec, "Shaped", false)) extra = "Shaped";
-        if (extra && !ini.readString(sec, std::string(extra) + "FileName", "").empty()) {
-            plan.fileKey(sec, std::string(extra) + "FileName", std::string(extra) + "FilePos",
-                         std::string(extra) + "FileSize", BlockKind::Media);
+        const int style = schema::readInteger(ini, schema::MediaStyle, i);
+        if (!schema::readText(ini, schema::PicFileName, i).empty())
+            plan.fileKey(schema::PicFileName, i, BlockKind::Media);
+        const schema::Key* extra = nullptr;
+        if (style == project::kMediaPicture && schema::readBool(ini, schema::Masked, i))
+            extra = &schema::MaskedFileName;
+        if (style == project::kMediaVideo && schema::readBool(ini, schema::Shaped, i))
+            extra = &schema::ShapedFileName;
+        if (extra && !schema::readText(ini, *extra, i).empty()) {
+            plan.fileKey(*extra, i, BlockKind::Media);
             plan.tick();
         }
         plan.tick();
     }
     for (int i = 1; i <= sndCount; ++i) {
-        const std::string n = std::to_string(i);
-        if (!ini.readString("Snd", "SndFileName" + n, "").empty())
-            plan.fileKey("Snd", "SndFileName" + n, "FilePos" + n, "FileSize" + n, BlockKind::Sound);
+        if (!schema::readText(ini, schema::SndFileName, i).empty())
+            plan.fileKey(schema::SndFileName, i, BlockKind::Sound);
         plan.tick();
     }
     if (includeFlash && picCount > 0) {
@@ -210,7 +208,7 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
             }
         }
         if (block < 0) say(MessageKind::Warning, kFlashLostMessage);
-        plan.refer("Settings", "FlashOcxFilePos", "FlashOcxFileSize", block);
+        plan.refer(schema::FlashOcx, 0, block);
         plan.tick();
     }
 
@@ -243,8 +241,7 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     }
     for (const auto& k : plan.keys) {
         const BlockRef r = k.block >= 0 ? (*refs)[static_cast<std::size_t>(k.block)] : kNoBlock;
-        ini.writeInteger(k.section, k.posKey, r.FilePos);
-        ini.writeInteger(k.section, k.sizeKey, r.FileSize);
+        schema::writeBlock(ini, *k.key, k.n, r.FilePos, r.FileSize);
     }
 
     if (picCount > 0) {

@@ -3,16 +3,20 @@
 #include "package/BlockCodec.h"
 #include "package/ExtractBlock.h"
 #include "project/ProjectFile.h"
+#include "project/SettingsSchema.h"
 
 namespace qv::package {
 
 namespace {
 
-void add(std::vector<StoredItem>& items, const project::IniFile& ini, const std::string& section,
-         const std::string& nameKey, const std::string& posKey, const std::string& sizeKey, std::string name) {
-    const BlockRef ref{ini.readInteger(section, posKey, -1), ini.readInteger(section, sizeKey, 0)};
+namespace schema = project::schema;
+
+void add(std::vector<StoredItem>& items, const project::IniFile& ini, const schema::Key& key, std::int64_t n,
+         std::string name) {
+    const BlockRef ref{schema::readBlockPos(ini, key, n), schema::readBlockSize(ini, key, n)};
     if (!ref.present()) return;
-    std::string ext = nameKey.empty() ? ".ocx" : ini.readString(section, nameKey, "");
+    // The Flash control file has a block and no name key.
+    std::string ext = key.name.empty() ? ".ocx" : schema::readText(ini, key, n);
     items.push_back({std::move(name), std::move(ext), ref});
 }
 
@@ -20,23 +24,20 @@ void add(std::vector<StoredItem>& items, const project::IniFile& ini, const std:
 
 std::vector<StoredItem> storedItems(const project::IniFile& ini) {
     std::vector<StoredItem> items;
-    add(items, ini, "Background", "BgPicture", "BgPictureFilePos", "BgPictureFileSize", "Background");
-    add(items, ini, "Settings", "BannerFile", "BannerFilePos", "BannerFileSize", "Banner");
-    add(items, ini, "Settings", "DesktopPreviewFile", "DesktopPreviewFilePos", "DesktopPreviewFileSize", "Preview");
-    add(items, ini, "Settings", "SplashFile", "SplashFilePos", "SplashFileSize", "Splash");
+    add(items, ini, schema::BgPicture, 0, "Background");
+    add(items, ini, schema::BannerFile, 0, "Banner");
+    add(items, ini, schema::DesktopPreviewFile, 0, "Preview");
+    add(items, ini, schema::SplashFile, 0, "Splash");
     const int pics = project::mediaCount(ini);
     for (int i = 1; i <= pics; ++i) {
-        const std::string sec = "Pic" + std::to_string(i);
-        add(items, ini, sec, "PicFileName", "FilePos", "FileSize", sec);
-        add(items, ini, sec, "MaskedFileName", "MaskedFilePos", "MaskedFileSize", sec + "-mask");
-        add(items, ini, sec, "ShapedFileName", "ShapedFilePos", "ShapedFileSize", sec + "-shape");
+        const std::string sec = schema::sectionName(schema::PicFileName, i);
+        add(items, ini, schema::PicFileName, i, sec);
+        add(items, ini, schema::MaskedFileName, i, sec + "-mask");
+        add(items, ini, schema::ShapedFileName, i, sec + "-shape");
     }
     const int sounds = project::soundCount(ini);
-    for (int i = 1; i <= sounds; ++i) {
-        const std::string n = std::to_string(i);
-        add(items, ini, "Snd", "SndFileName" + n, "FilePos" + n, "FileSize" + n, "Snd" + n);
-    }
-    add(items, ini, "Settings", "", "FlashOcxFilePos", "FlashOcxFileSize", "FlashOcx");
+    for (int i = 1; i <= sounds; ++i) add(items, ini, schema::SndFileName, i, "Snd" + std::to_string(i));
+    add(items, ini, schema::FlashOcx, 0, "FlashOcx");
     return items;
 }
 
