@@ -101,6 +101,17 @@ constexpr std::array<Field<TPicData>, 33> kMediaFields = {
     field<schema::VideoOH, &TPicData::VideoOH>(),
 };
 
+// A missing reference to a picture that has a default names that picture in
+// the program's res/default folder.
+template <typename R, std::size_t N>
+void defaultPictures(const std::array<Field<R>, N>& fields, const IniFile& ini, std::string_view programDir,
+                     R& record) {
+    for (const auto& f : fields)
+        if (f.file && !f.key->defaultPicture.empty() && !schema::present(ini, *f.key))
+            *f.file(record) = std::string(programDir) + "res" + pathSeparator() + "default" + pathSeparator() +
+                              std::string(f.key->defaultPicture);
+}
+
 // File references read from a project are taken relative to its folder.
 template <typename R, std::size_t N>
 void resolveFiles(const std::array<Field<R>, N>& fields, const fs::path& base, R& record) {
@@ -149,8 +160,9 @@ TSSConfig missingKeyConfig(std::string_view programDir, std::string_view project
     TSSConfig c = newProjectConfig(programDir);
     c.ProjectFile = projectFile;
     const IniFile none;
-    schema::FieldReader r(none, schema::BadColour::Stops, defaultCaptionFont(), std::string(programDir));
+    schema::FieldReader r(none, schema::BadColour::Stops);
     schema::readFields(r, kConfigFields, 0, c);
+    defaultPictures(kConfigFields, none, programDir, c);
     return c;
 }
 
@@ -265,11 +277,12 @@ Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, c
     }
 
     const fs::path base = fs::absolute(fs::path(path)).parent_path();
-    schema::FieldReader r(ini, schema::BadColour::Stops, env.captionFont, env.programDir);
+    schema::FieldReader r(ini, schema::BadColour::Stops, env.captionFont);
 
     auto& c = doc.Config;
     c.ProjectFile = path;
     schema::readFields(r, kConfigFields, 0, c);
+    if (!r.failed()) defaultPictures(kConfigFields, ini, env.programDir, c);
     resolveFiles(kConfigFields, base, c);
     if (r.failed()) {
         shown(prompt, r.error());

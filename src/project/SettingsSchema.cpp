@@ -1,7 +1,5 @@
 #include "project/SettingsSchema.h"
 
-#include "project/Project.h"
-
 namespace qv::project::schema {
 
 namespace {
@@ -118,9 +116,8 @@ void writeBlock(IniFile& ini, const Key& key, std::int64_t n, std::int32_t pos, 
 
 // ---- records -----------------------------------------------------------------
 
-FieldReader::FieldReader(const IniFile& ini, BadColour badColour, gfx::Font captionFont,
-                         std::optional<std::string> programDir)
-    : ini_(ini), badColour_(badColour), captionFont_(std::move(captionFont)), programDir_(std::move(programDir)) {}
+FieldReader::FieldReader(const IniFile& ini, BadColour badColour, gfx::Font captionFont)
+    : ini_(ini), badColour_(badColour), captionFont_(std::move(captionFont)) {}
 
 void FieldReader::readColourInto(const Key& key, std::int64_t n, TColor& out) {
     auto c = readColour(ini_, key, n);
@@ -140,12 +137,6 @@ void FieldReader::readFontInto(const Key& key, std::int64_t n, gfx::Font& out) {
         error_ = f.error();
     else
         out = captionFont_;
-}
-
-std::string FieldReader::readTextOrPicture(const Key& key, std::int64_t n) const {
-    if (key.defaultPicture.empty() || !programDir_ || present(ini_, key, n)) return readText(ini_, key, n);
-    const char sep = pathSeparator();
-    return *programDir_ + "res" + sep + "default" + sep + std::string(key.defaultPicture);
 }
 
 }  // namespace qv::project::schema

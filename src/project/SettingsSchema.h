@@ -27,7 +27,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -83,7 +82,9 @@ struct Key {
     bool numbered = false;  // the name is followed by a number: "SndFileName3"
     // File references: the package keys of the block that stores the file.
     std::string_view blockPos, blockSize;
-    // A missing picture reference means this default picture of res/default.
+    // A missing picture reference means this default picture of res/default:
+    // the Designer names the file there, a package holds an empty name and
+    // the picture itself.
     std::string_view defaultPicture;
 
     constexpr bool perMedia() const { return section == "Pic"; }
@@ -341,13 +342,8 @@ enum class BadColour { Stops, TakesDefault };
 // the others what they held.
 class FieldReader {
 public:
-    // captionFont is the default of font keys. programDir, when given, is
-    // the folder that holds res/default, so that a missing picture reference
-    // names the default picture there (the Designer's view); without it the
-    // reference reads empty, which in a package means the stored default
-    // picture: the same picture either way.
-    FieldReader(const IniFile& ini, BadColour badColour, gfx::Font captionFont = defaultCaptionFont(),
-                std::optional<std::string> programDir = std::nullopt);
+    // captionFont is the default of font keys.
+    FieldReader(const IniFile& ini, BadColour badColour, gfx::Font captionFont = defaultCaptionFont());
 
     const IniFile& ini() const { return ini_; }
     bool failed() const { return !error_.empty(); }
@@ -359,12 +355,10 @@ public:
 private:
     void readColourInto(const Key& key, std::int64_t n, TColor& out);
     void readFontInto(const Key& key, std::int64_t n, gfx::Font& out);
-    std::string readTextOrPicture(const Key& key, std::int64_t n) const;
 
     const IniFile& ini_;
     BadColour badColour_;
     gfx::Font captionFont_;
-    std::optional<std::string> programDir_;
     std::string error_;
 };
 
@@ -372,7 +366,7 @@ template <typename T>
 void FieldReader::read(const Key& key, std::int64_t n, T& out) {
     if (failed()) return;
     if constexpr (std::is_same_v<T, std::string>)
-        out = key.type == Type::Lines ? readLines(ini_, key, n) : readTextOrPicture(key, n);
+        out = key.type == Type::Lines ? readLines(ini_, key, n) : readText(ini_, key, n);
     else if constexpr (std::is_same_v<T, bool>)
         out = readBool(ini_, key, n);
     else if constexpr (std::is_same_v<T, std::int32_t>)
@@ -419,16 +413,25 @@ struct MemberPointer<T R::*> {
     using Value = T;
 };
 
-// field<schema::IsUsePreview, &TSSConfig::IsUsePreview>(): the member is read
-// and written as its key says; a member whose type the key cannot hold does
-// not compile.
+// readField<schema::IsUsePreview, &TSSConfig::isUsePreview>(): the member is
+// read as its key says; a member whose type the key cannot hold does not
+// compile. Nothing of the writer is linked into a program that only reads.
+template <const Key& K, auto M>
+constexpr Field<typename MemberPointer<decltype(M)>::Record> readField() {
+    using R = typename MemberPointer<decltype(M)>::Record;
+    using T = typename MemberPointer<decltype(M)>::Value;
+    static_assert(holds<T>(K.type), "the member's type does not match its key's type");
+    return {&K, [](FieldReader& r, std::int64_t n, R& rec) { r.read(K, n, rec.*M); }, nullptr, nullptr};
+}
+
+// The same for a member that is also written; a file reference can be
+// reached for resolving its path.
 template <const Key& K, auto M>
 constexpr Field<typename MemberPointer<decltype(M)>::Record> field() {
     using R = typename MemberPointer<decltype(M)>::Record;
     using T = typename MemberPointer<decltype(M)>::Value;
-    static_assert(holds<T>(K.type), "the member's type does not match its key's type");
-    Field<R> f{&K, [](FieldReader& r, std::int64_t n, R& rec) { r.read(K, n, rec.*M); },
-               [](IniFile& ini, std::int64_t n, const R& rec) { write(ini, K, n, rec.*M); }, nullptr};
+    auto f = readField<K, M>();
+    f.write = [](IniFile& ini, std::int64_t n, const R& rec) { write(ini, K, n, rec.*M); };
     if constexpr (std::is_same_v<T, std::string>)
         if (K.isFileReference()) f.file = [](R& rec) { return &(rec.*M); };
     return f;
