@@ -8,19 +8,29 @@
 
 namespace qv::tmpl {
 
+namespace {
+
+using schema::readField;
+
+constexpr std::array<schema::Field<ConfigInfo>, 9> kConfigInfoFields = {
+    readField<schema::Author, &ConfigInfo::author>(),
+    readField<schema::IsUseGeneral, &ConfigInfo::isUseGeneral>(),
+    readField<schema::IsUseBanner, &ConfigInfo::isUseBanner>(),
+    readField<schema::YourURL, &ConfigInfo::yourUrl>(),
+    readField<schema::BannerFile, &ConfigInfo::bannerFile>(),
+    readField<schema::BannerTips, &ConfigInfo::bannerTips>(),
+    readField<schema::BannerURL, &ConfigInfo::bannerUrl>(),
+    readField<schema::AppDsp, &ConfigInfo::description>(),
+    readField<schema::SettingsReadmeFile, &ConfigInfo::readme>(),
+};
+
+}  // namespace
+
 ConfigInfo readConfigInfo(const project::IniFile& ini) {
     ConfigInfo c;
-    c.author = ini.readString("AppInfo", "Author", project::kDefaultAuthor);
-    c.isUseGeneral = ini.readBool("Settings", "IsUseGeneral", true);
-    c.isUseBanner = ini.readBool("Settings", "IsUseBanner", false);
-    c.yourUrl = ini.readString("Settings", "YourURL", project::kMakerUrl);
-    c.bannerFile = ini.readString("Settings", "BannerFile", "");
-    c.bannerBlock = {ini.readInteger("Settings", "BannerFilePos", -1),
-                     ini.readInteger("Settings", "BannerFileSize", 0)};
-    c.bannerTips = ini.readString("Settings", "BannerTips", kDefaultBannerTips);
-    c.bannerUrl = ini.readString("Settings", "BannerURL", project::kMakerUrl);
-    c.description = ini.readText("AppDsp");
-    c.readme = ini.readText("SettingsReadmeFile");
+    schema::FieldReader r(ini, schema::BadColour::TakesDefault);
+    schema::readFields(r, kConfigInfoFields, 0, c);
+    c.bannerBlock = readBlockRef(ini, schema::BannerFile);
     return c;
 }
 

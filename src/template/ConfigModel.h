@@ -15,17 +15,16 @@ namespace qv::tmpl {
 
 class PackageAccess;
 
-inline constexpr const char* kDefaultBannerTips = "Click banner to visit our website for more infomation.";
-
+// The member initialisers are the values of missing keys.
 struct ConfigInfo {
-    std::string author;
-    bool isUseGeneral = true;
-    bool isUseBanner = false;
-    std::string yourUrl;
+    std::string author{schema::Author.def<std::string_view>()};
+    bool isUseGeneral = schema::IsUseGeneral.def<bool>();
+    bool isUseBanner = schema::IsUseBanner.def<bool>();
+    std::string yourUrl{schema::YourURL.def<std::string_view>()};
     std::string bannerFile;
     BlockRef bannerBlock;
-    std::string bannerTips = kDefaultBannerTips;
-    std::string bannerUrl;
+    std::string bannerTips{schema::BannerTips.def<std::string_view>()};
+    std::string bannerUrl{schema::BannerURL.def<std::string_view>()};
     std::string description;  // all lines of [AppDsp]
     std::string readme;       // all lines of [SettingsReadmeFile]
 };

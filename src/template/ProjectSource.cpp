@@ -10,11 +10,11 @@ namespace qv::tmpl {
 
 namespace {
 
-// Marks an entry as present, as a stored block would be.
-void markPresent(project::IniFile& ini, const std::string& section, const std::string& posKey,
-                 const std::string& sizeKey) {
-    ini.writeInteger(section, posKey, 0);
-    ini.writeInteger(section, sizeKey, 1);
+namespace schema = project::schema;
+
+// Marks a file reference as present, as a stored block would be.
+void markPresent(project::IniFile& ini, const schema::Key& key, std::int64_t n = 0) {
+    schema::writeBlock(ini, key, n, 0, 1);
 }
 
 }  // namespace
@@ -23,21 +23,19 @@ project::IniFile previewIni(const project::TProjectDocument& doc) {
     project::IniFile ini = project::projectToIni(doc);
     const project::TSSConfig& c = doc.Config;
     // Without a chosen file the default splash picture is shown.
-    ini.writeString("Settings", "SplashFile", c.SplashFile.empty() ? "&" : c.SplashFile);
-    markPresent(ini, "Settings", "SplashFilePos", "SplashFileSize");
-    if (!c.BgPicture.empty()) markPresent(ini, "Background", "BgPictureFilePos", "BgPictureFileSize");
+    schema::write(ini, schema::SplashFile, 0, c.SplashFile.empty() ? std::string_view("&") : c.SplashFile);
+    markPresent(ini, schema::SplashFile);
+    if (!c.BgPicture.empty()) markPresent(ini, schema::BgPicture);
     for (std::size_t i = 0; i < doc.Medias.size(); ++i) {
         const project::TPicData& d = *doc.Medias[i].Data;
-        const std::string sec = "Pic" + std::to_string(i + 1);
-        if (!d.PicFileName.empty()) markPresent(ini, sec, "FilePos", "FileSize");
+        const auto n = static_cast<std::int64_t>(i + 1);
+        if (!d.PicFileName.empty()) markPresent(ini, schema::PicFileName, n);
         // A mask is a file only when a preset or the user's own was chosen.
-        if (d.MaskedIndex > 0 && !d.MaskedFileName.empty()) markPresent(ini, sec, "MaskedFilePos", "MaskedFileSize");
-        if (d.Shaped && !d.ShapedFileName.empty()) markPresent(ini, sec, "ShapedFilePos", "ShapedFileSize");
+        if (d.MaskedIndex > 0 && !d.MaskedFileName.empty()) markPresent(ini, schema::MaskedFileName, n);
+        if (d.Shaped && !d.ShapedFileName.empty()) markPresent(ini, schema::ShapedFileName, n);
     }
-    for (std::size_t k = 0; k < doc.Sounds.size(); ++k) {
-        const std::string num = std::to_string(k + 1);
-        markPresent(ini, "Snd", "FilePos" + num, "FileSize" + num);
-    }
+    for (std::size_t k = 0; k < doc.Sounds.size(); ++k)
+        markPresent(ini, schema::SndFileName, static_cast<std::int64_t>(k + 1));
     return ini;
 }
 

@@ -9,30 +9,104 @@
 namespace qv::tmpl {
 
 using project::IniFile;
+using schema::field;
+using schema::readField;
+using schema::Field;
 
 namespace {
 
-BlockRef readRef(const IniFile& ini, std::string_view section, const std::string& posKey,
-                 const std::string& sizeKey) {
-    return {ini.readInteger(section, posKey, -1), ini.readInteger(section, sizeKey, 0)};
+// A bad colour keeps its key's default: the runtime shows what it can rather
+// than refusing to start.
+schema::FieldReader readerFor(const IniFile& ini) { return schema::FieldReader(ini, schema::BadColour::TakesDefault); }
+
+// The block of a file reference, bound like a field.
+template <const schema::Key& K, auto M>
+constexpr Field<typename schema::MemberPointer<decltype(M)>::Record> blockOf() {
+    using R = typename schema::MemberPointer<decltype(M)>::Record;
+    return {&K, [](schema::FieldReader& r, std::int64_t n, R& rec) { rec.*M = readBlockRef(r.ini(), K, n); },
+            nullptr, nullptr};
 }
 
-// A colour that does not parse keeps the default: the runtime shows what it
-// can rather than refusing to start.
-TColor readColorOr(const IniFile& ini, std::string_view section, std::string_view key, TColor def) {
-    auto c = ini.readColor(section, key, def);
-    return c ? *c : def;
-}
+// Read before anything else: in preview mode the desktop preview picture may
+// be all there is to load.
+constexpr std::array<Field<TSSConfig>, 3> kPreviewFields = {
+    readField<schema::IsUsePreview, &TSSConfig::isUsePreview>(),
+    readField<schema::DesktopPreviewFile, &TSSConfig::desktopPreviewFile>(),
+    blockOf<schema::DesktopPreviewFile, &TSSConfig::desktopPreviewBlock>(),
+};
 
-gfx::Font defaultCaptionFont() {
-    gfx::Font f;
-    f.setSize(18);
-    return f;
-}
+constexpr std::array<Field<TSSConfig>, 21> kPlayerFields = {
+    readField<schema::IsIncludeFlash, &TSSConfig::isIncludeFlash>(),
+    blockOf<schema::FlashOcx, &TSSConfig::flashOcxBlock>(),
+    readField<schema::IsUseSplash, &TSSConfig::isUseSplash>(),
+    readField<schema::SplashFile, &TSSConfig::splashFile>(),
+    blockOf<schema::SplashFile, &TSSConfig::splashBlock>(),
+    readField<schema::IsPicRamOrder, &TSSConfig::isPicRamOrder>(),
+    readField<schema::IsSndPlayAll, &TSSConfig::isSndPlayAll>(),
+    readField<schema::IsSndRamOrder, &TSSConfig::isSndRamOrder>(),
+    readField<schema::IsSndLoopOne, &TSSConfig::isSndLoopOne>(),
+    readField<schema::BgStyle, &TSSConfig::bgStyle>(),
+    readField<schema::BgSolidColor, &TSSConfig::bgSolidColor>(),
+    readField<schema::BgGradientFromColor, &TSSConfig::bgGradientFromColor>(),
+    readField<schema::BgGradientToColor, &TSSConfig::bgGradientToColor>(),
+    readField<schema::BgGradientDirection, &TSSConfig::bgGradientDirection>(),
+    readField<schema::BgPatternString, &TSSConfig::bgPatternString>(),
+    readField<schema::BgPicture, &TSSConfig::bgPicture>(),
+    readField<schema::BgPictureMode, &TSSConfig::bgPictureMode>(),
+    readField<schema::BgBgpStyle, &TSSConfig::bgBgpStyle>(),
+    readField<schema::BgBgpFixHor, &TSSConfig::bgBgpFixHor>(),
+    readField<schema::BgBgpFixVer, &TSSConfig::bgBgpFixVer>(),
+    blockOf<schema::BgPicture, &TSSConfig::bgPictureBlock>(),
+};
+
+constexpr std::array<Field<TPicData>, 32> kMediaFields = {
+    readField<schema::PicFileName, &TPicData::extension>(),
+    blockOf<schema::PicFileName, &TPicData::block>(),
+    readField<schema::MediaStyle, &TPicData::mediaStyle>(),
+    readField<schema::Caption, &TPicData::caption>(),
+    readField<schema::CapFont, &TPicData::capFont>(),
+    readField<schema::CapPos, &TPicData::capPos>(),
+    readField<schema::CapPosHor, &TPicData::capPosHor>(),
+    readField<schema::CapPosVer, &TPicData::capPosVer>(),
+    readField<schema::PicPos, &TPicData::picPos>(),
+    readField<schema::PicPosHor, &TPicData::picPosHor>(),
+    readField<schema::PicPosVer, &TPicData::picPosVer>(),
+    readField<schema::PicSize, &TPicData::picSize>(),
+    readField<schema::PicSizeHor, &TPicData::picSizeHor>(),
+    readField<schema::PicSizeVer, &TPicData::picSizeVer>(),
+    readField<schema::PicSizeRef, &TPicData::picSizeRef>(),
+    readField<schema::Masked, &TPicData::masked>(),
+    readField<schema::MaskedFileName, &TPicData::maskedExtension>(),
+    blockOf<schema::MaskedFileName, &TPicData::maskedBlock>(),
+    readField<schema::Opacity, &TPicData::opacity>(),
+    readField<schema::ShowInStyle, &TPicData::showInStyle>(),
+    readField<schema::ShowOutStyle, &TPicData::showOutStyle>(),
+    readField<schema::ShowSpeed, &TPicData::showSpeed>(),
+    readField<schema::IsPicFloat, &TPicData::isPicFloat>(),
+    readField<schema::FloatSpeed, &TPicData::floatSpeed>(),
+    readField<schema::IsClsBeforeNext, &TPicData::isClsBeforeNext>(),
+    readField<schema::PicInterval, &TPicData::picInterval>(),
+    readField<schema::Shaped, &TPicData::shaped>(),
+    readField<schema::ShapedFileName, &TPicData::shapedExtension>(),
+    blockOf<schema::ShapedFileName, &TPicData::shapedBlock>(),
+    readField<schema::RepeatTimes, &TPicData::repeatTimes>(),
+    readField<schema::IsSuspendBgMusic, &TPicData::isSuspendBgMusic>(),
+    readField<schema::IsFlashMouse, &TPicData::isFlashMouse>(),
+};
+
+constexpr std::array<Field<AppConfig>, 3> kAppConfigFields = {
+    field<schema::local::HowToExit, &AppConfig::howToExit>(),
+    field<schema::local::IsSndMute, &AppConfig::isSndMute>(),
+    field<schema::local::IsShowCursor, &AppConfig::isShowCursor>(),
+};
 
 }  // namespace
 
-TPicData::TPicData() : capFont(defaultCaptionFont()) {}
+BlockRef readBlockRef(const IniFile& ini, const schema::Key& fileKey, std::int64_t n) {
+    return {schema::readBlockPos(ini, fileKey, n), schema::readBlockSize(ini, fileKey, n)};
+}
+
+TPicData::TPicData() : capFont(project::defaultCaptionFont()) {}
 
 bool TPicData::isFlash() const {
     std::string e = extension;
@@ -43,102 +117,33 @@ bool TPicData::isFlash() const {
 std::vector<std::string> TPicData::captionLines() const { return project::splitTextLines(caption); }
 
 void readPreviewSettings(const IniFile& ini, TSSConfig& cfg) {
-    cfg.isUsePreview = ini.readBool("Settings", "IsUsePreview", false);
-    cfg.desktopPreviewFile = ini.readString("Settings", "DesktopPreviewFile", "");
-    cfg.desktopPreviewBlock =
-        readRef(ini, "Settings", "DesktopPreviewFilePos", "DesktopPreviewFileSize");
+    auto r = readerFor(ini);
+    schema::readFields(r, kPreviewFields, 0, cfg);
 }
 
 void readPlayerSettings(const IniFile& ini, TSSConfig& cfg) {
-    const char* s = "Settings";
-    cfg.isIncludeFlash = ini.readBool(s, "IsIncludeFlash", false);
-    cfg.flashOcxBlock = readRef(ini, s, "FlashOcxFilePos", "FlashOcxFileSize");
-    cfg.isUseSplash = ini.readBool(s, "IsUseSplash", true);
-    cfg.splashFile = ini.readString(s, "SplashFile", "");
-    cfg.splashBlock = readRef(ini, s, "SplashFilePos", "SplashFileSize");
-    cfg.isPicRamOrder = ini.readBool(s, "IsPicRamOrder", false);
-    cfg.isSndPlayAll = ini.readBool(s, "IsSndPlayAll", true);
-    cfg.isSndRamOrder = ini.readBool(s, "IsSndRamOrder", false);
-    cfg.isSndLoopOne = ini.readBool(s, "IsSndLoopOne", true);
-
-    const char* b = "Background";
-    const int rawBgStyle = ini.readInteger(b, "BgStyle", engine::bsGradient);
-    // Every style number past the picture means the desktop.
-    if (rawBgStyle < 0)
-        cfg.bgStyle = engine::bsGradient;
-    else if (rawBgStyle >= engine::bsScreen)
-        cfg.bgStyle = engine::bsScreen;
-    else
-        cfg.bgStyle = static_cast<engine::TBgStyle>(rawBgStyle);
-    cfg.bgSolidColor = readColorOr(ini, b, "BgSolidColor", clBlack);
-    cfg.bgGradientFromColor = readColorOr(ini, b, "BgGradientFromColor", 0x00FF0000);
-    cfg.bgGradientToColor = readColorOr(ini, b, "BgGradientToColor", 0x00FFFF00);
-    cfg.bgGradientDirection = ini.readEnum(b, "BgGradientDirection", engine::bdUp,
-                                           engine::enumCount<engine::TDirection>());
-    cfg.bgPatternString = ini.readString(b, "BgPatternString", "User Define|0,0,0,1,1,1,1");
-    cfg.bgPicture = ini.readString(b, "BgPicture", "");
-    cfg.bgPictureMode =
-        ini.readEnum(b, "BgPictureMode", engine::bmCentered, engine::enumCount<engine::TBgMode>());
-    cfg.bgBgpStyle =
-        ini.readEnum(b, "BgBgpStyle", engine::bpNone, engine::enumCount<engine::TBgBgpStyle>());
-    cfg.bgBgpFixHor = ini.readBool(b, "BgBgpFixHor", false);
-    cfg.bgBgpFixVer = ini.readBool(b, "BgBgpFixVer", false);
-    cfg.bgPictureBlock = readRef(ini, b, "BgPictureFilePos", "BgPictureFileSize");
-
+    auto r = readerFor(ini);
+    schema::readFields(r, kPlayerFields, 0, cfg);
     cfg.picCount = project::mediaCount(ini);
     cfg.sndCount = project::soundCount(ini);
 }
 
 TPicData readPicData(const IniFile& ini, int n) {
-    const std::string sec = "Pic" + std::to_string(n);
     TPicData p;
-    p.extension = ini.readString(sec, "PicFileName", "");
-    p.block = readRef(ini, sec, "FilePos", "FileSize");
-    p.mediaStyle = ini.readInteger(sec, "MediaStyle", 0);
-    p.caption = ini.readText(sec + "Caption");
-    if (auto f = ini.readFont(sec, "CapFont", p.capFont)) p.capFont = *f;
-    p.capPos = ini.readEnum(sec, "CapPos", engine::cpTopLeft, engine::enumCount<engine::TCapPos>());
-    p.capPosHor = ini.readFloat(sec, "CapPosHor", 0);
-    p.capPosVer = ini.readFloat(sec, "CapPosVer", 0);
-    p.picPos = ini.readEnum(sec, "PicPos", engine::poTopLeft, engine::enumCount<engine::TPicPos>());
-    p.picPosHor = ini.readFloat(sec, "PicPosHor", 0);
-    p.picPosVer = ini.readFloat(sec, "PicPosVer", 0);
-    p.picSize = ini.readEnum(sec, "PicSize", engine::psOriginal, engine::enumCount<engine::TPicSize>());
-    p.picSizeHor = ini.readFloat(sec, "PicSizeHor", 100.0f);
-    p.picSizeVer = ini.readFloat(sec, "PicSizeVer", 100.0f);
-    p.picSizeRef =
-        ini.readEnum(sec, "PicSizeRef", engine::psrScreen, engine::enumCount<engine::TPicSizeRef>());
-    p.masked = ini.readBool(sec, "Masked", false);
-    p.maskedExtension = ini.readString(sec, "MaskedFileName", "");
-    p.maskedBlock = readRef(ini, sec, "MaskedFilePos", "MaskedFileSize");
-    // Numbers are clamped to what they can mean before any arithmetic is
-    // done with them: a style past the last effect is random, a speed is a
-    // pause of 1 to 50 ms, and a display time stays far below the point
-    // where it overflows the timer's milliseconds.
-    p.opacity = std::clamp(ini.readInteger(sec, "Opacity", 255), 0, 255);
-    p.showInStyle = std::clamp(ini.readInteger(sec, "ShowInStyle", -1), -1, engine::kMaxTransitionStyle);
-    p.showOutStyle = std::clamp(ini.readInteger(sec, "ShowOutStyle", -1), -1, engine::kMaxTransitionStyle);
-    p.showSpeed = std::clamp(ini.readInteger(sec, "ShowSpeed", 1), 1, 50);
-    p.isPicFloat = ini.readBool(sec, "IsPicFloat", true);
-    p.floatSpeed = std::clamp(ini.readInteger(sec, "FloatSpeed", 1), 1, 50);
-    p.isClsBeforeNext = ini.readBool(sec, "IsClsBeforeNext", true);
-    p.picInterval = std::clamp(ini.readInteger(sec, "PicInterval", 5), 0, kMaxPicInterval);
-    p.shaped = ini.readBool(sec, "Shaped", false);
-    p.shapedExtension = ini.readString(sec, "ShapedFileName", "");
-    p.shapedBlock = readRef(ini, sec, "ShapedFilePos", "ShapedFileSize");
-    p.repeatTimes = std::max(0, ini.readInteger(sec, "RepeatTimes", 1));
-    p.isSuspendBgMusic = ini.readBool(sec, "IsSuspendBgMusic", true);
-    p.isFlashMouse = ini.readBool(sec, "IsFlashMouse", false);
+    auto r = readerFor(ini);
+    schema::readFields(r, kMediaFields, n, p);
+    // A count below 0 plays the movie endlessly, like 0, rather than never
+    // letting the slideshow go on.
+    p.repeatTimes = std::max(0, p.repeatTimes);
     return p;
 }
 
 std::vector<TSndData> readSoundList(const IniFile& ini, int sndCount) {
     std::vector<TSndData> list;
     for (int n = 1; n <= sndCount; ++n) {
-        const std::string num = std::to_string(n);
         TSndData s;
-        s.extension = ini.readString("Snd", "SndFileName" + num, "");
-        s.block = readRef(ini, "Snd", "FilePos" + num, "FileSize" + num);
+        s.extension = schema::readText(ini, schema::SndFileName, n);
+        s.block = readBlockRef(ini, schema::SndFileName, n);
         if (s.block.present()) list.push_back(std::move(s));
     }
     return list;
@@ -154,18 +159,15 @@ AppConfig readAppConfig(const fs::path& configFile) {
     AppConfig c;
     auto ini = IniFile::load(configFile);
     if (!ini) return c;
-    c.howToExit = ini->readInteger("AppConfig", "HowToExit", 15);
-    c.isSndMute = ini->readBool("AppConfig", "IsSndMute", false);
-    c.isShowCursor = ini->readBool("AppConfig", "IsShowCursor", false);
+    auto r = readerFor(*ini);
+    schema::readFields(r, kAppConfigFields, 0, c);
     return c;
 }
 
 Status writeAppConfig(const fs::path& configFile, const AppConfig& config) {
     auto loaded = IniFile::load(configFile);
     IniFile ini = loaded ? std::move(*loaded) : IniFile();
-    ini.writeInteger("AppConfig", "HowToExit", config.howToExit);
-    ini.writeBool("AppConfig", "IsSndMute", config.isSndMute);
-    ini.writeBool("AppConfig", "IsShowCursor", config.isShowCursor);
+    schema::writeFields(ini, kAppConfigFields, 0, config);
     auto saved = ini.save(configFile);
     if (!saved) return Error{saved.error()};
     return {};

@@ -151,11 +151,8 @@ void SlideshowPlayer::load() {
         host_.processEvents();
         if (closed_) return;
         if (stopRequested_) break;
-        const std::string sec = "Pic" + std::to_string(n);
-        const BlockRef ref{ini.readInteger(sec, "FilePos", -1), ini.readInteger(sec, "FileSize", 0)};
-        const int style = ini.readInteger(sec, "MediaStyle", 0);
-        if (!ref.present()) continue;
-        if (preview_ && style != 0) continue;
+        if (!readBlockRef(ini, schema::PicFileName, n).present()) continue;
+        if (preview_ && schema::readInteger(ini, schema::MediaStyle, n) != project::kMediaPicture) continue;
         media_.push_back(readPicData(ini, n));
     }
 

@@ -11,7 +11,7 @@ TEST(ConfigModel, ReadsTheAuthorsInformationWithDefaults) {
     EXPECT_EQ(empty.author, "Brantlow Inc.");
     EXPECT_TRUE(empty.isUseGeneral);
     EXPECT_FALSE(empty.isUseBanner);
-    EXPECT_EQ(empty.bannerTips, "Click banner to visit our website for more infomation.");
+    EXPECT_EQ(empty.bannerTips, "Click banner to visit Brantlow Inc. for more infomation.");
     EXPECT_FALSE(empty.yourUrl.empty());
     EXPECT_EQ(empty.yourUrl, empty.bannerUrl);
     EXPECT_FALSE(empty.bannerBlock.present());

@@ -7,6 +7,7 @@
 
 #include "Fakes.h"
 #include "project/IniFile.h"
+#include "project/Project.h"
 #include "template/RuntimeSettings.h"
 
 namespace qv::tmpl {
@@ -14,14 +15,14 @@ namespace {
 
 using project::IniFile;
 
-TEST(RuntimeSettings, MediaFieldsTakeTheRuntimeDefaults) {
+TEST(RuntimeSettings, MediaFieldsTakeTheDefaultsOfTheirKeys) {
     auto ini = IniFile::parse("[Pic1]\r\nFilePos=100\r\nFileSize=20\r\nPicFileName=.JPG\r\n");
     const TPicData p = readPicData(ini, 1);
     EXPECT_EQ(p.extension, ".JPG");
     EXPECT_EQ(p.block, (BlockRef{100, 20}));
     EXPECT_EQ(p.capPos, engine::cpTopLeft);
     EXPECT_EQ(p.picPos, engine::poTopLeft);
-    EXPECT_EQ(p.capFont.size(), 18);
+    EXPECT_EQ(p.capFont, project::defaultCaptionFont());
     EXPECT_EQ(p.showInStyle, -1);
     EXPECT_EQ(p.showOutStyle, -1);
     EXPECT_TRUE(p.isPicFloat);
@@ -45,17 +46,19 @@ TEST(RuntimeSettings, ReadsCaptionFlashAndOutOfRangeValues) {
     EXPECT_EQ(p.repeatTimes, 0);
     EXPECT_EQ(p.captionLines(), (std::vector<std::string>{"first", "second"}));
 
-    // Numbers are clamped to what they mean before anything computes with
-    // them (an interval of 2^31 s would overflow the timer's milliseconds).
+    // Numbers outside what they can mean read as their defaults, as the
+    // Designer reads them, before anything computes with them (an interval
+    // of 2^31 s would overflow the timer's milliseconds). A repeat count
+    // below 0 plays endlessly, like 0.
     const TPicData q = readPicData(IniFile::parse("[Pic1]\r\nPicInterval=2147483647\r\nShowSpeed=99999\r\n"
                                                   "FloatSpeed=-4\r\nShowInStyle=500\r\nShowOutStyle=-9\r\n"
                                                   "RepeatTimes=-3\r\n"),
                                    1);
-    EXPECT_EQ(q.picInterval, kMaxPicInterval);
-    EXPECT_LT(std::int64_t{q.picInterval} * 1000, std::int64_t{INT32_MAX});
-    EXPECT_EQ(q.showSpeed, 50);
+    EXPECT_EQ(q.picInterval, 5);
+    EXPECT_LT(std::int64_t{kMaxPicInterval} * 1000, std::int64_t{INT32_MAX});
+    EXPECT_EQ(q.showSpeed, 1);
     EXPECT_EQ(q.floatSpeed, 1);
-    EXPECT_EQ(q.showInStyle, engine::kMaxTransitionStyle);
+    EXPECT_EQ(q.showInStyle, -1);
     EXPECT_EQ(q.showOutStyle, -1);
     EXPECT_EQ(q.repeatTimes, 0);
 }

@@ -87,7 +87,8 @@ struct PlayerRig {
     Random random{7};
     std::string mode = "S";
     std::unique_ptr<SlideshowPlayer> player;
-    std::string settings = "IsUseSplash=0\r\n";
+    // No splash, and no desktop preview picture for the preview mode.
+    std::string settings = "IsUseSplash=0\r\nIsUsePreview=0\r\n";
     std::string background;
     std::vector<Media> media;
     int sounds = 0;
@@ -622,17 +623,24 @@ TEST(SlideshowPlayer, PreviewSkipsMoviesAndPlaysNoSound) {
 }
 
 TEST(SlideshowPlayer, PreviewStillPictures) {
-    PlayerRig still;
-    still.mode = "P";
-    still.settings = "IsUsePreview=1\r\nDesktopPreviewFile=\r\nDesktopPreviewFilePos=60\r\nDesktopPreviewFileSize=8\r\n";
-    still.package.pictures[60] = gfx::Bitmap(11, 11);
-    still.media = {{0, ".jpg", 100}};
-    still.start();
-    EXPECT_TRUE(still.player->desktopPreviewShown());
-    EXPECT_EQ(still.control.bgPicture.width(), 11);
-    EXPECT_EQ(still.control.bgMode, engine::bmStretched);
-    EXPECT_FALSE(still.timer.on);
-    EXPECT_TRUE(still.tempFiles().empty());
+    // The builder stores the preview picture unless IsUsePreview is 0, a
+    // package without the key included; the preview shows what is stored.
+    for (const std::string use : {"IsUsePreview=1\r\n", "", "IsUsePreview=0\r\n"}) {
+        PlayerRig still;
+        still.mode = "P";
+        still.settings = use + "DesktopPreviewFile=\r\nDesktopPreviewFilePos=60\r\nDesktopPreviewFileSize=8\r\n";
+        still.package.pictures[60] = gfx::Bitmap(11, 11);
+        still.media = {{0, ".jpg", 100}};
+        still.start();
+        const bool shown = use != "IsUsePreview=0\r\n";
+        EXPECT_EQ(still.player->desktopPreviewShown(), shown) << use;
+        EXPECT_EQ(still.control.bgPicture.width(), shown ? 11 : 0) << use;
+        EXPECT_EQ(still.timer.on, !shown) << use;  // otherwise the slideshow runs
+        if (shown) {
+            EXPECT_EQ(still.control.bgMode, engine::bmStretched);
+            EXPECT_TRUE(still.tempFiles().empty());
+        }
+    }
 
     PlayerRig empty;
     empty.mode = "P";
