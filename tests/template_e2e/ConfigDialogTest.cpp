@@ -144,7 +144,8 @@ TEST(TConfigFrm, BannerAndGeneralInformation) {
     DialogRig rig("[Settings]\r\nIsUseGeneral=0\r\n", true);
     ASSERT_TRUE(rig.dialog.formShow());
     EXPECT_TRUE(rig.dialog.panBanner->isVisibleTo(&rig.dialog));
-    EXPECT_EQ(rig.dialog.imgBanner->toolTip(), "Click banner to visit our website for more infomation.");
+    // No tips in the package: the Designer's default tips, as it would have saved them.
+    EXPECT_EQ(rig.dialog.imgBanner->toolTip(), "Click banner to visit Brantlow Inc. for more infomation.");
     // A project without general information still shows author and description.
     EXPECT_TRUE(rig.dialog.btnReadme->isHidden());
     EXPECT_TRUE(rig.dialog.labWebsite->isHidden());
