@@ -53,7 +53,8 @@ struct SessionRig {
     void start(const std::string& mode, AppConfig app, int pictures = 1) {
         auto package = std::make_unique<FakePackage>(dir.path());
         std::ostringstream ini;
-        ini << "[AppInfo]\r\nPicCount=" << pictures << "\r\n[Settings]\r\nIsUseSplash=0\r\n";
+        // No splash, and no desktop preview picture for the preview mode.
+        ini << "[AppInfo]\r\nPicCount=" << pictures << "\r\n[Settings]\r\nIsUseSplash=0\r\nIsUsePreview=0\r\n";
         for (int i = 1; i <= pictures; ++i) {
             ini << "[Pic" << i << "]\r\nPicFileName=.bmp\r\nFilePos=" << 100 * i << "\r\nFileSize=10\r\n";
             package->pictures[100 * i] = gfx::Bitmap(8, 8);
