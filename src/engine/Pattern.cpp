@@ -12,14 +12,6 @@
 
 namespace qv::engine {
 
-const std::array<const char*, kPatternOperationCount> kPatternOperationNames = {
-    "Prod",     "Sum",       "Sub",       "Xor",       "And",        "OutAnd",      "InAnd",
-    "OutXor",   "InXor",     "OutMod",    "InMod",     "ProdXor",    "SumXor",      "SubXor",
-    "ProdAnd",  "SumAnd",    "SubAnd",    "Inner",     "Outer",      "OutRed",      "InRed",
-    "OutGreen", "InGreen",   "Outblue",   "InBlue",    "InModOut",   "OutModIn",    "OutModIn2",
-    "ModMod",   "ModModXor", "Mod3",      "ModModSub", "ModModAdd",  "ModModAnd",   "ModModOr",
-    "Xor3",     "XOr3Mod",   "SubXorSum", "SubProdSum", "ProdProdSum", "DrawXor"};
-
 const std::array<const char*, kPatternPresetCount> kPatternPresets = {
     "User Define|0,0,0,1,1,1,1",
     "1-Angles|38,38,38,176,209,34,16",
@@ -120,17 +112,6 @@ constexpr bool srem(i32 a, i32 b, i32& out) {
     return true;
 }
 
-// Operations that take a remainder by F at the first pixel when F is 0.
-bool failsWithZeroFactor(int op) {
-    switch (op) {
-        case 0: case 1: case 2: case 3: case 4: case 9: case 10: case 25: case 26:
-        case 28: case 29: case 30: case 31: case 32: case 33: case 34: case 36:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -190,19 +171,76 @@ struct FastMod {
 // the remainders below can be formed incrementally.
 constexpr int kFastLimit = 46340;
 
-// After how many rows an operation's line repeats: 1 for lines of the
-// column alone; 256 where only the low byte of y counts (operations of +, -,
-// *, xor, and, or); F where y counts by its remainder; 0 where every row has
-// a line of its own.
-int rowPeriod(int op, u32 F) {
-    switch (op) {
-        case 5: case 7: case 9: case 18: case 19: case 21: case 23: case 36: return 1;
-        case 0: case 1: case 10: case 28: case 29: case 30: case 31: case 32: case 33: case 34:
-            return static_cast<int>(F);
-        case 2: case 3: case 4: case 25: case 26: case 27: return 0;
-        default: return 256;
-    }
+// Only the low byte of an operation counts. Operations built from +, -, *,
+// xor, and, or of x, y and constants have a low byte that depends on the low
+// bytes of x and y alone: their lines repeat every 256 columns, and every
+// 256 rows.
+constexpr int kByteRing = 256;
+
+// The operands of the per-pixel definitions, as 32-bit signed values.
+struct Terms {
+    i32 F, A1, A2, A3;
+    explicit Terms(const PatternParams& p)
+        : F(static_cast<i32>(p.factor)),
+          A1(static_cast<i32>(p.add[0])),
+          A2(static_cast<i32>(p.add[1])),
+          A3(static_cast<i32>(p.add[2])) {}
+};
+
+// The value of an operation at row y, column x; false for a remainder by 0.
+using PixelRule = bool (*)(i32 y, i32 x, const Terms& t, i32& out);
+
+// A rule with a value at every pixel.
+template <auto V>
+bool Exact(i32 y, i32 x, const Terms& t, i32& out) {
+    out = V(y, x, t);
+    return true;
 }
+
+// A rule that is the remainder of V by F.
+template <auto V>
+bool ModF(i32 y, i32 x, const Terms& t, i32& out) {
+    return srem(V(y, x, t), t.F, out);
+}
+
+// A rule of x mod F and y mod F.
+template <auto V>
+bool OfRemainders(i32 y, i32 x, const Terms& t, i32& out) {
+    i32 xm = 0, ym = 0;
+    if (!srem(x, t.F, xm) || !srem(y, t.F, ym)) return false;
+    out = V(xm, ym);
+    return true;
+}
+
+// After how many rows an operation's line comes round again.
+enum class RowPeriod : std::uint8_t {
+    Column,  // 1: the line is one of the column alone
+    Byte,    // kByteRing: only the low byte of y counts
+    Factor,  // F: y counts by its remainder
+    None,    // every row has a line of its own
+};
+
+int RowsPerPeriod(RowPeriod period, u32 F) {
+    switch (period) {
+        case RowPeriod::Column: return 1;
+        case RowPeriod::Byte: return kByteRing;
+        case RowPeriod::Factor: return static_cast<int>(F);
+        case RowPeriod::None: break;
+    }
+    return 0;
+}
+
+// What a line of one row is computed from.
+struct LineRow {
+    u32 y;         // the row
+    u32 ym;        // y mod F (0 when F is 0)
+    u32 F;
+    const u32* A;  // the addends A1, A2, A3
+};
+
+class LineGenerator;
+// Writes low8(op(y, x)) for every column of the row.
+using LineRule = void (*)(LineGenerator& g, const LineRow& r, std::uint8_t* out);
 
 class LineGenerator {
 public:
@@ -214,140 +252,27 @@ public:
         for (u32 v = 0; v < 256; ++v) byteMod_[v] = static_cast<std::uint8_t>(f ? v % p.factor : 0);
     }
 
-    // Writes low8(op(y, x)) for x = 0 .. width - 1. Rows are cheapest in
-    // order, top to bottom.
-    void fill(int op, int y, std::uint8_t* out) {
-        const int w = width_;
-        const u32 F = p_.factor;
-        const auto fi = static_cast<i32>(F);
-        const auto uy = static_cast<u32>(y);
-        const u32 ym = F ? uy % F : 0;
-        const u32* xm = xm_.data();
-        // Lines are periodic: operations built from +, -, *, xor, and, or of
-        // x, y and constants have a low byte that depends on the low byte of
-        // x only (period 256); remainders by F repeat every F columns. Only
-        // the first period is computed, the rest is copied.
-        auto periodic = [&](int period, auto valueOf) {
-            const int n = std::min(period, w);
-            for (int x = 0; x < n; ++x) out[x] = static_cast<std::uint8_t>(valueOf(static_cast<u32>(x), x));
-            repeatPeriod(out, n, w);
-        };
-        auto ring = [&](auto valueOf) { periodic(256, valueOf); };
-        auto byF = [&](auto valueOf) { periodic(static_cast<int>(F), valueOf); };
-        auto constant = [&](u32 v) { std::memset(out, static_cast<std::uint8_t>(v), static_cast<std::size_t>(w)); };
-        switch (op) {
-            case 0: {  // (y * x) mod F
-                u32 v = 0;
-                byF([&](u32, int) {
-                    const u32 r = v;
-                    v += ym;
-                    if (v >= F) v -= F;
-                    return r;
-                });
-                return;
-            }
-            case 1: byF([&](u32, int x) { const u32 s = ym + xm[x]; return s >= F ? s - F : s; }); return;
-            case 2: {  // (x - y) mod F: negative left of the diagonal, each side periodic
-                const int split = std::min(y, w);
-                const int n1 = std::min<int>(static_cast<int>(F), split);
-                for (int x = 0; x < n1; ++x) {
-                    const i32 d = static_cast<i32>(ym) - static_cast<i32>(xm[x]);
-                    const i32 r = d < 0 ? d + fi : d;
-                    out[x] = static_cast<std::uint8_t>(-r);
-                }
-                repeatPeriod(out, n1, split);
-                const int n2 = std::min<int>(static_cast<int>(F), w - split);
-                for (int i = 0; i < n2; ++i) {
-                    const i32 d = static_cast<i32>(xm[split + i]) - static_cast<i32>(ym);
-                    const i32 r = d < 0 ? d + fi : d;
-                    out[split + i] = static_cast<std::uint8_t>(r);
-                }
-                repeatPeriod(out + split, n2, w - split);
-                return;
-            }
-            case 3:  // (y xor x) mod F
-            case 4: {  // (y and x) mod F
-                // y xor x (and) is the sum of its bits above the low eight
-                // and of those below. The low part takes 256 values per row,
-                // one table; each block of 256 columns adds the remainder of
-                // its high part to it, modulo F.
-                const u32 yl = uy & 0xFFu, yh = uy & ~0xFFu;
-                std::uint8_t low[256];
-                for (u32 i = 0; i < 256; ++i) low[i] = byteMod_[op == 3 ? (yl ^ i) : (yl & i)];
-                for (int x0 = 0; x0 < w; x0 += 256) {
-                    const auto hx = static_cast<u32>(x0);
-                    const u32 high = fm_.mod(op == 3 ? (yh ^ hx) : (yh & hx));
-                    addModulo(out + x0, low, static_cast<std::uint8_t>(high), std::min(256, w - x0));
-                }
-                return;
-            }
-            case 5: ring([&](u32 x, int) { return x & F; }); return;
-            case 6: constant(uy & F); return;
-            case 7: ring([&](u32 x, int) { return x ^ F; }); return;
-            case 8: constant(uy ^ F); return;
-            case 9: byF([&](u32, int x) { return xm[x]; }); return;
-            case 10: constant(ym); return;
-            case 11: ring([&](u32 x, int) { return (uy * x) ^ F; }); return;
-            case 12: ring([&](u32 x, int) { return (uy + x) ^ F; }); return;
-            case 13: ring([&](u32 x, int) { return (x - uy) ^ F; }); return;
-            case 14: ring([&](u32 x, int) { return (uy * x) & F; }); return;
-            case 15: ring([&](u32 x, int) { return (uy + x) & F; }); return;
-            case 16: ring([&](u32 x, int) { return (x - uy) & F; }); return;
-            case 17: constant(uy); return;
-            case 18: ring([&](u32 x, int) { return x; }); return;
-            case 19: ring([&](u32 x, int) { return x * p_.add[0]; }); return;
-            case 20: constant(uy * p_.add[0]); return;
-            case 21: ring([&](u32 x, int) { return x * p_.add[1]; }); return;
-            case 22: constant(uy * p_.add[1]); return;
-            case 23: ring([&](u32 x, int) { return x * p_.add[2]; }); return;
-            case 24: constant(uy * p_.add[2]); return;
-            case 25: {  // y mod max(x, F)
-                // Columns below F: y mod F. Columns beyond y: y itself. In
-                // between, y mod x, kept from the row before: it grows by one
-                // and wraps to 0 at x.
-                const int lowEnd = std::min<int>(static_cast<int>(F), w);
-                std::memset(out, static_cast<std::uint8_t>(ym), static_cast<std::size_t>(lowEnd));
-                const int midEnd = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(uy) + 1, w));
-                advanceRemainders(y, lowEnd, midEnd);
-                const std::uint16_t* rem = rem_.data();
-                for (int x = lowEnd; x < midEnd; ++x) out[x] = static_cast<std::uint8_t>(rem[x]);
-                const int tail = std::max(lowEnd, midEnd);
-                std::memset(out + tail, static_cast<std::uint8_t>(uy), static_cast<std::size_t>(w - tail));
-                return;
-            }
-            case 26:  // x mod max(y, F)
-            case 27: {  // (x mod (y + 2)) mod (y + x + 2) = x mod (y + 2)
-                // Within the first period the low byte of x repeats every
-                // 256 columns: one ramp, copied up to d, then the period.
-                const u32 d = op == 26 ? std::max(uy, F) : uy + 2;
-                const int n = static_cast<int>(std::min<u32>(d, static_cast<u32>(w)));
-                const int ramp = std::min(n, 256);
-                for (int x = 0; x < ramp; ++x) out[x] = static_cast<std::uint8_t>(x);
-                repeatPeriod(out, ramp, n);
-                repeatPeriod(out, n, w);
-                return;
-            }
-            case 28: byF([&](u32, int x) { return xm[x] * ym; }); return;
-            case 29: byF([&](u32, int x) { return xm[x] ^ ym; }); return;
-            case 30: { const u32 d = ym + 1; byF([&](u32, int x) { return xm[x] % d; }); return; }
-            case 31: byF([&](u32, int x) { return xm[x] - ym; }); return;
-            case 32: byF([&](u32, int x) { return xm[x] + ym; }); return;
-            case 33: byF([&](u32, int x) { return xm[x] & ym; }); return;
-            case 34: byF([&](u32, int x) { return xm[x] | ym; }); return;
-            case 35: ring([&](u32 x, int) { return uy ^ x ^ F; }); return;
-            case 36: ring([&](u32 x, int) { return x; }); return;
-            case 37: ring([&](u32 x, int) { return (x - uy) ^ (uy + x); }); return;
-            case 38: ring([&](u32 x, int) { return (x - uy) * (uy + x); }); return;
-            case 39: ring([&](u32 x, int) { return uy * x * (uy + x); }); return;
-            case 40: ring([&](u32 x, int) { return (x - F) ^ (uy + F); }); return;
-            default: return;
-        }
+    // The line of operation op for row y. Rows are cheapest in order, top
+    // to bottom.
+    void fill(int op, int y, std::uint8_t* out);
+
+    int width() const { return width_; }
+    const u32* xm() const { return xm_.data(); }  // x mod F for every column
+    u32 byteMod(u32 v) const { return byteMod_[v]; }
+    u32 mod(u32 v) const { return fm_.mod(v); }
+
+    // Lines are periodic: only the first period is computed, the rest is
+    // copied.
+    template <class ValueOf>
+    void periodic(std::uint8_t* out, int period, ValueOf valueOf) const {
+        const int n = std::min(period, width_);
+        for (int x = 0; x < n; ++x) out[x] = static_cast<std::uint8_t>(valueOf(static_cast<u32>(x), x));
+        repeatPeriod(out, n, width_);
     }
 
-private:
     // Brings rem_[x] = y mod x for columns lowEnd <= x < midEnd (at most y
     // + 1) to row y: from the row before by one step, else afresh.
-    void advanceRemainders(int y, int lowEnd, int midEnd) {
+    const std::uint16_t* remainders(int y, int lowEnd, int midEnd) {
         rem_.resize(static_cast<std::size_t>(width_));
         std::uint16_t* rem = rem_.data();
         if (y == remRow_ + 1) {
@@ -361,6 +286,7 @@ private:
             for (int x = lowEnd; x < midEnd; ++x) rem[x] = static_cast<std::uint16_t>(y % x);
         }
         remRow_ = y;
+        return rem;
     }
 
     // out[i] = (low[i] + high) mod F for values below F, in bytes: the sum
@@ -375,84 +301,246 @@ private:
             out[i] = static_cast<std::uint8_t>(low[i] >= wrap ? low[i] - wrap : low[i] + high);
     }
 
+private:
     const PatternParams& p_;
     int width_;
     FastMod fm_;
-    std::vector<u32>& xm_;           // x mod F for every column
+    std::vector<u32>& xm_;
     std::vector<std::uint16_t>& rem_;  // y mod x for the row remRow_
     int remRow_ = -2;
     std::uint8_t byteMod_[256] = {};  // v mod F for every byte v
 };
 
-}  // namespace
+// The line kinds most operations share, each given the value of a column.
+// Lines of +, -, *, xor, and, or: V(row, x) repeats every kByteRing columns.
+template <auto V>
+void Ring(LineGenerator& g, const LineRow& r, std::uint8_t* out) {
+    g.periodic(out, kByteRing, [&](u32 x, int) { return V(r, x); });
+}
 
-bool patternOpValue(int op, i32 y, i32 x, const PatternParams& p, i32& out) {
-    const auto F = static_cast<i32>(p.factor);
-    const auto A1 = static_cast<i32>(p.add[0]), A2 = static_cast<i32>(p.add[1]), A3 = static_cast<i32>(p.add[2]);
-    i32 xm = 0, ym = 0;
-    switch (op) {
-        case 0: return srem(wmul(y, x), F, out);
-        case 1: return srem(wadd(y, x), F, out);
-        case 2: return srem(wsub(x, y), F, out);
-        case 3: return srem(y ^ x, F, out);
-        case 4: return srem(y & x, F, out);
-        case 5: out = x & F; return true;
-        case 6: out = y & F; return true;
-        case 7: out = x ^ F; return true;
-        case 8: out = y ^ F; return true;
-        case 9: return srem(x, F, out);
-        case 10: return srem(y, F, out);
-        case 11: out = wmul(y, x) ^ F; return true;
-        case 12: out = wadd(y, x) ^ F; return true;
-        case 13: out = wsub(x, y) ^ F; return true;
-        case 14: out = wmul(y, x) & F; return true;
-        case 15: out = wadd(y, x) & F; return true;
-        case 16: out = wsub(x, y) & F; return true;
-        case 17: out = y; return true;
-        case 18: out = x; return true;
-        case 19: out = wmul(x, A1); return true;
-        case 20: out = wmul(y, A1); return true;
-        case 21: out = wmul(x, A2); return true;
-        case 22: out = wmul(y, A2); return true;
-        case 23: out = wmul(x, A3); return true;
-        case 24: out = wmul(y, A3); return true;
-        case 25: return srem(y, std::max(x, F), out);
-        case 26: return srem(x, std::max(y, F), out);
-        case 27: {
-            i32 a;
-            if (!srem(x, wadd(y, 2), a)) return false;
-            return srem(a, wadd(wadd(y, x), 2), out);
-        }
-        default: break;
+// Lines of x mod F: V(row, x mod F) repeats every F columns.
+template <auto V>
+void ByFactor(LineGenerator& g, const LineRow& r, std::uint8_t* out) {
+    const u32* xm = g.xm();
+    g.periodic(out, static_cast<int>(r.F), [&](u32, int x) { return V(r, xm[x]); });
+}
+
+// Lines of the row alone: V(row) in every column.
+template <auto V>
+void Constant(LineGenerator& g, const LineRow& r, std::uint8_t* out) {
+    std::memset(out, static_cast<std::uint8_t>(V(r)), static_cast<std::size_t>(g.width()));
+}
+
+// (y * x) mod F, stepped by y mod F from column to column.
+void ProdLine(LineGenerator& g, const LineRow& r, std::uint8_t* out) {
+    u32 v = 0;
+    g.periodic(out, static_cast<int>(r.F), [&](u32, int) {
+        const u32 here = v;
+        v += r.ym;
+        if (v >= r.F) v -= r.F;
+        return here;
+    });
+}
+
+// (x - y) mod F: negative left of the diagonal, each side periodic.
+void SubLine(LineGenerator& g, const LineRow& r, std::uint8_t* out) {
+    const int w = g.width();
+    const auto fi = static_cast<i32>(r.F);
+    const auto ym = static_cast<i32>(r.ym);
+    const u32* xm = g.xm();
+    const int split = static_cast<int>(std::min<u32>(r.y, static_cast<u32>(w)));
+    const int n1 = std::min(fi, split);
+    for (int x = 0; x < n1; ++x) {
+        const i32 d = ym - static_cast<i32>(xm[x]);
+        out[x] = static_cast<std::uint8_t>(-(d < 0 ? d + fi : d));
     }
-    if (op >= 28 && op <= 34) {
-        if (!srem(x, F, xm) || !srem(y, F, ym)) return false;
-        switch (op) {
-            case 28: out = wmul(xm, ym); return true;
-            case 29: out = xm ^ ym; return true;
-            case 30: return srem(xm, wadd(ym, 1), out);
-            case 31: out = wsub(xm, ym); return true;
-            case 32: out = wadd(xm, ym); return true;
-            case 33: out = xm & ym; return true;
-            default: out = xm | ym; return true;
-        }
+    repeatPeriod(out, n1, split);
+    const int n2 = std::min(fi, w - split);
+    for (int i = 0; i < n2; ++i) {
+        const i32 d = static_cast<i32>(xm[split + i]) - ym;
+        out[split + i] = static_cast<std::uint8_t>(d < 0 ? d + fi : d);
     }
-    switch (op) {
-        case 35: out = y ^ x ^ F; return true;
-        case 36: {
-            i32 unused;
-            if (!srem(y, F, unused)) return false;
-            out = x;
-            return true;
-        }
-        case 37: out = wsub(x, y) ^ wadd(y, x); return true;
-        case 38: out = wmul(wsub(x, y), wadd(y, x)); return true;
-        case 39: out = wmul(wmul(y, x), wadd(y, x)); return true;
-        case 40: out = wsub(x, F) ^ wadd(y, F); return true;
-        default: return false;
+    repeatPeriod(out + split, n2, w - split);
+}
+
+// (y xor x) mod F and (y and x) mod F. y xor x (and) is the sum of its
+// bits above the low eight and of those below. The low part takes 256
+// values per row, one table; each block of 256 columns adds the remainder
+// of its high part to it, modulo F.
+template <auto Bits>
+void BitsModLine(LineGenerator& g, const LineRow& r, std::uint8_t* out) {
+    const int w = g.width();
+    const u32 yl = r.y & 0xFFu, yh = r.y & ~0xFFu;
+    std::uint8_t low[kByteRing];
+    for (u32 i = 0; i < kByteRing; ++i) low[i] = static_cast<std::uint8_t>(g.byteMod(Bits(yl, i)));
+    for (int x0 = 0; x0 < w; x0 += kByteRing) {
+        const u32 high = g.mod(Bits(yh, static_cast<u32>(x0)));
+        g.addModulo(out + x0, low, static_cast<std::uint8_t>(high), std::min(kByteRing, w - x0));
     }
 }
 
+// y mod max(x, F). Columns below F: y mod F. Columns beyond y: y itself.
+// In between, y mod x, kept from the row before: it grows by one and wraps
+// to 0 at x.
+void InModOutLine(LineGenerator& g, const LineRow& r, std::uint8_t* out) {
+    const int w = g.width();
+    const int lowEnd = std::min<int>(static_cast<int>(r.F), w);
+    std::memset(out, static_cast<std::uint8_t>(r.ym), static_cast<std::size_t>(lowEnd));
+    const int midEnd = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(r.y) + 1, w));
+    const std::uint16_t* rem = g.remainders(static_cast<int>(r.y), lowEnd, midEnd);
+    for (int x = lowEnd; x < midEnd; ++x) out[x] = static_cast<std::uint8_t>(rem[x]);
+    const int tail = std::max(lowEnd, midEnd);
+    std::memset(out + tail, static_cast<std::uint8_t>(r.y), static_cast<std::size_t>(w - tail));
+}
+
+// x mod D(row), for a divisor the row gives: within the first period the
+// low byte of x repeats every 256 columns, one ramp copied up to D, then
+// the period.
+template <auto D>
+void RampLine(LineGenerator& g, const LineRow& r, std::uint8_t* out) {
+    const int w = g.width();
+    const int n = static_cast<int>(std::min<u32>(D(r), static_cast<u32>(w)));
+    const int ramp = std::min(n, kByteRing);
+    for (int x = 0; x < ramp; ++x) out[x] = static_cast<std::uint8_t>(x);
+    repeatPeriod(out, ramp, n);
+    repeatPeriod(out, n, w);
+}
+
+// One operation of the pattern editor's list: its name, its per-pixel
+// definition, the same computed a line at a time, after how many rows its
+// lines repeat, and whether it takes a remainder by F at the first pixel
+// (then F = 0 is an error before anything is drawn).
+struct PatternOperation {
+    const char* name;
+    PixelRule pixel;
+    LineRule line;
+    RowPeriod period;
+    bool divides;
+};
+
+constexpr bool kDivides = true;
+
+// x is the column, y the row; the pixel rules use 32-bit signed arithmetic
+// with wrap-around and remainders truncated toward zero, the line rules the
+// same bits on unsigned values.
+constexpr PatternOperation kOperations[kPatternOperationCount] = {
+    {"Prod", ModF<[](i32 y, i32 x, const Terms&) { return wmul(y, x); }>, ProdLine, RowPeriod::Factor, kDivides},
+    {"Sum", ModF<[](i32 y, i32 x, const Terms&) { return wadd(y, x); }>,
+     ByFactor<[](const LineRow& r, u32 xm) { const u32 s = r.ym + xm; return s >= r.F ? s - r.F : s; }>,
+     RowPeriod::Factor, kDivides},
+    {"Sub", ModF<[](i32 y, i32 x, const Terms&) { return wsub(x, y); }>, SubLine, RowPeriod::None, kDivides},
+    {"Xor", ModF<[](i32 y, i32 x, const Terms&) { return y ^ x; }>,
+     BitsModLine<[](u32 a, u32 b) { return a ^ b; }>, RowPeriod::None, kDivides},
+    {"And", ModF<[](i32 y, i32 x, const Terms&) { return y & x; }>,
+     BitsModLine<[](u32 a, u32 b) { return a & b; }>, RowPeriod::None, kDivides},
+    {"OutAnd", Exact<[](i32, i32 x, const Terms& t) { return x & t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return x & r.F; }>, RowPeriod::Column, false},
+    {"InAnd", Exact<[](i32 y, i32, const Terms& t) { return y & t.F; }>,
+     Constant<[](const LineRow& r) { return r.y & r.F; }>, RowPeriod::Byte, false},
+    {"OutXor", Exact<[](i32, i32 x, const Terms& t) { return x ^ t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return x ^ r.F; }>, RowPeriod::Column, false},
+    {"InXor", Exact<[](i32 y, i32, const Terms& t) { return y ^ t.F; }>,
+     Constant<[](const LineRow& r) { return r.y ^ r.F; }>, RowPeriod::Byte, false},
+    {"OutMod", ModF<[](i32, i32 x, const Terms&) { return x; }>, ByFactor<[](const LineRow&, u32 xm) { return xm; }>,
+     RowPeriod::Column, kDivides},
+    {"InMod", ModF<[](i32 y, i32, const Terms&) { return y; }>, Constant<[](const LineRow& r) { return r.ym; }>,
+     RowPeriod::Factor, kDivides},
+    {"ProdXor", Exact<[](i32 y, i32 x, const Terms& t) { return wmul(y, x) ^ t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return (r.y * x) ^ r.F; }>, RowPeriod::Byte, false},
+    {"SumXor", Exact<[](i32 y, i32 x, const Terms& t) { return wadd(y, x) ^ t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return (r.y + x) ^ r.F; }>, RowPeriod::Byte, false},
+    {"SubXor", Exact<[](i32 y, i32 x, const Terms& t) { return wsub(x, y) ^ t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return (x - r.y) ^ r.F; }>, RowPeriod::Byte, false},
+    {"ProdAnd", Exact<[](i32 y, i32 x, const Terms& t) { return wmul(y, x) & t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return (r.y * x) & r.F; }>, RowPeriod::Byte, false},
+    {"SumAnd", Exact<[](i32 y, i32 x, const Terms& t) { return wadd(y, x) & t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return (r.y + x) & r.F; }>, RowPeriod::Byte, false},
+    {"SubAnd", Exact<[](i32 y, i32 x, const Terms& t) { return wsub(x, y) & t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return (x - r.y) & r.F; }>, RowPeriod::Byte, false},
+    {"Inner", Exact<[](i32 y, i32, const Terms&) { return y; }>, Constant<[](const LineRow& r) { return r.y; }>,
+     RowPeriod::Byte, false},
+    {"Outer", Exact<[](i32, i32 x, const Terms&) { return x; }>, Ring<[](const LineRow&, u32 x) { return x; }>,
+     RowPeriod::Column, false},
+    {"OutRed", Exact<[](i32, i32 x, const Terms& t) { return wmul(x, t.A1); }>,
+     Ring<[](const LineRow& r, u32 x) { return x * r.A[0]; }>, RowPeriod::Column, false},
+    {"InRed", Exact<[](i32 y, i32, const Terms& t) { return wmul(y, t.A1); }>,
+     Constant<[](const LineRow& r) { return r.y * r.A[0]; }>, RowPeriod::Byte, false},
+    {"OutGreen", Exact<[](i32, i32 x, const Terms& t) { return wmul(x, t.A2); }>,
+     Ring<[](const LineRow& r, u32 x) { return x * r.A[1]; }>, RowPeriod::Column, false},
+    {"InGreen", Exact<[](i32 y, i32, const Terms& t) { return wmul(y, t.A2); }>,
+     Constant<[](const LineRow& r) { return r.y * r.A[1]; }>, RowPeriod::Byte, false},
+    {"Outblue", Exact<[](i32, i32 x, const Terms& t) { return wmul(x, t.A3); }>,
+     Ring<[](const LineRow& r, u32 x) { return x * r.A[2]; }>, RowPeriod::Column, false},
+    {"InBlue", Exact<[](i32 y, i32, const Terms& t) { return wmul(y, t.A3); }>,
+     Constant<[](const LineRow& r) { return r.y * r.A[2]; }>, RowPeriod::Byte, false},
+    {"InModOut", [](i32 y, i32 x, const Terms& t, i32& v) { return srem(y, std::max(x, t.F), v); }, InModOutLine,
+     RowPeriod::None, kDivides},
+    {"OutModIn", [](i32 y, i32 x, const Terms& t, i32& v) { return srem(x, std::max(y, t.F), v); },
+     RampLine<[](const LineRow& r) { return std::max(r.y, r.F); }>, RowPeriod::None, kDivides},
+    // (x mod (y + 2)) mod (y + x + 2) = x mod (y + 2) for the rows and
+    // columns of a line.
+    {"OutModIn2",
+     [](i32 y, i32 x, const Terms&, i32& v) {
+         i32 a = 0;
+         return srem(x, wadd(y, 2), a) && srem(a, wadd(wadd(y, x), 2), v);
+     },
+     RampLine<[](const LineRow& r) { return r.y + 2; }>, RowPeriod::None, false},
+    {"ModMod", OfRemainders<[](i32 xm, i32 ym) { return wmul(xm, ym); }>,
+     ByFactor<[](const LineRow& r, u32 xm) { return xm * r.ym; }>, RowPeriod::Factor, kDivides},
+    {"ModModXor", OfRemainders<[](i32 xm, i32 ym) { return xm ^ ym; }>,
+     ByFactor<[](const LineRow& r, u32 xm) { return xm ^ r.ym; }>, RowPeriod::Factor, kDivides},
+    {"Mod3",
+     [](i32 y, i32 x, const Terms& t, i32& v) {
+         i32 xm = 0, ym = 0;
+         return srem(x, t.F, xm) && srem(y, t.F, ym) && srem(xm, wadd(ym, 1), v);
+     },
+     ByFactor<[](const LineRow& r, u32 xm) { return xm % (r.ym + 1); }>, RowPeriod::Factor, kDivides},
+    {"ModModSub", OfRemainders<[](i32 xm, i32 ym) { return wsub(xm, ym); }>,
+     ByFactor<[](const LineRow& r, u32 xm) { return xm - r.ym; }>, RowPeriod::Factor, kDivides},
+    {"ModModAdd", OfRemainders<[](i32 xm, i32 ym) { return wadd(xm, ym); }>,
+     ByFactor<[](const LineRow& r, u32 xm) { return xm + r.ym; }>, RowPeriod::Factor, kDivides},
+    {"ModModAnd", OfRemainders<[](i32 xm, i32 ym) { return xm & ym; }>,
+     ByFactor<[](const LineRow& r, u32 xm) { return xm & r.ym; }>, RowPeriod::Factor, kDivides},
+    {"ModModOr", OfRemainders<[](i32 xm, i32 ym) { return xm | ym; }>,
+     ByFactor<[](const LineRow& r, u32 xm) { return xm | r.ym; }>, RowPeriod::Factor, kDivides},
+    {"Xor3", Exact<[](i32 y, i32 x, const Terms& t) { return y ^ x ^ t.F; }>,
+     Ring<[](const LineRow& r, u32 x) { return r.y ^ x ^ r.F; }>, RowPeriod::Byte, false},
+    // x, but it also forms y mod F, which cancels out: F = 0 is an error.
+    {"XOr3Mod",
+     [](i32 y, i32 x, const Terms& t, i32& v) {
+         i32 unused = 0;
+         v = x;
+         return srem(y, t.F, unused);
+     },
+     Ring<[](const LineRow&, u32 x) { return x; }>, RowPeriod::Column, kDivides},
+    {"SubXorSum", Exact<[](i32 y, i32 x, const Terms&) { return wsub(x, y) ^ wadd(y, x); }>,
+     Ring<[](const LineRow& r, u32 x) { return (x - r.y) ^ (r.y + x); }>, RowPeriod::Byte, false},
+    {"SubProdSum", Exact<[](i32 y, i32 x, const Terms&) { return wmul(wsub(x, y), wadd(y, x)); }>,
+     Ring<[](const LineRow& r, u32 x) { return (x - r.y) * (r.y + x); }>, RowPeriod::Byte, false},
+    {"ProdProdSum", Exact<[](i32 y, i32 x, const Terms&) { return wmul(wmul(y, x), wadd(y, x)); }>,
+     Ring<[](const LineRow& r, u32 x) { return r.y * x * (r.y + x); }>, RowPeriod::Byte, false},
+    {"DrawXor", Exact<[](i32 y, i32 x, const Terms& t) { return wsub(x, t.F) ^ wadd(y, t.F); }>,
+     Ring<[](const LineRow& r, u32 x) { return (x - r.F) ^ (r.y + r.F); }>, RowPeriod::Byte, false},
+};
+
+void LineGenerator::fill(int op, int y, std::uint8_t* out) {
+    const auto uy = static_cast<u32>(y);
+    const LineRow r{uy, p_.factor ? uy % p_.factor : 0, p_.factor, p_.add};
+    kOperations[op].line(*this, r, out);
+}
+
+}  // namespace
+
+constinit const std::array<const char*, kPatternOperationCount> kPatternOperationNames = [] {
+    std::array<const char*, kPatternOperationCount> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kOperations[i].name;
+    return names;
+}();
+
+bool patternOpValue(int op, i32 y, i32 x, const PatternParams& p, i32& out) {
+    if (op < 0 || op >= kPatternOperationCount) return false;
+    return kOperations[op].pixel(y, x, Terms(p), out);
+}
 PatternParse parsePattern(std::string_view text, PatternParams& out) {
     const auto bar = text.find('|');
     if (bar == std::string_view::npos) return PatternParse::NoSeparator;
@@ -531,17 +619,18 @@ bool GeneratePattern(gfx::Bitmap& bmp, int width, int height, std::string_view p
     // first pixel, before anything is written.
     if (p.factor == 0)
         for (int c = 0; c < 3; ++c)
-            if (failsWithZeroFactor(p.op[c])) return fail();
+            if (kOperations[p.op[c]].divides) return fail();
 
     if (w > kFastLimit || h > kFastLimit) {
         // Sizes where products leave 32 bits: one pixel at a time.
+        const Terms t(p);
         for (int y = 0; y < h; ++y) {
             Pixel* row = bmp.row(y);
             for (int x = 0; x < w; ++x) {
                 u32 bytes[3];
                 for (int c = 0; c < 3; ++c) {
                     i32 v = 0;
-                    if (!patternOpValue(p.op[c], y, x, p, v)) return fail();
+                    if (!kOperations[p.op[c]].pixel(y, x, t, v)) return fail();
                     bytes[c] = (static_cast<u32>(v) + p.add[c]) & 0xFFu;
                 }
                 row[x] = kOpaque | (bytes[2] << 16) | (bytes[1] << 8) | bytes[0];
@@ -571,7 +660,7 @@ bool GeneratePattern(gfx::Bitmap& bmp, int width, int height, std::string_view p
     auto line = [&](int l) { return lines.data() + static_cast<std::size_t>(l) * static_cast<std::size_t>(w); };
     std::int64_t period = 1;
     for (int l = 0; l < lineCount; ++l) {
-        const int lp = rowPeriod(lineOp[l], p.factor);
+        const int lp = RowsPerPeriod(kOperations[lineOp[l]].period, p.factor);
         period = lp && period ? std::lcm(period, std::int64_t{lp}) : 0;
         if (lp == 1) gen.fill(lineOp[l], 0, line(l));
     }
@@ -585,7 +674,7 @@ bool GeneratePattern(gfx::Bitmap& bmp, int width, int height, std::string_view p
             continue;
         }
         for (int l = 0; l < lineCount; ++l)
-            if (rowPeriod(lineOp[l], p.factor) != 1) gen.fill(lineOp[l], y, line(l));
+            if (kOperations[lineOp[l]].period != RowPeriod::Column) gen.fill(lineOp[l], y, line(l));
         PackPatternRow(row, line(lineOf[0]), line(lineOf[1]), line(lineOf[2]), add, w);
     }
     return true;
