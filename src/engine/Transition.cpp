@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <span>
 
 #include "gfx/SpanCopy.h"
 
@@ -21,20 +25,6 @@ int ResolveTransitionStyle(int style, Random& rng) {
     return style;
 }
 
-int TransitionStepCount(int style, int w, int h) {
-    int n = 100;
-    switch (style) {
-    case 0: n = 1; break;
-    case 1: case 2: case 5: case 6: case 9: case 11: case 12: n = w; break;
-    case 3: case 4: case 7: case 8: case 10: case 13: case 14: n = h; break;
-    case 15: case 16: case 17: case 18: n = std::max(w, h); break;
-    default: n = (style >= 19 && style <= kMaxTransitionStyle) ? 100 : 1; break;
-    }
-    // A picture without width or height still ends; a count of 0 would have
-    // no first step to divide by.
-    return std::max(n, 1);
-}
-
 TransitionProgress ComputeTransitionProgress(int w, int h, int step, int stepCount) {
     TransitionProgress p;
     if (w >= h) {
@@ -48,23 +38,42 @@ TransitionProgress ComputeTransitionProgress(int w, int h, int step, int stepCou
     return p;
 }
 
-void TransitionRenderer::Touch(const Rect& r, const Bitmap& surface) {
-    dirty_ = dirty_.united(r.intersected(surface.rect()));
-}
+namespace {
+
+// Widens dirty by the part of r that lies on the surface.
+void Widen(Rect& dirty, const Rect& r, const Bitmap& surface) { dirty = dirty.united(r.intersected(surface.rect())); }
+
+// What a line wipe draws a step with: lines of the picture copied to the
+// same place on the surface, the part it may have changed added to dirty.
+// A line outside the picture draws nothing.
+struct LineFrame {
+    Bitmap& surface;
+    const Bitmap& media;
+    Point at;
+    Rect& dirty;
+    int W, H, vx, vy;
+
+    // Rows [r0, r1) of picture columns c1 and c2 (either may lie outside
+    // the picture; -1 for none).
+    void columns(int r0, int r1, int c1, int c2 = -1);
+    void column(int c) { columns(0, H, c); }
+    // Columns [c0, c1) of picture row r.
+    void row(int r, int c0, int c1);
+    void row(int r) { row(r, 0, W); }
+};
 
 // A column touches a new line, and a new page, on every row: two columns
 // copied in one pass down the rows took about half the time of the same two
 // copied one after the other, and a plain store per row less than a library
 // copy of one pixel.
-void TransitionRenderer::CopyColumns(Bitmap& surface, const Bitmap& media, Point at, int r0, int r1, int c1,
-                                     int c2) {
+void LineFrame::columns(int r0, int r1, int c1, int c2) {
     const Rect rows = Rect{0, r0, media.width(), r1}.intersected(media.rect());
     if (rows.isEmpty()) return;
     int cols[2];
     int n = 0;
     for (const int c : {c1, c2}) {
         if (c < 0 || c >= media.width()) continue;
-        Touch(Rect{c, rows.top, c + 1, rows.bottom}.translated(at.x, at.y), surface);
+        Widen(dirty, Rect{c, rows.top, c + 1, rows.bottom}.translated(at.x, at.y), surface);
         if (at.x + c >= 0 && at.x + c < surface.width()) cols[n++] = at.x + c;
     }
     const int y0 = std::max(rows.top, -at.y), y1 = std::min(rows.bottom, surface.height() - at.y);
@@ -79,13 +88,352 @@ void TransitionRenderer::CopyColumns(Bitmap& surface, const Bitmap& media, Point
     }
 }
 
-void TransitionRenderer::CopyRow(Bitmap& surface, const Bitmap& media, Point at, int r, int c0, int c1) {
+void LineFrame::row(int r, int c0, int c1) {
     if (r < 0 || r >= media.height()) return;
     const Rect src = Rect{c0, r, c1, r + 1}.intersected(media.rect());
     if (src.isEmpty()) return;
     surface.blit(media, src, at.x + src.left, at.y + src.top);
-    Touch(src.translated(at.x, at.y), surface);
+    Widen(dirty, src.translated(at.x, at.y), surface);
 }
+
+// out := the triangles of points, three points each, filled by the winding
+// rule.
+void FillTriangles(Region& out, std::span<const Point> points, std::vector<int>& counts) {
+    counts.assign(points.size() / 3, 3);
+    out.setPolyPolygon(points, counts, gfx::PolyFillMode::Winding);
+}
+
+// The straight sides of a curved edge lie this far outside the picture, so
+// that only its curve crosses it.
+constexpr int kEdgeMargin = 5;
+
+// What a region shape is built with: its region, scratch, and the step's
+// progress (picture coordinates; cx, cy the picture's centre).
+struct ShapeFrame {
+    Region& out;
+    Region& a;
+    Region& b;
+    std::vector<Point>& points;
+    std::vector<int>& counts;
+    int W, H, vx, vy, cx, cy;
+
+    void roundRect(int x1, int y1, int x2, int y2, int ew, int eh) { out.setRoundRect(x1, y1, x2, y2, ew, eh); }
+    // The whole picture but the rounded rectangle.
+    void roundHole(int x1, int y1, int x2, int y2, int ew, int eh) {
+        a.setRect({0, 0, W, H});
+        b.setRoundRect(x1, y1, x2, y2, ew, eh);
+        Region::combine(out, a, b, RegionOp::Diff);
+    }
+    void triangle(std::initializer_list<Point> corners) {
+        points.assign(corners.begin(), corners.end());
+        FillTriangles(out, points, counts);
+    }
+    // The union of triangles. Triangles of opposite turn would cancel where
+    // they overlap when filled together by the winding rule, so each is
+    // turned the same way first: then every pixel inside any of them has a
+    // winding number above zero, and one fill gives their union (a pixel
+    // belongs to a triangle by the same edges whichever way round it runs).
+    void triangles(std::initializer_list<std::initializer_list<Point>> tris) {
+        points.clear();
+        for (const auto& t : tris) {
+            const Point* q = t.begin();
+            const long long turn = static_cast<long long>(q[1].x - q[0].x) * (q[2].y - q[0].y) -
+                                   static_cast<long long>(q[1].y - q[0].y) * (q[2].x - q[0].x);
+            if (turn >= 0) points.insert(points.end(), {q[0], q[1], q[2]});
+            else points.insert(points.end(), {q[0], q[2], q[1]});
+        }
+        FillTriangles(out, points, counts);
+    }
+};
+
+// How many steps a style takes on a w x h picture.
+enum class StepRule : std::uint8_t {
+    Once,        // no effect: the whole picture at once
+    Width,       // a column per step
+    Height,      // a row per step
+    LongerSide,  // a column and a row per step
+    Fixed,       // kRegionStepCount: the region effects
+};
+constexpr int kRegionStepCount = 100;
+
+// How a style draws a frame.
+enum class Effect : std::uint8_t {
+    Whole,          // the whole picture
+    Lines,          // one or two lines of the picture
+    FoldBand,       // a mirrored band ahead of the line
+    Shape,          // through a rounded rectangle or triangles
+    Blinds,         // through Stripe
+    Ragged,         // through Jagged
+    CrossedBlinds,  // through the intersection of two blinds
+    TriangleGrid,   // through a grid of small triangles
+};
+
+// The kinds of a part of the blinds (Stripe): where its teeth grow from in
+// the first pass (the first halves of the bands of 10) and in the second.
+// The far edge is the right one for the horizontal part, the bottom for the
+// vertical one.
+enum BlindsKind : int {
+    kNoBlinds = 0,
+    kBlindsFromFar = 1,
+    kBlindsFromNear = 2,
+    kBlindsHalves = 3,  // both halves at once, from opposite edges
+    kBlindsNearThenFar = 4,
+    kBlindsFarThenNear = 5,
+};
+
+// The kinds of a part of a ragged edge (Jagged).
+enum RaggedKind : int {
+    kNoEdge = 0,
+    kRaggedFromFar = 1,
+    kRaggedFromNear = 2,
+    kRaggedFromCentre = 3,
+    kRaggedToCentre = 4,
+};
+
+// The blinds and ragged edges: how far each part has come (px = ax * vx,
+// py = ay * vy), its kinds, and whether the blinds snap.
+struct RectStyle {
+    int ax = 0, ay = 0, kH = 0, kV = 0;
+    bool snap = false;
+};
+constexpr bool kSnaps = true, kNoSnap = false;
+
+// The fold bands: along columns (11, 12) or rows (13, 14), wiping from the
+// picture's start (left, top) or from its end.
+struct FoldRule {
+    bool columns = true;
+    bool fromEnd = false;
+};
+
+// The fold band shows the next kFoldWidth lines of the picture folded over,
+// a little ahead of the wipe. Along the wipe, the surface's lines
+// [line + d0, line + d1) show the picture's [line + s0, line + s1).
+constexpr int kFoldWidth = 20;
+struct FoldSpan {
+    int d0, d1, s0, s1;
+};
+constexpr FoldSpan kFoldAhead{0, kFoldWidth, 0, kFoldWidth};        // wiping from the start
+constexpr FoldSpan kFoldBehind{-kFoldWidth, -2, -kFoldWidth, -1};  // wiping from the end
+
+using LinePainter = void (*)(LineFrame& f);
+using ShapeBuilder = void (*)(ShapeFrame& f);
+
+// One transition style: its step rule, its effect and what the effect
+// varies on.
+struct Style {
+    StepRule steps = StepRule::Once;
+    Effect effect = Effect::Whole;
+    LinePainter lines = nullptr;
+    ShapeBuilder shape = nullptr;
+    RectStyle rects{};
+    FoldRule fold{};
+};
+
+constexpr Style Whole() { return {}; }
+constexpr Style Lines(StepRule steps, LinePainter lines) { return {steps, Effect::Lines, lines}; }
+constexpr Style Fold(bool columns, bool fromEnd) {
+    return {columns ? StepRule::Width : StepRule::Height, Effect::FoldBand, nullptr, nullptr, {}, {columns, fromEnd}};
+}
+constexpr Style Shape(ShapeBuilder shape) { return {StepRule::Fixed, Effect::Shape, nullptr, shape}; }
+constexpr Style Blinds(int ax, int ay, int kH, int kV, bool snap) {
+    return {StepRule::Fixed, Effect::Blinds, nullptr, nullptr, {ax, ay, kH, kV, snap}};
+}
+constexpr Style Ragged(int ax, int ay, int kH, int kV) {
+    return {StepRule::Fixed, Effect::Ragged, nullptr, nullptr, {ax, ay, kH, kV, false}};
+}
+// A region effect with a builder of its own.
+constexpr Style OwnRegion(Effect effect) { return {StepRule::Fixed, effect}; }
+
+constexpr bool kColumns = true, kRows = false, kFromStart = false, kFromEnd = true;
+
+// The styles by number; col c is column c over all rows, row r row r over
+// all columns.
+constexpr Style kStyles[] = {
+    /* 0 */ Whole(),
+    /* 1: from the left */ Lines(StepRule::Width, [](LineFrame& f) { f.column(f.vx); }),
+    /* 2: from the right */ Lines(StepRule::Width, [](LineFrame& f) { f.column(f.W - f.vx); }),
+    /* 3: from the top */ Lines(StepRule::Height, [](LineFrame& f) { f.row(f.vy); }),
+    /* 4: from the bottom */ Lines(StepRule::Height, [](LineFrame& f) { f.row(f.H - f.vy); }),
+    /* 5: from both sides to the centre */
+    Lines(StepRule::Width, [](LineFrame& f) { f.columns(0, f.H, f.vx / 2, f.W - f.vx / 2); }),
+    /* 6: from the centre to both sides */
+    Lines(StepRule::Width, [](LineFrame& f) { f.columns(0, f.H, (f.W - f.vx) / 2, (f.W + f.vx) / 2); }),
+    /* 7: from top and bottom to the centre */
+    Lines(StepRule::Height,
+          [](LineFrame& f) {
+              f.row(f.vy / 2);
+              f.row(f.H - f.vy / 2);
+          }),
+    /* 8: from the centre to top and bottom */
+    Lines(StepRule::Height,
+          [](LineFrame& f) {
+              f.row((f.H - f.vy) / 2);
+              f.row((f.H + f.vy) / 2);
+          }),
+    /* 9: odd columns come in from the left, even ones from the right */
+    Lines(StepRule::Width,
+          [](LineFrame& f) { f.column((f.vx & 1) ? f.vx : (f.W % 2 == 0 ? f.W - f.vx : f.W - f.vx - 1)); }),
+    /* 10: the same with rows */
+    Lines(StepRule::Height,
+          [](LineFrame& f) { f.row((f.vy & 1) ? f.vy : (f.H % 2 == 0 ? f.H - f.vy : f.H - f.vy - 1)); }),
+    /* 11 */ Fold(kColumns, kFromStart),
+    /* 12 */ Fold(kColumns, kFromEnd),
+    /* 13 */ Fold(kRows, kFromStart),
+    /* 14 */ Fold(kRows, kFromEnd),
+    /* 15: a rectangle growing from the top-left corner */
+    Lines(StepRule::LongerSide,
+          [](LineFrame& f) {
+              f.columns(0, f.vy, f.vx);
+              f.row(f.vy, 0, f.vx + 1);
+          }),
+    /* 16: from the top-right */
+    Lines(StepRule::LongerSide,
+          [](LineFrame& f) {
+              f.columns(0, f.vy, f.W - f.vx);
+              f.row(f.vy, f.W - f.vx, f.W);
+          }),
+    /* 17: from the bottom-left */
+    Lines(StepRule::LongerSide,
+          [](LineFrame& f) {
+              f.columns(f.H - f.vy, f.H, f.vx);
+              f.row(f.H - f.vy, 0, f.vx);
+          }),
+    /* 18: from the bottom-right */
+    Lines(StepRule::LongerSide,
+          [](LineFrame& f) {
+              f.columns(f.H - f.vy, f.H, f.W - f.vx);
+              f.row(f.H - f.vy, f.W - f.vx, f.W);
+          }),
+    /* 19: a curved edge sweeping in from the left */
+    Shape([](ShapeFrame& f) { f.roundRect(-2 * f.W, -kEdgeMargin, 2 * f.vx, f.H + kEdgeMargin, 2 * f.W, 2 * f.W); }),
+    /* 20: from the right */
+    Shape([](ShapeFrame& f) {
+        f.roundRect(f.W - 2 * f.vx, -kEdgeMargin, 3 * f.W, f.H + kEdgeMargin, 2 * f.W, 2 * f.W);
+    }),
+    /* 21: horizontal blinds */ Blinds(2, 0, kBlindsFromFar, kNoBlinds, kSnaps),
+    /* 22 */ Blinds(2, 0, kBlindsFromNear, kNoBlinds, kSnaps),
+    /* 23 */ Blinds(2, 0, kBlindsNearThenFar, kNoBlinds, kSnaps),
+    /* 24 */ Blinds(2, 0, kBlindsFarThenNear, kNoBlinds, kSnaps),
+    /* 25 */ Blinds(1, 0, kBlindsHalves, kNoBlinds, kNoSnap),
+    /* 26: ragged edge */ Ragged(1, 0, kRaggedFromFar, kNoEdge),
+    /* 27 */ Ragged(1, 0, kRaggedFromNear, kNoEdge),
+    /* 28 */ Ragged(1, 0, kRaggedFromCentre, kNoEdge),
+    /* 29 */ Ragged(1, 0, kRaggedToCentre, kNoEdge),
+    /* 30: curved edge from the top */
+    Shape([](ShapeFrame& f) { f.roundRect(-kEdgeMargin, -2 * f.H, f.W + kEdgeMargin, 2 * f.vy, 2 * f.H, 2 * f.H); }),
+    /* 31: from the bottom */
+    Shape([](ShapeFrame& f) {
+        f.roundRect(-kEdgeMargin, f.H - 2 * f.vy, f.W + kEdgeMargin, 3 * f.H, 2 * f.H, 2 * f.H);
+    }),
+    /* 32: vertical blinds */ Blinds(0, 2, kNoBlinds, kBlindsFromFar, kSnaps),
+    /* 33 */ Blinds(0, 2, kNoBlinds, kBlindsFromNear, kSnaps),
+    /* 34 */ Blinds(0, 2, kNoBlinds, kBlindsNearThenFar, kSnaps),
+    /* 35 */ Blinds(0, 2, kNoBlinds, kBlindsFarThenNear, kSnaps),
+    /* 36 */ Blinds(0, 1, kNoBlinds, kBlindsHalves, kNoSnap),
+    /* 37 */ Ragged(0, 1, kNoEdge, kRaggedFromFar),
+    /* 38 */ Ragged(0, 1, kNoEdge, kRaggedFromNear),
+    /* 39 */ Ragged(0, 1, kNoEdge, kRaggedFromCentre),
+    /* 40 */ Ragged(0, 1, kNoEdge, kRaggedToCentre),
+    /* 41: curved corner from the top-left */
+    Shape([](ShapeFrame& f) { f.roundRect(-2 * f.W, -2 * f.H, 2 * f.vx, 2 * f.vy, 2 * f.W, 2 * f.H); }),
+    /* 42: from the top-right */
+    Shape([](ShapeFrame& f) { f.roundRect(f.W - 2 * f.vx, -2 * f.H, 3 * f.W, 2 * f.vy, 2 * f.W, 2 * f.H); }),
+    /* 43: from the bottom-left */
+    Shape([](ShapeFrame& f) { f.roundRect(-2 * f.W, f.H - 2 * f.vy, 2 * f.vx, 3 * f.H, 2 * f.W, 2 * f.H); }),
+    /* 44: from the bottom-right, with a corner ellipse 2H wide unlike 41 to 43 */
+    Shape([](ShapeFrame& f) { f.roundRect(f.W - 2 * f.vx, f.H - 2 * f.vy, 3 * f.W, 3 * f.H, 2 * f.H, 2 * f.H); }),
+    /* 45: a rounded shape growing from the centre */
+    Shape([](ShapeFrame& f) {
+        f.roundRect(f.cx - f.vx, f.cy - f.vy, f.cx + f.vx, f.cy + f.vy, 9 * f.vx / 5, 9 * f.vy / 5);
+    }),
+    /* 46: a rounded hole closing toward the centre */
+    Shape([](ShapeFrame& f) {
+        f.roundHole(f.vx - f.cx, f.vy - f.cy, 3 * f.W / 2 - f.vx, 3 * f.H / 2 - f.vy, 9 * (f.W - f.vx) / 5,
+                    9 * (f.H - f.vy) / 5);
+    }),
+    /* 47: blinds both ways */ Blinds(2, 2, kBlindsFromFar, kBlindsFromFar, kSnaps),
+    /* 48 */ Blinds(2, 2, kBlindsFromFar, kBlindsFromNear, kSnaps),
+    /* 49 */ Blinds(2, 2, kBlindsFromNear, kBlindsFromFar, kSnaps),
+    /* 50 */ Blinds(2, 2, kBlindsFromNear, kBlindsFromNear, kSnaps),
+    /* 51 */ Blinds(2, 2, kBlindsNearThenFar, kBlindsNearThenFar, kSnaps),
+    /* 52 */ Blinds(2, 2, kBlindsNearThenFar, kBlindsFarThenNear, kSnaps),
+    /* 53 */ Blinds(2, 2, kBlindsFarThenNear, kBlindsNearThenFar, kSnaps),
+    /* 54 */ Blinds(2, 2, kBlindsFarThenNear, kBlindsFarThenNear, kSnaps),
+    /* 55 */ Blinds(1, 1, kBlindsFromFar, kBlindsHalves, kSnaps),
+    /* 56 */ Blinds(1, 1, kBlindsFromNear, kBlindsHalves, kSnaps),
+    /* 57 */ Blinds(1, 1, kBlindsHalves, kBlindsFromFar, kSnaps),
+    /* 58 */ Blinds(1, 1, kBlindsHalves, kBlindsFromNear, kSnaps),
+    /* 59 */ Blinds(1, 1, kBlindsHalves, kBlindsHalves, kNoSnap),
+    /* 60: Stripe(2vx, 2vy, 1, 1, s) and Stripe(2vx, 2vy, 2, 2, s) */ OwnRegion(Effect::CrossedBlinds),
+    /* 61: ragged edges both ways */ Ragged(1, 1, kRaggedFromFar, kRaggedFromFar),
+    /* 62 */ Ragged(1, 1, kRaggedFromFar, kRaggedFromNear),
+    /* 63 */ Ragged(1, 1, kRaggedFromNear, kRaggedFromFar),
+    /* 64 */ Ragged(1, 1, kRaggedFromNear, kRaggedFromNear),
+    /* 65 */ Ragged(1, 1, kRaggedFromFar, kRaggedFromCentre),
+    /* 66 */ Ragged(1, 1, kRaggedFromNear, kRaggedFromCentre),
+    /* 67 */ Ragged(1, 1, kRaggedFromCentre, kRaggedFromFar),
+    /* 68 */ Ragged(1, 1, kRaggedFromCentre, kRaggedFromNear),
+    /* 69 */ Ragged(1, 1, kRaggedFromCentre, kRaggedFromCentre),
+    /* 70 */ Ragged(1, 1, kRaggedToCentre, kRaggedToCentre),
+    /* 71: from the top-left corner */
+    Shape([](ShapeFrame& f) { f.triangle({{0, 0}, {2 * f.vx, 0}, {0, 2 * f.vy}}); }),
+    /* 72: from the top-right corner */
+    Shape([](ShapeFrame& f) { f.triangle({{f.W, 0}, {f.W - 2 * f.vx, 0}, {f.W, 2 * f.vy}}); }),
+    /* 73: from the bottom-left corner */
+    Shape([](ShapeFrame& f) { f.triangle({{0, f.H}, {2 * f.vx, f.H}, {0, f.H - 2 * f.vy}}); }),
+    /* 74: from the bottom-right corner */
+    Shape([](ShapeFrame& f) { f.triangle({{f.W, f.H}, {f.W - 2 * f.vx, f.H}, {f.W, f.H - 2 * f.vy}}); }),
+    /* 75: two wedges from the left and right edges */
+    Shape([](ShapeFrame& f) {
+        f.triangles({{{0, f.H}, {0, 0}, {f.vx, f.H}}, {{f.W, f.H}, {f.W, 0}, {f.W - f.vx, 0}}});
+    }),
+    /* 76: two wedges from the top and bottom edges */
+    Shape([](ShapeFrame& f) {
+        f.triangles({{{f.W, 0}, {0, 0}, {f.W, f.vy}}, {{f.W, f.H}, {0, f.H}, {0, f.H - f.vy}}});
+    }),
+    /* 77: four wedges turning around the centre */
+    Shape([](ShapeFrame& f) {
+        f.triangles({{{f.cx, f.cy}, {0, f.H}, {0, f.H - f.vy}},
+                     {{0, 0}, {f.vx, 0}, {f.cx, f.cy}},
+                     {{f.W - f.vx, f.H}, {f.cx, f.cy}, {f.W, f.H}},
+                     {{f.cx, f.cy}, {f.W, 0}, {f.W, f.vy}}});
+    }),
+    /* 78: small triangles growing in every cell of a grid */ OwnRegion(Effect::TriangleGrid),
+};
+static_assert(std::size(kStyles) == kMaxTransitionStyle + 1);
+
+constexpr bool DrawsThroughARegion(Effect e) {
+    return e != Effect::Whole && e != Effect::Lines && e != Effect::FoldBand;
+}
+constexpr bool RegionStylesAgree() {
+    for (int s = 0; s <= kMaxTransitionStyle; ++s)
+        if (DrawsThroughARegion(kStyles[s].effect) != IsRegionStyle(s)) return false;
+    return true;
+}
+static_assert(RegionStylesAgree(), "IsRegionStyle must name the styles that draw through a region");
+
+// The style of a number; anything outside 0..78 has no effect.
+const Style& StyleOf(int style) {
+    return kStyles[style < 0 || style > kMaxTransitionStyle ? 0 : style];
+}
+
+}  // namespace
+
+int TransitionStepCount(int style, int w, int h) {
+    int n = 1;
+    switch (StyleOf(style).steps) {
+    case StepRule::Once: n = 1; break;
+    case StepRule::Width: n = w; break;
+    case StepRule::Height: n = h; break;
+    case StepRule::LongerSide: n = std::max(w, h); break;
+    case StepRule::Fixed: n = kRegionStepCount; break;
+    }
+    // A picture without width or height still ends; a count of 0 would have
+    // no first step to divide by.
+    return std::max(n, 1);
+}
+
+void TransitionRenderer::Touch(const Rect& r, const Bitmap& surface) { Widen(dirty_, r, surface); }
 
 namespace {
 
@@ -298,67 +646,39 @@ void TransitionRenderer::BandStretch::run(Bitmap& dst, const Bitmap& src) const 
 
 void TransitionRenderer::FoldBand(Bitmap& surface, const Bitmap& media, Point at, int style,
                                   const TransitionProgress& p) {
+    const FoldRule& rule = StyleOf(style).fold;
     const int W = media.width(), H = media.height(), L = at.x, T = at.y;
-    const int vx = p.vx, vy = p.vy;
-    Rect d, s;
-    bool leftRight = true;
-    // The line of the step: a column for 11 and 12, a row for 13 and 14.
-    int line = 0;
-    switch (style) {
-    case 11: line = vx; break;
-    case 12: line = W - vx; break;
-    case 13: line = vy; break;
-    case 14: line = H - vy; break;
-    default: return;
-    }
+    LineFrame lines{surface, media, at, dirty_, W, H, p.vx, p.vy};
+    // The line of the step, and the band of the lines ahead of it when it
+    // still fits in the picture.
+    const int n = rule.columns ? W : H;
+    const int v = rule.columns ? p.vx : p.vy;
+    const int line = rule.fromEnd ? n - v : v;
+    const bool fits = rule.fromEnd ? line - 1 > kFoldWidth : line + 1 < n - kFoldWidth;
+    const FoldSpan& band = rule.fromEnd ? kFoldBehind : kFoldAhead;
     auto drawLine = [&] {
-        if (leftRight) CopyColumns(surface, media, at, 0, H, line);
-        else CopyRow(surface, media, at, line, 0, W);
+        if (rule.columns) lines.column(line);
+        else lines.row(line);
     };
-    switch (style) {
-    case 11:
-        if (!(vx + 1 < W - 20)) return drawLine();
-        d = {L + vx, T, L + vx + 20, T + H};
-        s = {vx, 0, vx + 20, H};
-        break;
-    case 12:
-        if (!(W - vx - 1 > 20)) return drawLine();
-        d = {L + W - vx - 20, T, L + W - vx - 2, T + H};
-        s = {W - vx - 20, 0, W - vx - 1, H};
-        break;
-    case 13:
-        leftRight = false;
-        if (!(vy + 1 < H - 20)) return drawLine();
-        d = {L, T + vy, L + W, T + vy + 20};
-        s = {0, vy, W, vy + 20};
-        break;
-    default:
-        leftRight = false;
-        if (!(H - vy - 1 > 20)) return drawLine();
-        d = {L, T + H - vy - 20, L + W, T + H - vy - 2};
-        s = {0, H - vy - 20, W, H - vy - 1};
-        break;
-    }
+    if (!fits) return drawLine();
+    const int d0 = line + band.d0, d1 = line + band.d1, s0 = line + band.s0, s1 = line + band.s1;
+    const Rect d = rule.columns ? Rect{L + d0, T, L + d1, T + H} : Rect{L, T + d0, L + W, T + d1};
+    const Rect s = rule.columns ? Rect{s0, 0, s1, H} : Rect{0, s0, W, s1};
     // The mirror turns the destination round so that the stretch flips it:
     // (x2 + 1, y1, x1 - 1, y2) left-right, (x1, y2 + 1, x2, y1 - 1) top-bottom.
-    Rect m = leftRight ? Rect{d.right + 1, d.top, d.left - 1, d.bottom}
-                       : Rect{d.left, d.bottom + 1, d.right, d.top - 1};
+    Rect m = rule.columns ? Rect{d.right + 1, d.top, d.left - 1, d.bottom}
+                          : Rect{d.left, d.bottom + 1, d.right, d.top - 1};
     if (!band_.plan(surface, m.left, m.top, m.right - m.left, m.bottom - m.top, media, s)) return drawLine();
     // The column of a left-right band's step lies on the band's first column
     // (11) or just right of it (12), over the same rows: it goes into the
     // band's own pass, which then touches each row once.
-    const bool merged = leftRight && line >= 0 && line < W && L + line >= 0 && L + line < surface.width() &&
+    const bool merged = rule.columns && line >= 0 && line < W && L + line >= 0 && L + line < surface.width() &&
                         band_.vis.top == std::max(T, 0) &&
                         band_.vis.bottom == std::min(T + H, surface.height()) &&
                         band_.addColumn(L + line, line);
     band_.run(surface, media);
     Touch(band_.vis, surface);
     if (!merged) drawLine();
-}
-
-void TransitionRenderer::Triangles(Region& out, std::span<const Point> points) {
-    counts_.assign(points.size() / 3, 3);
-    out.setPolyPolygon(points, counts_, gfx::PolyFillMode::Winding);
 }
 
 // The horizontal and vertical parts of the blinds and ragged edges are the
@@ -373,9 +693,11 @@ void TransitionRenderer::StripePart(int grow, int along, int p, int k, int snap,
         if (p + snap > grow) p = grow;
         for (int i = 0; i < along + 5; i += 10) {
             switch (k) {
-            case 1: case 5: add(grow - p, grow, i, i + 5); break;
-            case 2: case 4: add(0, p, i, i + 5); break;
-            case 3:
+            case kBlindsFromFar:
+            case kBlindsFarThenNear: add(grow - p, grow, i, i + 5); break;
+            case kBlindsFromNear:
+            case kBlindsNearThenFar: add(0, p, i, i + 5); break;
+            case kBlindsHalves:
                 add(grow - p, grow, i, i + 5);
                 add(0, p, i + 5, i + 10);
                 break;
@@ -385,8 +707,8 @@ void TransitionRenderer::StripePart(int grow, int along, int p, int k, int snap,
     } else {
         for (int i = 5; i < along + 5; i += 10) {
             add(0, grow, i - 5, i);
-            if (k == 1 || k == 4) add(2 * grow - p, grow, i, i + 5);
-            else if (k == 2 || k == 5) add(0, p - grow, i, i + 5);
+            if (k == kBlindsFromFar || k == kBlindsNearThenFar) add(2 * grow - p, grow, i, i + 5);
+            else if (k == kBlindsFromNear || k == kBlindsFarThenNear) add(0, p - grow, i, i + 5);
         }
     }
 }
@@ -417,15 +739,15 @@ void TransitionRenderer::JaggedPart(int grow, int along, int p, int k, bool turn
     for (int i = 0; i < along; i += 5) {
         const int b0 = i, b1 = i + 5 + over;
         switch (k) {
-        case 1: add(grow - e(), grow, b0, b1); break;
-        case 2: add(0, e(), b0, b1); break;
-        case 3: {
+        case kRaggedFromFar: add(grow - e(), grow, b0, b1); break;
+        case kRaggedFromNear: add(0, e(), b0, b1); break;
+        case kRaggedFromCentre: {
             const int e1 = e(), e2 = e();
             add((grow - e1) / 2, grow / 2, b0, b1);
             add(grow / 2, (grow + e2) / 2, b0, b1);
             break;
         }
-        case 4: {
+        case kRaggedToCentre: {
             const int e1 = e(), e2 = e();
             add(grow - e1 / 2, grow, b0, b1);
             add(0, e2 / 2, b0, b1);
@@ -454,70 +776,34 @@ void TransitionRenderer::Jagged(Region& out, int W, int H, int px, int py, int k
     JaggedRegion(out);
 }
 
-namespace {
-
-// The blinds (Stripe) and ragged edges (Jagged) of the style table: how far
-// each part has come (px = ax * vx, py = ay * vy), its kinds, and whether
-// the blinds snap.
-struct RectStyle {
-    bool stripe = false;
-    int ax = 0, ay = 0, kH = 0, kV = 0;
-    bool snap = false;
-};
-
-constexpr RectStyle kNoRectStyle{};
-
-const RectStyle& RectStyleOf(int style) {
-    struct Entry {
-        int style;
-        RectStyle d;
-    };
-    static constexpr Entry kTable[] = {
-        {21, {true, 2, 0, 1, 0, true}},  {22, {true, 2, 0, 2, 0, true}},  {23, {true, 2, 0, 4, 0, true}},
-        {24, {true, 2, 0, 5, 0, true}},  {25, {true, 1, 0, 3, 0, false}}, {26, {false, 1, 0, 1, 0}},
-        {27, {false, 1, 0, 2, 0}},       {28, {false, 1, 0, 3, 0}},       {29, {false, 1, 0, 4, 0}},
-        {32, {true, 0, 2, 0, 1, true}},  {33, {true, 0, 2, 0, 2, true}},  {34, {true, 0, 2, 0, 4, true}},
-        {35, {true, 0, 2, 0, 5, true}},  {36, {true, 0, 1, 0, 3, false}}, {37, {false, 0, 1, 0, 1}},
-        {38, {false, 0, 1, 0, 2}},       {39, {false, 0, 1, 0, 3}},       {40, {false, 0, 1, 0, 4}},
-        {47, {true, 2, 2, 1, 1, true}},  {48, {true, 2, 2, 1, 2, true}},  {49, {true, 2, 2, 2, 1, true}},
-        {50, {true, 2, 2, 2, 2, true}},  {51, {true, 2, 2, 4, 4, true}},  {52, {true, 2, 2, 4, 5, true}},
-        {53, {true, 2, 2, 5, 4, true}},  {54, {true, 2, 2, 5, 5, true}},  {55, {true, 1, 1, 1, 3, true}},
-        {56, {true, 1, 1, 2, 3, true}},  {57, {true, 1, 1, 3, 1, true}},  {58, {true, 1, 1, 3, 2, true}},
-        {59, {true, 1, 1, 3, 3, false}}, {61, {false, 1, 1, 1, 1}},       {62, {false, 1, 1, 1, 2}},
-        {63, {false, 1, 1, 2, 1}},       {64, {false, 1, 1, 2, 2}},       {65, {false, 1, 1, 1, 3}},
-        {66, {false, 1, 1, 2, 3}},       {67, {false, 1, 1, 3, 1}},       {68, {false, 1, 1, 3, 2}},
-        {69, {false, 1, 1, 3, 3}},       {70, {false, 1, 1, 4, 4}},
-    };
-    for (const Entry& e : kTable)
-        if (e.style == style) return e.d;
-    return kNoRectStyle;
-}
-
-}  // namespace
-
 bool TransitionRenderer::BuildRects(int style, int W, int H, const TransitionProgress& p) {
-    const RectStyle& d = RectStyleOf(style);
-    if (d.kH == 0 && d.kV == 0) return false;
-    if (d.stripe) StripeRects(W, H, d.ax * p.vx, d.ay * p.vy, d.kH, d.kV, d.snap ? p.snap : 0);
-    else JaggedRects(W, H, d.ax * p.vx, d.ay * p.vy, d.kH, d.kV);
+    const Style& d = StyleOf(style);
+    const RectStyle& r = d.rects;
+    if (d.effect == Effect::Blinds) StripeRects(W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV, r.snap ? p.snap : 0);
+    else if (d.effect == Effect::Ragged) JaggedRects(W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV);
+    else return false;
     return true;
 }
 
 void TransitionRenderer::RectsRegion(Region& out, int style, int W, int H, const TransitionProgress& p) {
-    const RectStyle& d = RectStyleOf(style);
-    if (d.stripe) Stripe(out, W, H, d.ax * p.vx, d.ay * p.vy, d.kH, d.kV, d.snap ? p.snap : 0);
+    const Style& d = StyleOf(style);
+    const RectStyle& r = d.rects;
+    if (d.effect == Effect::Blinds) Stripe(out, W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV, r.snap ? p.snap : 0);
     else JaggedRegion(out);
 }
 
 namespace {
 
-// The corners of the 10 x 10 grid of the triangle style (78).
+// The grid of the triangle style (78) has kGridCells x kGridCells cells.
+constexpr int kGridCells = 10;
+
+// The corners of the grid's cells.
 struct GridCorners {
-    int x[10], y[10];
+    int x[kGridCells], y[kGridCells];
     GridCorners(int w, int h) {
-        for (int i = 0; i < 10; ++i) {
-            x[i] = w * i / 10;
-            y[i] = h * i / 10;
+        for (int i = 0; i < kGridCells; ++i) {
+            x[i] = w * i / kGridCells;
+            y[i] = h * i / kGridCells;
         }
     }
 };
@@ -528,7 +814,7 @@ void TransitionRenderer::GridTriangleOf(GridTriangle& out, int W, int H, const T
     const int a = p.vx / 5;
     const int b = mulDiv(a, H, W);
     points_.assign({{0, 0}, {a, 0}, {0, b}});
-    Triangles(partA_, points_);
+    FillTriangles(partA_, points_, counts_);
     out.lr.clear();
     out.bounds = partA_.bounds();
     out.lr.resize(static_cast<std::size_t>(out.bounds.height()) * 2);
@@ -558,17 +844,17 @@ void TransitionRenderer::CopyGridNew(Bitmap& surface, const Bitmap& media, Point
     const int top = grid_.bounds.top, drawnTop = gridDrawn_.bounds.top;
     const int* lr = grid_.lr.data();
     const int* drawn = gridDrawn_.lr.data();
-    const int y0 = std::max(vis.top, c.y[0] + top), y1 = std::min(vis.bottom, c.y[9] + top + n);
+    const int y0 = std::max(vis.top, c.y[0] + top), y1 = std::min(vis.bottom, c.y[kGridCells - 1] + top + n);
     for (int y = y0; y < y1; ++y) {
         Pixel* d = surface.row(y + at.y);
         const Pixel* s = media.row(y);
         auto copy = [&](int l, int r) {
-            for (int i = 0; i < 10; ++i) {
+            for (int i = 0; i < kGridCells; ++i) {
                 const int cl = std::max(c.x[i] + l, vis.left), cr = std::min(c.x[i] + r, vis.right);
                 if (cl < cr) gfx::copySpan(d + cl + at.x, s + cl, cr - cl);
             }
         };
-        for (int j = 0; j < 10; ++j) {
+        for (int j = 0; j < kGridCells; ++j) {
             const int dy = y - c.y[j] - top;
             if (dy < 0) break;
             if (dy >= n) continue;
@@ -588,103 +874,62 @@ void TransitionRenderer::CopyGridNew(Bitmap& surface, const Bitmap& media, Point
 }
 
 const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const TransitionProgress& p) {
-    const int vx = p.vx, vy = p.vy, s = p.snap;
-    const int cx = W / 2, cy = H / 2;
+    const Style& d = StyleOf(style);
     Region& R = region_;
-    // Blinds and ragged edges are unions of rectangles.
-    if (BuildRects(style, W, H, p)) {
+    switch (d.effect) {
+    case Effect::Blinds:
+    case Effect::Ragged:
+        // Blinds and ragged edges are unions of rectangles.
+        BuildRects(style, W, H, p);
         RectsRegion(R, style, W, H, p);
-        return R;
-    }
-    auto tri = [&](std::initializer_list<Point> pts) {
-        points_.assign(pts.begin(), pts.end());
-        Triangles(R, points_);
-    };
-    // Triangles of opposite turn would cancel where they overlap when filled
-    // together by the winding rule, so each is turned the same way first:
-    // then every pixel inside any of them has a winding number above zero,
-    // and one fill gives their union (a pixel belongs to a triangle by the
-    // same edges whichever way round it runs).
-    auto unite = [&](std::initializer_list<std::initializer_list<Point>> tris) {
-        points_.clear();
-        for (const auto& t : tris) {
-            const Point* q = t.begin();
-            const long long turn = static_cast<long long>(q[1].x - q[0].x) * (q[2].y - q[0].y) -
-                                   static_cast<long long>(q[1].y - q[0].y) * (q[2].x - q[0].x);
-            if (turn >= 0) points_.insert(points_.end(), {q[0], q[1], q[2]});
-            else points_.insert(points_.end(), {q[0], q[2], q[1]});
-        }
-        Triangles(R, points_);
-    };
-    switch (style) {
-    case 19: R.setRoundRect(-2 * W, -5, 2 * vx, H + 5, 2 * W, 2 * W); break;
-    case 20: R.setRoundRect(W - 2 * vx, -5, 3 * W, H + 5, 2 * W, 2 * W); break;
-    case 30: R.setRoundRect(-5, -2 * H, W + 5, 2 * vy, 2 * H, 2 * H); break;
-    case 31: R.setRoundRect(-5, H - 2 * vy, W + 5, 3 * H, 2 * H, 2 * H); break;
-    case 41: R.setRoundRect(-2 * W, -2 * H, 2 * vx, 2 * vy, 2 * W, 2 * H); break;
-    case 42: R.setRoundRect(W - 2 * vx, -2 * H, 3 * W, 2 * vy, 2 * W, 2 * H); break;
-    case 43: R.setRoundRect(-2 * W, H - 2 * vy, 2 * vx, 3 * H, 2 * W, 2 * H); break;
-    case 44: R.setRoundRect(W - 2 * vx, H - 2 * vy, 3 * W, 3 * H, 2 * H, 2 * H); break;
-    case 45: R.setRoundRect(cx - vx, cy - vy, cx + vx, cy + vy, 9 * vx / 5, 9 * vy / 5); break;
-    case 46:
-        partA_.setRect({0, 0, W, H});
-        partB_.setRoundRect(vx - cx, vy - cy, 3 * W / 2 - vx, 3 * H / 2 - vy, 9 * (W - vx) / 5,
-                            9 * (H - vy) / 5);
-        Region::combine(R, partA_, partB_, RegionOp::Diff);
         break;
-    case 60:
+    case Effect::Shape: {
+        ShapeFrame f{R, partA_, partB_, points_, counts_, W, H, p.vx, p.vy, W / 2, H / 2};
+        d.shape(f);
+        break;
+    }
+    case Effect::CrossedBlinds:
         // Built band by band from both sets of combs at once.
-        StripeCombs(combsA_, W, H, 2 * vx, 2 * vy, 1, 1, s);
-        StripeCombs(combsB_, W, H, 2 * vx, 2 * vy, 2, 2, s);
+        StripeCombs(combsA_, W, H, 2 * p.vx, 2 * p.vy, kBlindsFromFar, kBlindsFromFar, p.snap);
+        StripeCombs(combsB_, W, H, 2 * p.vx, 2 * p.vy, kBlindsFromNear, kBlindsFromNear, p.snap);
         combRegion_.buildAnd(R, combsA_, combsB_);
         break;
-    case 71: tri({{0, 0}, {2 * vx, 0}, {0, 2 * vy}}); break;
-    case 72: tri({{W, 0}, {W - 2 * vx, 0}, {W, 2 * vy}}); break;
-    case 73: tri({{0, H}, {2 * vx, H}, {0, H - 2 * vy}}); break;
-    case 74: tri({{W, H}, {W - 2 * vx, H}, {W, H - 2 * vy}}); break;
-    case 75: unite({{{0, H}, {0, 0}, {vx, H}}, {{W, H}, {W, 0}, {W - vx, 0}}}); break;
-    case 76: unite({{{W, 0}, {0, 0}, {W, vy}}, {{W, H}, {0, H}, {0, H - vy}}}); break;
-    case 77:
-        unite({{{cx, cy}, {0, H}, {0, H - vy}},
-               {{0, 0}, {vx, 0}, {cx, cy}},
-               {{W - vx, H}, {cx, cy}, {W, H}},
-               {{cx, cy}, {W, 0}, {W, vy}}});
-        break;
-    case 78: {
-        // A hundred small triangles, all the same shape moved by whole
-        // pixels to the corners of a 10 x 10 grid and turned the same way:
-        // a winding fill of them all is their union, and each row of one is
-        // the same row of the first moved across. So one triangle is filled
-        // and its rows are laid out over the grid, row by row.
-        GridTriangleOf(grid_, W, H, p);
-        R.clear();
-        const int n = grid_.rows();
-        if (n == 0) break;
-        const GridCorners c(W, H);
-        const int top = grid_.bounds.top;
-        for (int y = c.y[0] + top; y < c.y[9] + top + n; ++y) {
-            spanRow_.clear();
-            for (int j = 0; j < 10; ++j) {
-                const int dy = y - c.y[j] - top;
-                if (dy < 0 || dy >= n) continue;
-                const int l = grid_.lr[static_cast<std::size_t>(dy) * 2];
-                const int r = grid_.lr[static_cast<std::size_t>(dy) * 2 + 1];
-                if (l >= r) continue;
-                for (int i = 0; i < 10; ++i) spanRow_.push_back({c.x[i] + l, c.x[i] + r});
-            }
-            std::sort(spanRow_.begin(), spanRow_.end());
-            xsRow_.clear();
-            for (const auto& [l, r] : spanRow_) {
-                xsRow_.push_back(l);
-                xsRow_.push_back(r);
-            }
-            R.appendBand(y, y + 1, xsRow_);
-        }
-        break;
-    }
+    case Effect::TriangleGrid: GridRegion(R, W, H, p); break;
     default: R.clear(); break;
     }
     return R;
+}
+
+// A hundred small triangles, all the same shape moved by whole pixels to
+// the corners of the grid and turned the same way: a winding fill of them
+// all is their union, and each row of one is the same row of the first
+// moved across. So one triangle is filled and its rows are laid out over
+// the grid, row by row.
+void TransitionRenderer::GridRegion(Region& out, int W, int H, const TransitionProgress& p) {
+    GridTriangleOf(grid_, W, H, p);
+    out.clear();
+    const int n = grid_.rows();
+    if (n == 0) return;
+    const GridCorners c(W, H);
+    const int top = grid_.bounds.top;
+    for (int y = c.y[0] + top; y < c.y[kGridCells - 1] + top + n; ++y) {
+        spanRow_.clear();
+        for (int j = 0; j < kGridCells; ++j) {
+            const int dy = y - c.y[j] - top;
+            if (dy < 0 || dy >= n) continue;
+            const int l = grid_.lr[static_cast<std::size_t>(dy) * 2];
+            const int r = grid_.lr[static_cast<std::size_t>(dy) * 2 + 1];
+            if (l >= r) continue;
+            for (int i = 0; i < kGridCells; ++i) spanRow_.push_back({c.x[i] + l, c.x[i] + r});
+        }
+        std::sort(spanRow_.begin(), spanRow_.end());
+        xsRow_.clear();
+        for (const auto& [l, r] : spanRow_) {
+            xsRow_.push_back(l);
+            xsRow_.push_back(r);
+        }
+        out.appendBand(y, y + 1, xsRow_);
+    }
 }
 
 bool TransitionRenderer::Continues(const RegionFrame& f) const {
@@ -700,116 +945,46 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
     lastValid_ = false;
     if (style < 0 || style > kMaxTransitionStyle) style = 0;
     if (media.empty()) return;
+    const Style& d = StyleOf(style);
     const int W = media.width(), H = media.height();
-    if (step >= stepCount || style == 0) {
+    if (step >= stepCount || d.effect == Effect::Whole) {
         surface.blit(media, at.x, at.y);
         Touch(Rect::fromSize(at.x, at.y, W, H), surface);
         return;
     }
     const TransitionProgress p = ComputeTransitionProgress(W, H, step, stepCount);
-    const int vx = p.vx, vy = p.vy;
-    switch (style) {
-    case 1: CopyColumns(surface, media, at, 0, H, vx); return;
-    case 2: CopyColumns(surface, media, at, 0, H, W - vx); return;
-    case 3: CopyRow(surface, media, at, vy, 0, W); return;
-    case 4: CopyRow(surface, media, at, H - vy, 0, W); return;
-    case 5:
-        CopyColumns(surface, media, at, 0, H, vx / 2, W - vx / 2);
-        return;
-    case 6:
-        CopyColumns(surface, media, at, 0, H, (W - vx) / 2, (W + vx) / 2);
-        return;
-    case 7:
-        CopyRow(surface, media, at, vy / 2, 0, W);
-        CopyRow(surface, media, at, H - vy / 2, 0, W);
-        return;
-    case 8:
-        CopyRow(surface, media, at, (H - vy) / 2, 0, W);
-        CopyRow(surface, media, at, (H + vy) / 2, 0, W);
-        return;
-    case 9:
-        // Odd columns come in from the left, even ones from the right.
-        CopyColumns(surface, media, at, 0, H, (vx & 1) ? vx : (W % 2 == 0 ? W - vx : W - vx - 1));
-        return;
-    case 10:
-        CopyRow(surface, media, at, (vy & 1) ? vy : (H % 2 == 0 ? H - vy : H - vy - 1), 0, W);
-        return;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
+    if (d.effect == Effect::Lines) {
+        LineFrame f{surface, media, at, dirty_, W, H, p.vx, p.vy};
+        d.lines(f);
+    } else if (d.effect == Effect::FoldBand) {
         FoldBand(surface, media, at, style, p);
-        return;
-    case 15:
-        CopyColumns(surface, media, at, 0, vy, vx);
-        CopyRow(surface, media, at, vy, 0, vx + 1);
-        return;
-    case 16:
-        CopyColumns(surface, media, at, 0, vy, W - vx);
-        CopyRow(surface, media, at, vy, W - vx, W);
-        return;
-    case 17:
-        CopyColumns(surface, media, at, H - vy, H, vx);
-        CopyRow(surface, media, at, H - vy, 0, vx);
-        return;
-    case 18:
-        CopyColumns(surface, media, at, H - vy, H, W - vx);
-        CopyRow(surface, media, at, H - vy, W - vx, W);
-        return;
-    default:
-        break;
+    } else {
+        DrawRegionFrame(surface, media, at, {media.data(), W, H, at, style, stepCount, step}, p, kept);
     }
-    const RegionFrame frame{media.data(), W, H, at, style, stepCount, step};
+}
+
+void TransitionRenderer::DrawRegionFrame(Bitmap& surface, const Bitmap& media, Point at, const RegionFrame& frame,
+                                         const TransitionProgress& p, bool kept) {
     const bool continues = kept && Continues(frame);
     lastValid_ = true;
     last_ = frame;
     // Region styles draw nothing at step 0.
-    if (step <= 0) {
+    if (frame.step <= 0) {
         drawn_.clear();
         copied_.clear();
         gridDrawn_.lr.clear();
         combDrawn_.forget();
         return;
     }
-    const Rect place = Rect::fromSize(at.x, at.y, W, H);
-    if (BuildRects(style, W, H, p)) {
-        // Blinds and ragged edges: the region is the union of rects_, whose
-        // count and order stay the same from step to step while each
-        // rectangle only moves its free edge. A frame that carries on copies
-        // of each rectangle what its earlier frames did not.
-        Rect bounds;
-        for (const Rect& r : rects_) bounds = bounds.united(r);
-        if (continues && copied_.size() == rects_.size()) {
-            for (std::size_t i = 0; i < rects_.size(); ++i) CopyNew(surface, media, at, rects_[i], copied_[i]);
-        } else {
-            RectsRegion(region_, style, W, H, p);
-            region_.offset(at.x, at.y);
-            gfx::blitThroughRegion(surface, media, at.x, at.y, region_);
-            copied_.assign(rects_.begin(), rects_.end());
-        }
-        Touch(bounds.translated(at.x, at.y).intersected(place), surface);
-        return;
-    }
-    if (style == 78 && continues) {
-        GridTriangleOf(grid_, W, H, p);
-        CopyGridNew(surface, media, at);
-        if (grid_.rows() > 0) {
-            // The bounds of the union: the first and the last corner's triangle.
-            const GridCorners c(W, H);
-            const Rect& one = grid_.bounds;
-            Touch(Rect{one.left + c.x[0], one.top + c.y[0], one.right + c.x[9], one.bottom + c.y[9]}
-                      .translated(at.x, at.y)
-                      .intersected(place),
-                  surface);
-        }
-        std::swap(grid_, gridDrawn_);
-        return;
-    }
+    const int style = frame.style, W = frame.w, H = frame.h;
+    const Effect effect = StyleOf(style).effect;
+    if (BuildRects(style, W, H, p)) return DrawRectsFrame(surface, media, at, style, p, continues);
+    if (effect == Effect::TriangleGrid && continues) return DrawGridFrame(surface, media, at, p);
     BuildRegion(style, W, H, p);
     Region& R = region_;
     R.offset(at.x, at.y);
-    Touch(R.bounds().intersected(place), surface);
-    if (continues && style == 60) {
+    Touch(R.bounds().intersected(Rect::fromSize(at.x, at.y, W, H)), surface);
+    if (continues && effect == Effect::CrossedBlinds) {
         // The crossed blinds' rows are of a few kinds, in this frame and in
         // the last: their difference comes kind by kind.
         combRegion_.buildDiff(fresh_, combDrawn_);
@@ -821,13 +996,52 @@ void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point a
     } else {
         gfx::blitThroughRegion(surface, media, at.x, at.y, R);
     }
-    if (style == 78) std::swap(grid_, gridDrawn_);
-    if (style == 60) std::swap(combRegion_, combDrawn_);
+    if (effect == Effect::TriangleGrid) std::swap(grid_, gridDrawn_);
+    if (effect == Effect::CrossedBlinds) std::swap(combRegion_, combDrawn_);
     // All of this frame's region is on the surface now. Keeping only it as
     // what was drawn, rather than its union with the earlier frames', can
     // make a later frame copy some pixels again but never miss one, and most
     // shapes only grow: the union would cost a region operation per frame.
     std::swap(drawn_, R);
+}
+
+// A frame of the triangle grid that carries on its transition copies, of
+// each triangle, what that triangle did not cover in the last frame.
+void TransitionRenderer::DrawGridFrame(Bitmap& surface, const Bitmap& media, Point at, const TransitionProgress& p) {
+    const int W = media.width(), H = media.height();
+    GridTriangleOf(grid_, W, H, p);
+    CopyGridNew(surface, media, at);
+    if (grid_.rows() > 0) {
+        // The bounds of the union: the first and the last corner's triangle.
+        const GridCorners c(W, H);
+        const Rect& one = grid_.bounds;
+        const int last = kGridCells - 1;
+        Touch(Rect{one.left + c.x[0], one.top + c.y[0], one.right + c.x[last], one.bottom + c.y[last]}
+                  .translated(at.x, at.y)
+                  .intersected(Rect::fromSize(at.x, at.y, W, H)),
+              surface);
+    }
+    std::swap(grid_, gridDrawn_);
+}
+
+// Blinds and ragged edges, after BuildRects: the region is the union of
+// rects_, whose count and order stay the same from step to step while each
+// rectangle only moves its free edge. A frame that carries on copies of
+// each rectangle what its earlier frames did not.
+void TransitionRenderer::DrawRectsFrame(Bitmap& surface, const Bitmap& media, Point at, int style,
+                                        const TransitionProgress& p, bool continues) {
+    const int W = media.width(), H = media.height();
+    Rect bounds;
+    for (const Rect& r : rects_) bounds = bounds.united(r);
+    if (continues && copied_.size() == rects_.size()) {
+        for (std::size_t i = 0; i < rects_.size(); ++i) CopyNew(surface, media, at, rects_[i], copied_[i]);
+    } else {
+        RectsRegion(region_, style, W, H, p);
+        region_.offset(at.x, at.y);
+        gfx::blitThroughRegion(surface, media, at.x, at.y, region_);
+        copied_.assign(rects_.begin(), rects_.end());
+    }
+    Touch(bounds.translated(at.x, at.y).intersected(Rect::fromSize(at.x, at.y, W, H)), surface);
 }
 
 // Copies the part of r (picture coordinates) outside `done`, the part of the

@@ -5,7 +5,6 @@
 // effects copy the whole picture through a clip region that grows with the
 // step. The frame code is plain: it draws one step onto a surface, so that it
 // runs (and is tested) without the control or its threads.
-#include <span>
 #include <vector>
 
 #include "engine/RaggedEdges.h"
@@ -75,11 +74,6 @@ public:
     const std::vector<gfx::Rect>& JaggedRects(int w, int h, int px, int py, int kH, int kV);
 
 private:
-    // Rows [r0, r1) of picture columns c1 and c2 (either may lie outside
-    // the picture; -1 for none).
-    void CopyColumns(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int r0, int r1, int c1,
-                     int c2 = -1);
-    void CopyRow(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int r, int c0, int c1);
     // The fold band of styles 11 to 14 and the line of the step.
     void FoldBand(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style,
                   const TransitionProgress& p);
@@ -98,7 +92,6 @@ private:
         void run(gfx::Bitmap& dst, const gfx::Bitmap& src) const;
     };
     void Touch(const gfx::Rect& r, const gfx::Bitmap& surface);
-    void Triangles(gfx::Region& out, std::span<const gfx::Point> points);
     void StripePart(int grow, int along, int p, int k, int snap, bool turned);
     void JaggedPart(int grow, int along, int p, int k, bool turned);
     // BuildRects puts the rectangles of the blinds and ragged edges into
@@ -120,6 +113,7 @@ private:
         int rows() const { return static_cast<int>(lr.size() / 2); }
     };
     void GridTriangleOf(GridTriangle& out, int w, int h, const TransitionProgress& p);
+    void GridRegion(gfx::Region& out, int w, int h, const TransitionProgress& p);
     // Copies what grid_ covers and gridDrawn_ did not, triangle by triangle.
     void CopyGridNew(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at);
 
@@ -132,6 +126,13 @@ private:
         int style = 0, stepCount = 0, step = 0;
     };
     bool Continues(const RegionFrame& f) const;
+    // The frame of a region style, and of the blinds and ragged edges among
+    // them (after BuildRects).
+    void DrawRegionFrame(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, const RegionFrame& frame,
+                         const TransitionProgress& p, bool kept);
+    void DrawRectsFrame(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style,
+                        const TransitionProgress& p, bool continues);
+    void DrawGridFrame(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, const TransitionProgress& p);
 
     Random* rng_;
     gfx::Rect dirty_;

@@ -177,15 +177,28 @@ TEST(TransitionFrames, StyleZeroDrawsThePictureAtOnce) {
 }
 
 TEST(TransitionFrames, LineWipesRevealOneLinePerStepInOrder) {
-    // Style 1 from the left, style 4 from the bottom, style 6 from the centre.
+    // On a 16 x 12 picture v is the step for the first steps of every line
+    // style (vy follows vx at 3/4 for styles 15 to 18).
     struct Case {
         int style, step;
         std::function<bool(int, int)> revealed;  // after steps 0..step
     } cases[] = {
         {1, 5, [](int x, int) { return x <= 5; }},
+        {2, 5, [](int x, int) { return x >= 16 - 5; }},
+        {3, 4, [](int, int y) { return y <= 4; }},
         {4, 3, [](int, int y) { return y >= 12 - 3; }},
+        {5, 4, [](int x, int) { return x <= 2 || x >= 14; }},   // v / 2 and 16 - v / 2
         {6, 4, [](int x, int) { return x >= 6 && x <= 10; }},  // (16 - v) / 2 .. (16 + v) / 2
+        {7, 4, [](int, int y) { return y <= 2 || y >= 10; }},
+        {8, 4, [](int, int y) { return y >= 4 && y <= 8; }},
+        // Odd lines from the start, even ones from the end.
+        {9, 5, [](int x, int) { return x % 2 == 1 ? x <= 5 : x >= 12; }},
+        {10, 5, [](int, int y) { return y % 2 == 1 ? y <= 5 : y >= 8; }},
+        // Rectangles growing from the four corners.
         {15, 4, [](int x, int y) { return x <= 4 && y <= 3; }},
+        {16, 4, [](int x, int y) { return x >= 12 && y <= 3; }},
+        {17, 4, [](int x, int y) { return x <= 4 && y >= 9; }},
+        {18, 4, [](int x, int y) { return x >= 12 && y >= 9; }},
     };
     for (const auto& c : cases) {
         Scene run = makeScene(16, 12);
@@ -366,8 +379,25 @@ TEST(TransitionRegions, ShapesOfTheTable) {
     EXPECT_EQ(r.BuildRegion(44, W, H, p), Region::roundRect(W - 60, H - 36, 3 * W, 3 * H, 2 * H, 2 * H));
     const Point t71[] = {{0, 0}, {60, 0}, {0, 36}};
     EXPECT_EQ(r.BuildRegion(71, W, H, p), Region::polygon(t71));
-    // 46 is a hole that closes: the corners are covered, the centre is not.
+    // The other curved edges and corners, the rounded centre (its corner
+    // ellipse 9/5 of vx by 9/5 of vy) and the corner triangles.
+    const std::pair<int, Region> shapes[] = {
+        {20, Region::roundRect(40, -5, 300, 65, 200, 200)},
+        {30, Region::roundRect(-5, -120, 105, 36, 120, 120)},
+        {31, Region::roundRect(-5, 24, 105, 180, 120, 120)},
+        {41, Region::roundRect(-200, -120, 60, 36, 200, 120)},
+        {42, Region::roundRect(40, -120, 300, 36, 200, 120)},
+        {43, Region::roundRect(-200, 24, 60, 180, 200, 120)},
+        {45, Region::roundRect(20, 12, 80, 48, 54, 32)},
+        {72, Region::polygon(std::vector<Point>{{100, 0}, {40, 0}, {100, 36}})},
+        {73, Region::polygon(std::vector<Point>{{0, 60}, {60, 60}, {0, 24}})},
+        {74, Region::polygon(std::vector<Point>{{100, 60}, {40, 60}, {100, 24}})},
+    };
+    for (const auto& [style, shape] : shapes) EXPECT_EQ(r.BuildRegion(style, W, H, p), shape) << "style " << style;
+    // 46 is a hole that closes toward the centre: at vx 80, vy 48 the
+    // picture without a rounded rectangle 40 x 24 around the centre.
     const Region& hole = r.BuildRegion(46, W, H, ComputeTransitionProgress(W, H, 80, 100));
+    EXPECT_EQ(hole, Region::rect({0, 0, W, H}) - Region::roundRect(30, 18, 70, 42, 36, 21));
     EXPECT_TRUE(hole.contains(0, 0));
     EXPECT_FALSE(hole.contains(W / 2, H / 2));
     // 60 keeps only what both stripe patterns cover.
