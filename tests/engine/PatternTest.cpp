@@ -121,6 +121,26 @@ TEST(Pattern, LinesMatchThePerPixelDefinition) {
     }
 }
 
+// With F = 0 a pattern fails, before drawing, exactly when one of its
+// operations divides by zero at the first pixel; otherwise it draws what
+// the per-pixel definition gives.
+TEST(Pattern, ZeroFactorFailsWhereTheDefinitionDividesByZero) {
+    gfx::Bitmap b;
+    for (int op = 0; op < kPatternOperationCount; ++op) {
+        const std::string s = "t|" + std::to_string(op) + ",17,18,9,250,77,0";
+        PatternParams p;
+        ASSERT_EQ(parsePattern(s, p), PatternParse::Ok);
+        std::int32_t v = 0;
+        const bool defined = patternOpValue(op, 0, 0, p, v);
+        Messages msg;
+        EXPECT_EQ(GeneratePattern(b, 40, 30, s, msg.fn()), defined) << s;
+        EXPECT_EQ(msg.seen.size(), defined ? 0u : 1u) << s;
+        if (defined) {
+            EXPECT_TRUE(matchesDefinition(b, s, 1));
+        }
+    }
+}
+
 // Every preset, every pixel, at a size that is no multiple of any period
 // and taller than the rows after which lines come round again: channels
 // that share an operation, rows copied from a period up and lines built
