@@ -17,22 +17,18 @@ void StripePartCombs(std::vector<Comb>& out, int grow, int along, int p, int k, 
         if (p + snap > grow) p = grow;
         // Bands i = 0, 10, ... while i < along + 5; the first halves [i, i + 5).
         const int teeth = along + 5 > 0 ? (along + 5 + 9) / 10 : 0;
-        switch (k) {
-        case 1: case 5: add(0, teeth, grow - p, grow); break;
-        case 2: case 4: add(0, teeth, 0, p); break;
-        case 3:
-            add(0, teeth, grow - p, grow);
-            add(5, teeth, 0, p);
-            break;
-        default: break;
-        }
+        const BlindsEdge e = PassesOf(k).first;
+        if (e == BlindsEdge::Far || e == BlindsEdge::Both) add(0, teeth, grow - p, grow);
+        if (e == BlindsEdge::Near) add(0, teeth, 0, p);
+        if (e == BlindsEdge::Both) add(5, teeth, 0, p);
     } else {
         // i = 5, 15, ... while i < along + 5: the finished first halves
         // [i - 5, i) and the growing second halves [i, i + 5).
         const int teeth = along > 0 ? (along + 9) / 10 : 0;
         add(0, teeth, 0, grow);
-        if (k == 1 || k == 4) add(5, teeth, 2 * grow - p, grow);
-        else if (k == 2 || k == 5) add(5, teeth, 0, p - grow);
+        const BlindsEdge e = PassesOf(k).second;
+        if (e == BlindsEdge::Far) add(5, teeth, 2 * grow - p, grow);
+        if (e == BlindsEdge::Near) add(5, teeth, 0, p - grow);
     }
 }
 

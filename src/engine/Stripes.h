@@ -5,6 +5,7 @@
 // side. Built from the combs, a region needs no sorting of hundreds of
 // rectangles: its rows fall into a handful of kinds (which combs cross
 // them), and each kind's spans are worked out once per region.
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -12,6 +13,42 @@
 #include "gfx/Region.h"
 
 namespace qv::engine {
+
+// The kinds of a part of the blinds (kH and kV of Stripe). Its bands of 10
+// lines fill their first halves in a first pass and their second halves in
+// a second; each pass grows from an edge. The far edge is the right one for
+// the horizontal part, the bottom one for the vertical part.
+enum BlindsKind : int {
+    kNoBlinds = 0,
+    kBlindsFromFar = 1,
+    kBlindsFromNear = 2,
+    kBlindsHalves = 3,  // both halves in one pass, from opposite edges
+    kBlindsNearThenFar = 4,
+    kBlindsFarThenNear = 5,
+};
+
+enum class BlindsEdge : std::uint8_t {
+    None,
+    Far,
+    Near,
+    Both,  // first halves from the far edge and second halves from the near one
+};
+struct BlindsPasses {
+    BlindsEdge first = BlindsEdge::None, second = BlindsEdge::None;
+};
+
+// The passes of a kind; none for a number that is no kind.
+constexpr BlindsPasses PassesOf(int kind) {
+    constexpr BlindsPasses kPasses[] = {
+        {},                                   // kNoBlinds
+        {BlindsEdge::Far, BlindsEdge::Far},   // kBlindsFromFar
+        {BlindsEdge::Near, BlindsEdge::Near}, // kBlindsFromNear
+        {BlindsEdge::Both, BlindsEdge::None}, // kBlindsHalves
+        {BlindsEdge::Near, BlindsEdge::Far},  // kBlindsNearThenFar
+        {BlindsEdge::Far, BlindsEdge::Near},  // kBlindsFarThenNear
+    };
+    return kind >= 0 && kind <= kBlindsFarThenNear ? kPasses[kind] : BlindsPasses{};
+}
 
 struct Comb {
     bool turned = false;  // teeth are columns (the vertical part) instead of rows

@@ -168,19 +168,6 @@ enum class Effect : std::uint8_t {
     TriangleGrid,   // through a grid of small triangles
 };
 
-// The kinds of a part of the blinds (Stripe): where its teeth grow from in
-// the first pass (the first halves of the bands of 10) and in the second.
-// The far edge is the right one for the horizontal part, the bottom for the
-// vertical one.
-enum BlindsKind : int {
-    kNoBlinds = 0,
-    kBlindsFromFar = 1,
-    kBlindsFromNear = 2,
-    kBlindsHalves = 3,  // both halves at once, from opposite edges
-    kBlindsNearThenFar = 4,
-    kBlindsFarThenNear = 5,
-};
-
 // The kinds of a part of a ragged edge (Jagged).
 enum RaggedKind : int {
     kNoEdge = 0,
@@ -691,24 +678,18 @@ void TransitionRenderer::StripePart(int grow, int along, int p, int k, int snap,
     };
     if (p <= grow) {
         if (p + snap > grow) p = grow;
+        const BlindsEdge e = PassesOf(k).first;
         for (int i = 0; i < along + 5; i += 10) {
-            switch (k) {
-            case kBlindsFromFar:
-            case kBlindsFarThenNear: add(grow - p, grow, i, i + 5); break;
-            case kBlindsFromNear:
-            case kBlindsNearThenFar: add(0, p, i, i + 5); break;
-            case kBlindsHalves:
-                add(grow - p, grow, i, i + 5);
-                add(0, p, i + 5, i + 10);
-                break;
-            default: break;
-            }
+            if (e == BlindsEdge::Far || e == BlindsEdge::Both) add(grow - p, grow, i, i + 5);
+            if (e == BlindsEdge::Near) add(0, p, i, i + 5);
+            if (e == BlindsEdge::Both) add(0, p, i + 5, i + 10);
         }
     } else {
+        const BlindsEdge e = PassesOf(k).second;
         for (int i = 5; i < along + 5; i += 10) {
             add(0, grow, i - 5, i);
-            if (k == kBlindsFromFar || k == kBlindsNearThenFar) add(2 * grow - p, grow, i, i + 5);
-            else if (k == kBlindsFromNear || k == kBlindsFarThenNear) add(0, p - grow, i, i + 5);
+            if (e == BlindsEdge::Far) add(2 * grow - p, grow, i, i + 5);
+            if (e == BlindsEdge::Near) add(0, p - grow, i, i + 5);
         }
     }
 }
