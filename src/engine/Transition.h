@@ -4,7 +4,9 @@
 // step, fold-band wipes draw a mirrored band ahead of the line, and region
 // effects copy the whole picture through a clip region that grows with the
 // step. The frame code is plain: it draws one step onto a surface, so that it
-// runs (and is tested) without the control or its threads.
+// runs (and is tested) without the control or its threads. Each style number
+// is one entry of the style table in Transition.cpp: its step rule, its kind
+// of effect and the numbers that effect takes.
 #include <vector>
 
 #include "engine/RaggedEdges.h"
