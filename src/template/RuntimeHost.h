@@ -1,7 +1,7 @@
 #pragma once
 // What the runtime's portable logic needs from the program around it: the
-// event loop, the cursor, the form and the timer. The Qt program implements
-// these; tests implement them with fakes.
+// event loop, the cursor, the form and the timer. SlideshowSession implements
+// the host over a platform's window; tests implement both with fakes.
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -88,6 +88,4 @@ void traceFirstFrame() {
     std::fflush(stderr);
 }
 
-bool firstFrameTraced() { return g_firstFrameDone; }
-
 }  // namespace qv::tmpl

@@ -30,6 +30,5 @@ bool startupTraceEnabled();
 void traceStartup(const char* stage);
 // The first frame is on the screen; only the first call prints.
 void traceFirstFrame();
-bool firstFrameTraced();
 
 }  // namespace qv::tmpl
