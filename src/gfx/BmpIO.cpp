@@ -87,7 +87,7 @@ Result<Bitmap> decodeBmp(std::span<const std::uint8_t> b) {
         // The masks follow a 40-byte header, or sit inside a V4/V5 header.
         const std::size_t at = 14 + 40;
         if (at + 12 > b.size()) return bad("truncated masks");
-        for (int i = 0; i < 3; ++i) masks[i] = rd32(b, at + 4 * i);
+        for (std::size_t i = 0; i < 3; ++i) masks[i] = rd32(b, at + 4 * i);
     } else if (compression != 0) {
         return bad("compressed bitmaps are not supported");
     }

@@ -51,10 +51,14 @@ void* allocatePixelMemory(std::size_t bytes) {
         const std::uintptr_t start = roundUp(base, kLargePage);
         if (start > base) ::munmap(raw, start - base);
         const std::uintptr_t end = start + length;
+        // The block's ends are found by address arithmetic on the mapping,
+        // so the integers turn back into pointers into that same mapping.
+        // NOLINTBEGIN(performance-no-int-to-ptr)
         if (base + span > end) ::munmap(reinterpret_cast<void*>(end), base + span - end);
         // Only a hint: without huge pages the block works with small ones.
         ::madvise(reinterpret_cast<void*>(start), length / kLargePage * kLargePage, MADV_HUGEPAGE);
         return reinterpret_cast<void*>(start);
+        // NOLINTEND(performance-no-int-to-ptr)
     }
 #endif
     // calloc skips the zeroing for blocks it maps fresh from the system.

@@ -212,9 +212,8 @@ void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> 
             if (i + 1 < hits.size() && hits[i + 1].first == hits[i].first) continue;
             const bool now = (mode == PolyFillMode::Winding) ? wind != 0 : (wind & 1) != 0;
             if (now != inside) {
-                if (now) {
-                    row.push_back(hits[i].first);
-                } else if (row.back() == hits[i].first) {
+                // A span that ends where it began is empty: its start goes again.
+                if (!now && row.back() == hits[i].first) {
                     row.pop_back();
                 } else {
                     row.push_back(hits[i].first);
@@ -394,8 +393,10 @@ std::int64_t Region::area() const {
     std::int64_t total = 0;
     for (const Band& b : bands_) {
         std::int64_t w = 0;
-        for (int i = 0; i < b.count; i += 2)
-            w += static_cast<std::int64_t>(xs_[static_cast<std::size_t>(b.first + i + 1)]) - xs_[static_cast<std::size_t>(b.first + i)];
+        for (int i = 0; i < b.count; i += 2) {
+            const std::size_t at = static_cast<std::size_t>(b.first) + static_cast<std::size_t>(i);
+            w += static_cast<std::int64_t>(xs_[at + 1]) - xs_[at];
+        }
         total += w * (static_cast<std::int64_t>(b.bottom) - b.top);
     }
     return total;
@@ -446,12 +447,12 @@ void blitThroughRegion(Bitmap& dst, const Bitmap& src, int dx, int dy, const Reg
         // The spans of the band clipped once, then copied row by row so that
         // memory is walked in order even for bands of many narrow spans.
         int first = band.first, last = band.first + band.count;
-        while (first < last && xs[static_cast<std::size_t>(first + 1)] <= area.left) first += 2;
+        while (first < last && xs[static_cast<std::size_t>(first) + 1] <= area.left) first += 2;
         while (last > first && xs[static_cast<std::size_t>(last - 2)] >= area.right) last -= 2;
         if (first >= last) continue;
         // Only the first and last span can reach past the bitmaps.
         const int l0 = std::max(xs[static_cast<std::size_t>(first)], area.left);
-        const int r0 = std::min(xs[static_cast<std::size_t>(first + 1)], area.right);
+        const int r0 = std::min(xs[static_cast<std::size_t>(first) + 1], area.right);
         const int lz = std::max(xs[static_cast<std::size_t>(last - 2)], area.left);
         const int rz = std::min(xs[static_cast<std::size_t>(last - 1)], area.right);
         const int* inner = xs.data() + first + 2;
