@@ -13,39 +13,33 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 fail() { echo "FAIL: $*"; shot failure; tail -5 "$WORK/log" 2>/dev/null; exit 1; }
 alive() { kill -0 "$1" 2>/dev/null; }
 shot() { [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/$CASE-$1.png"; true; }
+# shellcheck source=../support/wait.sh
+source "$(dirname "$0")/../support/wait.sh"
 ended_within() {  # PID SECONDS -> $RC
-    local i
-    for ((i = 0; i < $2 * 10; i++)); do
-        if ! alive "$1"; then wait "$1"; RC=$?; return 0; fi
-        sleep 0.1
-    done
-    return 1
+    wait_ended "$@"
 }
 # A window of a process, once it shows: its id in $WIN, its top-left in $WX $WY.
 window_of() {  # PID
-    WIN=$(timeout 30 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1)
-    [ -n "$WIN" ] || fail "no window of process $1"
-    eval "$(xdotool getwindowgeometry --shell "$WIN")"
+    wait_window 30 --pid "$1" || fail "no window of process $1"
     WX=$X WY=$Y
 }
+# Starts the Designer; returns once its first frame is on the screen.
 start_designer() {  # [ARGUMENTS]
-    "$DESIGNER" "$@" >"$WORK/log" 2>&1 &
+    QV_TRACE_STARTUP=1 "$DESIGNER" "$@" >"$WORK/log" 2>&1 &
     PID=$!
     window_of $PID
-    sleep 1  # the first paint in a fresh home folder
     MAIN=$WIN
+    wait_log "$WORK/log" '^first-frame-ms ' 30 || fail "the Designer painted no first frame"
 }
-# Pixels of a rectangle of the screen, as a checksum.
-pixels() {  # X Y W H
-    import -window root -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
-}
-click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
+# Events reach the program in the order they are sent, so a click needs no
+# pause after it unless what follows goes to a window the click opens.
+click_at() { point_at "$1" "$2"; xdotool click 1; }
 # A press, one fast jump and a release, as a hurried hand drags.
 drag() {  # X0 Y0 X1 Y1 (window coordinates)
-    xdotool mousemove $((WX + $1)) $((WY + $2)); sleep 0.3
-    xdotool mousedown 1; sleep 0.2
-    xdotool mousemove $((WX + $3)) $((WY + $4)); sleep 0.2
-    xdotool mouseup 1; sleep 0.5
+    point_at $((WX + $1)) $((WY + $2))
+    xdotool mousedown 1
+    point_at $((WX + $3)) $((WY + $4))
+    xdotool mouseup 1
 }
 # The value of KEY in [SECTION] of an INI file.
 ini_value() {  # FILE SECTION KEY
@@ -67,39 +61,31 @@ make_media_project() {  # FILE
         printf 'PicSize=0\r\nPicSizeRef=1\r\nPicPos=9\r\nPicPosHor=10\r\nPicPosVer=10\r\n\r\n'
     } >"$1"
 }
-# Presses a key in the newest window of the process (a message box).
+# Presses a key in the newest window of the process (a message box), once
+# it shows, and waits for the box to go.
 answer_box() {  # KEY
-    local box= i
-    for ((i = 0; i < 100; i++)); do
-        [ -z "$box" ] || break
-        box=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -v "^$MAIN$" | tail -1)
-        [ -n "$box" ] || sleep 0.1
-    done
-    [ -n "$box" ] || fail "no message box"
-    sleep 0.3
+    wait_box 10
     shot "box"
-    # No window manager: the pointer decides where keys go.
-    eval "$(xdotool getwindowgeometry --shell "$box")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)); sleep 0.2
-    xdotool key "$1"; sleep 0.5
+    point_at_box
+    xdotool key "$1"
+    wait_window_gone 10 "$BOX" --pid "$PID" || fail "the message box stayed after $1"
 }
 
 # The newest window of the process other than the main one (a message box
 # or a dialog), waited for up to SECONDS; its id in $BOX.
 wait_box() {  # SECONDS
-    local i
-    BOX=
-    for ((i = 0; i < $1 * 10; i++)); do
-        BOX=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -v "^$MAIN$" | tail -1)
-        [ -n "$BOX" ] && return 0
-        sleep 0.1
-    done
-    fail "no window besides the main one after $1 s"
+    wait_new_window "$1" "$PID" "$MAIN" || fail "no window besides the main one after $1 s"
+    BOX=$WIN
 }
 # Points into the box (no window manager: the pointer decides where keys go).
-point_at_box() {
-    eval "$(xdotool getwindowgeometry --shell "$BOX")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 5)); sleep 0.2
+point_at_box() { point_into "$BOX"; }
+# Opens a drop-down list by clicking at X Y, clicks the entry at X2 Y2 of
+# the list once it shows, and waits for the list to close (window coordinates).
+choose() {  # X Y X2 Y2
+    click_in "$1" "$2"
+    wait_box 10
+    click_in "$3" "$4"
+    wait_window_gone 10 "$BOX" --pid "$PID" || fail "the list stayed open"
 }
 # Clicks at a point of the main window.
 click_in() { click_at $((WX + $1)) $((WY + $2)); }
@@ -107,28 +93,8 @@ next() { click_in 549 36; }  # btnNext
 # The value of a key in a project file (its lines end in CR LF).
 key_of() { grep -m1 "^$2=" "$1" | cut -d= -f2- | tr -d '\r'; }
 
-# The colour of one pixel of the screen as "R G B".
-pixel_at() {  # X Y
-    import -window root -crop "1x1+$1+$2" +repage -depth 8 rgb:- 2>/dev/null | od -An -tu1 | xargs
-}
-# Whether two "R G B" colours differ by at most TOLERANCE in every channel.
-near() {  # "R G B" "R G B" TOLERANCE
-    local a=($1) b=($2) i d
-    [ ${#a[@]} = 3 ] && [ ${#b[@]} = 3 ] || return 1
-    for i in 0 1 2; do
-        d=$((a[i] - b[i])); d=${d#-}
-        [ "$d" -le "$3" ] || return 1
-    done
-}
 # Waits up to SECONDS for pixel X Y to come near COLOUR.
-pixel_becomes() {  # X Y "R G B" SECONDS
-    local i
-    for ((i = 0; i < $4 * 5; i++)); do
-        near "$(pixel_at "$1" "$2")" "$3" 24 && return 0
-        sleep 0.2
-    done
-    return 1
-}
+pixel_becomes() { wait_pixel "$@"; }
 
 case $CASE in
 second-copy)
@@ -153,25 +119,28 @@ hover)
     start_designer
     # The caption of "Create" at 147,129 of the window.
     CX=$((WX + 147)) CY=$((WY + 129))
-    xdotool mousemove $((WX + 600)) $((WY + 300)); sleep 0.5
+    point_at $((WX + 600)) $((WY + 300))
+    wait_settled $CX $CY 200 24 5 || fail "the task caption keeps changing"
     PLAIN=$(pixels $CX $CY 200 24)
-    xdotool mousemove $((CX + 40)) $((CY + 12)); sleep 0.6
+    point_at $((CX + 40)) $((CY + 12))
+    wait_pixels_not $CX $CY 200 24 "$PLAIN" 5 || fail "no hover picture over the task caption"
     shot over
-    LIT=$(pixels $CX $CY 200 24)
-    [ "$LIT" != "$PLAIN" ] || fail "no hover picture over the task caption"
-    xdotool mousemove $((WX + 600)) $((WY + 300)); sleep 0.6
-    [ "$(pixels $CX $CY 200 24)" = "$PLAIN" ] || fail "the hover picture stayed after the pointer left"
+    point_at $((WX + 600)) $((WY + 300))
+    wait_pixels $CX $CY 200 24 "$PLAIN" 5 || fail "the hover picture stayed after the pointer left"
     kill $PID ;;
 drag)
     start_designer
     X0=$WX Y0=$WY
-    xdotool mousemove $((WX + 300)) $((WY + 452)); sleep 0.3
-    xdotool mousedown 1; sleep 0.3
-    for step in 1 2 3 4 5; do xdotool mousemove $((WX + 300 + step * 12)) $((WY + 452 + step * 8)); sleep 0.1; done
-    xdotool mouseup 1; sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    point_at $((WX + 300)) $((WY + 452))
+    xdotool mousedown 1
+    for step in 1 2 3 4 5; do point_at $((WX + 300 + step * 12)) $((WY + 452 + step * 8)); done
+    xdotool mouseup 1
+    moved_to() {  # X Y
+        eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+        [ "$X" = "$1" ] && [ "$Y" = "$2" ]
+    }
+    wait_for 5 moved_to $((X0 + 60)) $((Y0 + 40)) || fail "the window is at $X,$Y, not $((X0 + 60)),$((Y0 + 40))"
     shot moved
-    [ "$X" = $((X0 + 60)) ] && [ "$Y" = $((Y0 + 40)) ] || fail "the window is at $X,$Y, not $((X0 + 60)),$((Y0 + 40))"
     kill $PID ;;
 create-task)
     start_designer
@@ -180,7 +149,7 @@ create-task)
     shot create
     # The name field has the focus: replace its text, then Tab to the author.
     xdotool key ctrl+a; xdotool type --delay 20 "$FILE"; xdotool key Tab
-    xdotool key ctrl+a; xdotool type --delay 20 "Xdotool Author"; sleep 0.3
+    xdotool key ctrl+a; xdotool type --delay 20 "Xdotool Author"
     click_at $((WX + 536 + 13)) $((WY + 22 + 14))   # btnNext
     shot background
     click_at $((WX + 536 + 13)) $((WY + 22 + 14))   # btnNext: the Medias page
@@ -203,22 +172,26 @@ create-to-install)
     start_designer
     click_in 103 142                                   # icoCreatPrj
     xdotool key ctrl+a; xdotool type --delay 20 "$FILE"; xdotool key Tab
-    xdotool type --delay 20 "Xdotool Author"; sleep 0.3
+    xdotool type --delay 20 "Xdotool Author"
     next                                               # the Background page
     click_in 33 373                                    # "Pattern background"
-    click_in 545 150; xdotool key Down Down Down Return; sleep 0.5   # the third preset
+    click_in 545 150; wait_box 10                      # the presets' list
+    xdotool key Down Down Down Return                  # the third preset
+    wait_window_gone 10 "$BOX" --pid "$PID" || fail "the presets' list stayed open"
     click_in 283 373                                   # "&Apply"
     shot background
     next                                               # the Medias page, still empty
     shot medias-empty
     click_in 421 117                                   # btnAddPic
-    wait_box 10; sleep 0.5; point_at_box
-    xdotool type --delay 20 "$HOME/sunrise.jpg"; xdotool key Return; sleep 0.8
+    wait_box 10; point_at_box
+    xdotool type --delay 20 "$HOME/sunrise.jpg"; xdotool key Return
+    wait_window_gone 10 "$BOX" --pid "$PID" || fail "the file dialog stayed open"
     shot medias
     next                                               # Sounds
     click_in 40 119                                    # btnOpenSnd
-    wait_box 10; sleep 0.5; point_at_box
-    xdotool type --delay 20 "$HOME/tone.wav"; xdotool key Return; sleep 0.8
+    wait_box 10; point_at_box
+    xdotool type --delay 20 "$HOME/tone.wav"; xdotool key Return
+    wait_window_gone 10 "$BOX" --pid "$PID" || fail "the file dialog stayed open"
     shot sounds
     next                                               # Settings
     click_in 505 199                                   # untick "Splash Screen"
@@ -226,6 +199,8 @@ create-to-install)
     shot settings
     next                                               # Finish
     click_in 88 221                                    # "Distribute >>": saves, on to Output
+    saved() { [ "$(key_of "$FILE" YourURL)" = https://example.org/ ]; }
+    wait_for 10 saved || fail "the project was not saved on the way to the Output page"
     shot output
     [ "$(key_of "$FILE" BgStyle)" = 2 ] || fail "BgStyle is not the applied pattern"
     [ "$(key_of "$FILE" PicCount)" = 1 ] || fail "the picture was not saved"
@@ -235,7 +210,8 @@ create-to-install)
     [ "$(key_of "$FILE" YourURL)" = https://example.org/ ] || fail "the address was not saved"
     # Standard kind with "Set it as your default screen saver." (checked).
     click_in 634 246                                   # "&Create"
-    wait_box 60; sleep 0.3; shot created; point_at_box; xdotool key Return; sleep 0.8
+    wait_box 60; shot created; point_at_box; xdotool key Return
+    wait_window_gone 10 "$BOX" --pid "$PID" || fail "the message stayed after Return"
     shot installed
     SAVER="$HOME/mine.scr" INSTALLED="$HOME/.local/share/quorvel/savers/mine.scr"
     [ -f "$SAVER" ] || fail "no saver built"
@@ -251,7 +227,7 @@ create-to-install)
     [ -n "$INSTALL" ] || fail "the self-installing program showed no install window"
     TESTRUN=$(xdotool getwindowpid "$INSTALL")
     [ "$(readlink /proc/$TESTRUN/exe)" = "$HOME/mine.exe" ] || fail "the install window is not the built program's"
-    sleep 0.5; shot install-window
+    shot install-window
     kill $TESTRUN
     kill $PID ;;
 medias-drag)
@@ -262,8 +238,7 @@ medias-drag)
     make_media_project "$FILE"
     start_designer --known-project "$FILE"
     click_at $((WX + 87 + 16)) $((WY + 188 + 16))   # icoChangePrj
-    click_at $((WX + 617)) $((WY + 169))             # the project list's arrow
-    click_at $((WX + 400)) $((WY + 192))             # the project
+    choose 617 169 400 192                           # the project from the list
     click_at $((WX + 536 + 13)) $((WY + 22 + 14))    # btnNext: the background page
     click_at $((WX + 536 + 13)) $((WY + 22 + 14))    # btnNext: the Medias page
     # two.png, "Prepicture Stop": with nothing shown before, at 0,0, 93 x 62.
@@ -325,45 +300,39 @@ project-preview)
     SPLASH=$(convert "$(dirname "$DESIGNER")/res/default/dftSplash.jpg" -crop 1x1+200+150 +repage -depth 8 rgb:- | od -An -tu1 | xargs)
     start_designer --known-project "$FILE"
     click_in 103 204                                   # icoChangePrj
-    click_in 617 169; click_in 400 192                 # the project from the list
+    choose 617 169 400 192                             # the project from the list
     next; next; next; next; next                       # Background, Medias, Sounds, Settings, Finish
     PX=88 PY=164                                       # btnPreview
-    xdotool mousemove $((WX + PX)) $((WY + PY)); sleep 0.5
-    shot finish
+    point_at $((WX + PX)) $((WY + PY))
     # The page's tabs and title: what the front cover or another page would change.
+    wait_settled $((WX + 15)) $((WY + 70)) 670 75 5 || fail "the Finish page keeps changing"
+    shot finish
     FINISH=$(pixels $((WX + 15)) $((WY + 70)) 670 75)
     CX=512 CY=384                                      # the middle of the 1024 x 768 screen
     preview_round() {  # how it ends: click or Escape
         xdotool click 1
-        local i PREVIEW=
-        for ((i = 0; i < 100; i++)); do
-            PREVIEW=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -v "^$MAIN$" | tail -1)
-            [ -n "$PREVIEW" ] && break
-            sleep 0.1
-        done
-        [ -n "$PREVIEW" ] || fail "no preview window"
-        eval "$(xdotool getwindowgeometry --shell "$PREVIEW")"
+        local PREVIEW
+        wait_new_window 10 "$PID" "$MAIN" || fail "no preview window"
+        PREVIEW=$WIN
         [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,768" ] || fail "the preview is $WIDTH x $HEIGHT at $X,$Y, not the screen"
         pixel_becomes $CX $CY "$SPLASH" 5 || fail "no default splash: the middle is $(pixel_at $CX $CY), not $SPLASH"
         near "$(pixel_at 5 5)" "0 0 0" 8 || fail "the splash is not on black"
         shot "splash-$1"
         # Moving the mouse and other keys never end it.
-        xdotool mousemove 100 100; sleep 0.3; xdotool mousemove 900 600; sleep 0.3; xdotool key a; sleep 0.5
-        xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -q "^$PREVIEW$" || fail "a move or a key ended the preview"
+        point_at 100 100; point_at 900 600; xdotool key a
+        preview_shown() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -q "^$PREVIEW$"; }
+        holds_for 0.5 preview_shown || fail "a move or a key ended the preview"
         pixel_becomes 5 5 "0 255 0" 10 || fail "no project background after the splash: $(pixel_at 5 5)"
         pixel_becomes $CX $CY "255 0 0" 2 || fail "the first picture is not shown: $(pixel_at $CX $CY)"
         shot "media-$1"
-        xdotool mousemove $CX $CY; sleep 0.2
+        point_at $CX $CY
         if [ "$1" = click ]; then xdotool click 1; else xdotool key Escape; fi
-        for ((i = 0; i < 30; i++)); do
-            xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -q "^$PREVIEW$" || break
-            sleep 0.1
-        done
-        [ $i -lt 30 ] || fail "$1 did not end the preview"
+        wait_window_gone 3 "$PREVIEW" --pid "$PID" || fail "$1 did not end the preview"
         alive $PID || fail "the Designer ended with the preview"
-        xdotool mousemove $((WX + PX)) $((WY + PY)); sleep 0.8
+        point_at $((WX + PX)) $((WY + PY))
+        wait_pixels $((WX + 15)) $((WY + 70)) 670 75 "$FINISH" 5 ||
+            fail "after $1 the Designer does not show the Finish page as before"
         shot "after-$1"
-        [ "$(pixels $((WX + 15)) $((WY + 70)) 670 75)" = "$FINISH" ] || fail "after $1 the Designer does not show the Finish page as before"
     }
     preview_round click
     preview_round Escape
@@ -384,7 +353,7 @@ full-screen-edit)
         || fail "no headless render of the background"
     start_designer --known-project "$FILE"
     click_in 103 204                                   # icoChangePrj
-    click_in 617 169; click_in 400 192                 # the project
+    choose 617 169 400 192                             # the project
     next; next                                         # the Medias page
     click_in 388 117                                   # btnWinOrScrPic
     PANEL=$(timeout 10 xdotool search --sync --onlyvisible --name '^Full Screen Mode$' 2>/dev/null | head -1)
@@ -395,26 +364,32 @@ full-screen-edit)
         [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,768" ] && FULL=$w
     done
     [ -n "$FULL" ] || fail "no window over the whole screen"
-    sleep 0.5; shot panel
+    shot panel
     eval "$(xdotool getwindowgeometry --shell "$PANEL")"
     PX=$X PY=$Y
     click_at $((PX + 40)) $((PY + ${LIST_ROW2:-108}))         # two.png in the panel's list
-    xdotool key Delete; sleep 0.5
+    xdotool key Delete
     shot deleted
-    xdotool mousemove 900 700; sleep 0.3
-    xdotool key Escape; sleep 0.8
-    xdotool search --onlyvisible --name '^Full Screen Mode$' >/dev/null 2>&1 && fail "Esc left the panel shown"
+    point_at 900 700
+    xdotool key Escape
+    wait_window_gone 5 "$PANEL" --name '^Full Screen Mode$' || fail "Esc left the panel shown"
     shot hidden
-    import -window root "$WORK/screen.png"
-    DIFF=$(compare -metric AE "$WORK/screen.png" "$WORK/background.png" null: 2>&1)
-    [ "$DIFF" = 0 ] || fail "$DIFF pixels of the full-screen background differ from the headless render"
-    xdotool key F11; sleep 0.8
-    xdotool search --onlyvisible --name '^Full Screen Mode$' >/dev/null 2>&1 || fail "F11 did not bring the panel back"
+    # What the screen shows once the deleted entry's picture has gone.
+    screen_is_render() {
+        import -window root "$WORK/screen.png"
+        DIFF=$(compare -metric AE "$WORK/screen.png" "$WORK/background.png" null: 2>&1)
+        [ "$DIFF" = 0 ]
+    }
+    wait_for 5 screen_is_render || fail "$DIFF pixels of the full-screen background differ from the headless render"
+    xdotool key F11
+    wait_window 5 --name '^Full Screen Mode$' || fail "F11 did not bring the panel back"
+    PANEL=$WIN
     shot f11
-    xdotool mousemove 900 700; sleep 0.3
-    xdotool key Escape; sleep 0.8
-    xdotool key Escape; sleep 0.8
-    xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -qx "$FULL" && fail "Esc twice did not leave full-screen edit mode"
+    point_at 900 700
+    xdotool key Escape
+    wait_window_gone 5 "$PANEL" --name '^Full Screen Mode$' || fail "Esc did not hide the panel again"
+    xdotool key Escape
+    wait_window_gone 5 "$FULL" --pid "$PID" || fail "Esc twice did not leave full-screen edit mode"
     shot left
     eval "$(xdotool getwindowgeometry --shell "$MAIN")"
     WX=$X WY=$Y

@@ -60,14 +60,8 @@ as_user() {  # always run in the background: it replaces its subshell
 }
 
 savers() { pgrep -f "^$SAVER" 2>/dev/null; }
-wait_for() {  # wait_for SECONDS COMMAND...
-    local i
-    for ((i = 0; i < $1 * 5; i++)); do
-        "${@:2}" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+# shellcheck source=../support/wait.sh
+source "$(dirname "$0")/../support/wait.sh"
 saver_count_is() { [ "$(savers | wc -l)" = "$1" ]; }
 no_temp_left() { [ -z "$(ls -A "$USERTMP")" ] || fail "temporary files left: $(ls -A "$USERTMP")"; }
 
@@ -123,7 +117,7 @@ activate)
     draws "$DISPLAY" root screen
     PID=$(savers)
     xscreensaver-command -deactivate >/dev/null || fail "deactivate"
-    wait_for 10 bash -c "! kill -0 $PID 2>/dev/null" || fail "the saver outlived the deactivation"
+    wait_ended $PID 10 || fail "the saver outlived the deactivation"
     no_temp_left ;;
 two-screens)
     start_daemon
@@ -133,8 +127,8 @@ two-screens)
     draws "${DISPLAY%.*}.1" root screen1
     # Neither copy keeps ending and being restarted.
     before=$(savers | sort | tr '\n' ' ')
-    sleep 2
-    [ "$(savers | sort | tr '\n' ' ')" = "$before" ] || fail "the savers were restarted"
+    same_savers() { [ "$(savers | sort | tr '\n' ' ')" = "$before" ]; }
+    holds_for 2 same_savers || fail "the savers were restarted"
     xscreensaver-command -deactivate >/dev/null
     wait_for 10 saver_count_is 0 || fail "savers outlived the deactivation"
     no_temp_left ;;

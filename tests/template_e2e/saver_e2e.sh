@@ -13,15 +13,8 @@ unset XSCREENSAVER_WINDOW
 
 fail() { echo "FAIL: $*"; exit 1; }
 alive() { kill -0 "$1" 2>/dev/null; }
-# Waits up to $2 seconds for process $1 to end; its exit status in $RC.
-ended_within() {
-    local i
-    for ((i = 0; i < $2 * 10; i++)); do
-        if ! alive "$1"; then wait "$1"; RC=$?; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=../support/wait.sh
+source "$(dirname "$0")/../support/wait.sh"
 no_temp_left() { [ -z "$(ls -A "$TMPDIR")" ] || fail "temporary files left: $(find "$TMPDIR")"; }
 
 build() {  # build [extra builder args...] -> $SAVER
@@ -31,15 +24,15 @@ build() {  # build [extra builder args...] -> $SAVER
     chmod +x "$SAVER"
 }
 
-start_saver() {  # start_saver ARGS... -> $PID, after the show has begun
-    "$SAVER" "$@" >"$WORK/log" 2>&1 &
+start_saver() {  # start_saver ARGS... -> $PID, once its first picture is on the screen
+    QV_TRACE_STARTUP=1 "$SAVER" "$@" >"$WORK/log" 2>&1 &
     PID=$!
     # A first start in a fresh home folder takes seconds (font caches); moves
-    # made before the window is up never reach it.
-    timeout 30 xdotool search --sync --onlyvisible --name '^Template$' >/dev/null || fail "no saver window"
-    sleep 1
+    # made before the window is up never reach it. The saver watches input
+    # from before its first frame.
+    wait_log "$WORK/log" '^first-frame-ms ' 30 || fail "no first frame: $(tail -3 "$WORK/log")"
     alive $PID || fail "the saver ended by itself: $(tail -3 "$WORK/log")"
-    xdotool mousemove 600 400; sleep 0.4  # the first move only sets the anchor
+    point_at 600 400  # the first move only sets the anchor
 }
 
 # The exit cases run muted so that they test the input rules alone; the
@@ -49,31 +42,31 @@ mouse)
     build
     printf '[AppConfig]\r\nIsSndMute=1\r\n' > "$WORK/Sample.ini"
     start_saver /s
-    xdotool mousemove 602 402; sleep 0.8
-    alive $PID || fail "a 2-pixel move ended the saver"
-    xdotool mousemove 600 403; sleep 0.3
-    ended_within $PID 8 || fail "a 3-pixel move did not end the saver"
+    point_at 602 402
+    holds_for 0.8 alive $PID || fail "a 2-pixel move ended the saver"
+    point_at 600 403
+    wait_ended $PID 8 || fail "a 3-pixel move did not end the saver"
     [ "$RC" = 0 ] || { cat "$WORK/log" >&2; fail "exit status $RC"; }
     no_temp_left ;;
 esc-only)
     build
     printf '[AppConfig]\r\nHowToExit=8\r\nIsSndMute=1\r\n' > "$WORK/Sample.ini"
     start_saver /s
-    xdotool mousemove 900 700; sleep 0.3; xdotool click 1; sleep 0.3; xdotool key a; sleep 0.8
-    alive $PID || fail "mouse, click or a key ended a saver that only Esc ends"
+    point_at 900 700; xdotool click 1 key a
+    holds_for 0.8 alive $PID || fail "mouse, click or a key ended a saver that only Esc ends"
     xdotool key Escape
-    ended_within $PID 5 || fail "Esc did not end the saver"
+    wait_ended $PID 5 || fail "Esc did not end the saver"
     no_temp_left ;;
 sigterm|sigint)
     build; start_saver /s
     kill -"${CASE#sig}" $PID
-    ended_within $PID 5 || fail "$CASE did not end the saver"
+    wait_ended $PID 5 || fail "$CASE did not end the saver"
     no_temp_left ;;
 single-instance)
     build; start_saver /s
     timeout 10 "$SAVER" /S >/dev/null 2>&1 || fail "the second saver failed"
     alive $PID || fail "the first saver ended"
-    kill $PID; ended_within $PID 5 || fail "no end"
+    kill $PID; wait_ended $PID 5 || fail "no end"
     no_temp_left ;;
 preview)
     # A preview in its own window, a second preview that ends at once, and a
@@ -85,21 +78,25 @@ preview)
     [ -n "$WIN" ] || fail "no preview window"
     timeout 10 "$SAVER" /p 1234x >/dev/null 2>&1 || fail "the second preview failed"
     alive $PREVIEW || fail "the preview ended"
-    XSCREENSAVER_WINDOW=$WIN "$SAVER" -root >"$WORK/log2" 2>&1 &
+    XSCREENSAVER_WINDOW=$WIN QV_TRACE_STARTUP=1 "$SAVER" -root >"$WORK/log2" 2>&1 &
     PID=$!
-    sleep 4
-    alive $PID || fail "the embedded saver ended: $(tail -3 "$WORK/log2")"
-    # As a child it fills the window it was given.
+    # As a child it fills the window it was given, and draws there.
     parent_size=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
-    child_size=""
-    for w in $(xdotool search --pid $PID 2>/dev/null); do
-        child_size=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')
-        [ "$child_size" = "$parent_size" ] && break
-    done
-    [ "$child_size" = "$parent_size" ] || fail "embedded saver is $child_size, its window $parent_size"
+    child_fills() {
+        local w
+        child_size=""
+        for w in $(xdotool search --pid $PID 2>/dev/null); do
+            child_size=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')
+            [ "$child_size" = "$parent_size" ] && return 0
+        done
+        return 1
+    }
+    wait_log "$WORK/log2" '^first-frame-ms ' 30 || fail "the embedded saver drew nothing: $(tail -3 "$WORK/log2")"
+    wait_for 10 child_fills || fail "embedded saver is $child_size, its window $parent_size"
+    alive $PID || fail "the embedded saver ended: $(tail -3 "$WORK/log2")"
     kill $PID $PREVIEW
-    ended_within $PID 5 || fail "the embedded saver did not end"
-    ended_within $PREVIEW 5 || fail "the preview did not end"
+    wait_ended $PID 5 || fail "the embedded saver did not end"
+    wait_ended $PREVIEW 5 || fail "the preview did not end"
     no_temp_left ;;
 no-argument)
     build
@@ -119,8 +116,13 @@ install)
     # Uninstall: answer the question with Enter (Yes is the default button).
     "$TARGET" /U >"$WORK/log" 2>&1 &
     PID=$!
-    sleep 2; xdotool key Return; sleep 1; xdotool key Return
-    ended_within $PID 10 || fail "uninstall did not end"
+    wait_new_window 30 $PID || fail "no uninstall question"
+    QUESTION=$WIN
+    point_into "$WIN"; xdotool key Return
+    # Then the message that says it is done, in a window of its own.
+    wait_new_window 30 $PID "$QUESTION" || fail "no message after the question"
+    point_into "$WIN"; xdotool key Return
+    wait_ended $PID 10 || fail "uninstall did not end"
     [ ! -e "$TARGET" ] || fail "the installed copy is still there"
     grep -q "Sample.scr" "$HOME/.xscreensaver" && fail "still registered"
     grep -q "maze -root" "$HOME/.xscreensaver" || fail "other programs were lost"
