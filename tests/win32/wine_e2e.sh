@@ -26,14 +26,19 @@ trap cleanup EXIT
 FAILED=()
 fail() { echo "FAIL [$CASE]: $*"; FAILED+=("$CASE"); return 1; }
 alive() { kill -0 "$1" 2>/dev/null; }
-ended_within() {  # PID SECONDS
-    local i
-    for ((i = 0; i < $2 * 10; i++)); do alive "$1" || return 0; sleep 0.1; done
-    return 1
+# shellcheck source=../support/wait.sh
+source "$(dirname "$0")/../support/wait.sh"
+ended_within() { wait_ended "$@"; }  # PID SECONDS
+titled() {  # TITLE SECONDS -> $WIN, its geometry in $X $Y $WIDTH $HEIGHT
+    wait_window "$2" --name "$1"
 }
-wait_window() {  # TITLE SECONDS -> $WIN
-    WIN=$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$WIN" ]
+# Waits until a window has drawn itself: two looks in a row see the same
+# pixels, and not only the black of a window before its first paint.
+drawn() {  # WIN SECONDS
+    local X Y WIDTH HEIGHT SCREEN WINDOW black
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    black=$(convert -size "${WIDTH}x${HEIGHT}" xc:black rgb:- | md5sum | cut -d' ' -f1)
+    wait_pixels_not "$X" "$Y" "$WIDTH" "$HEIGHT" "$black" "$2" && wait_settled "$X" "$Y" "$WIDTH" "$HEIGHT" "$2"
 }
 # Says whether the saver still runs or how it ended, and what it printed.
 saver_state() {
@@ -92,11 +97,11 @@ build() {  # PROJECT OUT [args...]
     "$QUORVEL" build "$project" -o "$out" --force "$@" >/dev/null || fail "build $out"
 }
 
-start_wine_saver() {  # SAVER ARGS... -> $PID once the window shows
-    timeout 60 wine "$@" >"$WORK/log" 2>&1 &
+start_wine_saver() {  # SAVER ARGS... -> $PID once its first frame is on the screen
+    QV_TRACE_STARTUP=1 timeout 60 wine "$@" >"$WORK/log" 2>&1 &
     PID=$!
-    wait_window '^Template$' 30 || { fail "no saver window"; saver_state; return 1; }
-    sleep 1.5
+    titled '^Template$' 30 || { fail "no saver window"; saver_state; return 1; }
+    wait_log "$WORK/log" '^first-frame-ms ' 30 || { fail "no first frame"; saver_state; return 1; }
     alive $PID || { fail "the saver ended by itself"; return 1; }
 }
 
@@ -106,18 +111,20 @@ case_first_frame() {
     build "$d/still.qvp" "$d/linux.scr" --target linux && chmod +x "$d/linux.scr"
     build "$d/still.qvp" "$d/win.scr" --target windows
     printf '[AppConfig]\r\nIsSndMute=1\r\n' | tee "$d/linux.ini" > "$d/win.ini"
-    "$d/linux.scr" /s >"$WORK/log-linux" 2>&1 &
+    QV_TRACE_STARTUP=1 "$d/linux.scr" /s >"$WORK/log-linux" 2>&1 &
     local lpid=$!
-    wait_window '^Template$' 30 || { fail "no Linux saver window"; return; }
-    sleep 2
+    wait_log "$WORK/log-linux" '^first-frame-ms ' 30 || { fail "no first frame of the Linux saver"; return; }
+    wait_settled 0 0 $W $H 10 || { fail "the Linux saver's first frame does not hold still"; return; }
     import -window root "$d/linux.png"
     kill $lpid; wait $lpid 2>/dev/null
     start_wine_saver "$d/win.scr" /s || return
-    sleep 1
-    import -window root "$d/win.png"
     local diff
-    diff=$(compare -metric AE "$d/linux.png" "$d/win.png" "$d/diff.png" 2>&1)
-    [ "$diff" = 0 ] || fail "first frames differ in $diff pixels"
+    same_frame() {
+        import -window root "$d/win.png"
+        diff=$(compare -metric AE "$d/linux.png" "$d/win.png" "$d/diff.png" 2>&1)
+        [ "$diff" = 0 ]
+    }
+    wait_for 10 same_frame || fail "first frames differ in $diff pixels"
     [ -n "${QV_SHOTS:-}" ] && cp "$d/linux.png" "$d/win.png" "$d/diff.png" "$QV_SHOTS/"
     xdotool key Escape
     ended_within $PID 10 || fail "Esc did not end the saver"
@@ -130,12 +137,15 @@ case_mouse() {
     # The first move the saver sees sets the anchor: Wine may report the
     # pointer where the window appears (400,300), or only the first real move
     # (401,300). The moves below are 2 and then 3 pixels from either.
-    xdotool mousemove 400 300
+    point_at 400 300
     start_wine_saver "$d/m.scr" /s || return
-    xdotool mousemove 401 300; sleep 0.8
-    xdotool mousemove 402 302; sleep 1.2
-    alive $PID || { fail "a 2-pixel move ended the saver"; return; }
-    xdotool mousemove 403 303
+    # Windows keeps only the newest of the mouse moves waiting in a queue:
+    # each move is given time to be taken on its own.
+    point_at 401 300
+    holds_for 0.8 alive $PID || { fail "a 1-pixel move ended the saver"; return; }
+    point_at 402 302
+    holds_for 1.2 alive $PID || { fail "a 2-pixel move ended the saver"; return; }
+    point_at 403 303
     ended_within $PID 10 || fail "a 3-pixel move did not end the saver"
     no_temp_left
 }
@@ -146,8 +156,8 @@ case_esc() {
     build "$SAMPLE/sample.qvp" "$d/e.scr" --target windows
     printf '[AppConfig]\r\nHowToExit=8\r\nIsSndMute=1\r\n' > "$d/e.ini"
     start_wine_saver "$d/e.scr" /s || return
-    xdotool mousemove 100 100; sleep 0.3; xdotool mousemove 300 300 click 1; sleep 0.3; xdotool key a; sleep 1
-    alive $PID || { fail "mouse, click or a key ended a saver that only Esc ends"; return; }
+    point_at 100 100; point_at 300 300; xdotool click 1 key a
+    holds_for 1 alive $PID || { fail "mouse, click or a key ended a saver that only Esc ends"; return; }
     # A second saver ends at once: the named mutex.
     timeout 30 wine "$d/e.scr" /s >/dev/null 2>&1 || fail "the second saver failed"
     alive $PID || { fail "the second saver ended the first"; return; }
@@ -162,8 +172,8 @@ case_config() {
     build "$SAMPLE/sample.qvp" "$d/c.scr" --target windows
     timeout 60 wine "$d/c.scr" /c:1234 >"$WORK/log" 2>&1 &
     PID=$!
-    wait_window '^Screen Saver Config$' 30 || { fail "no configuration dialog"; return; }
-    sleep 1
+    titled '^Screen Saver Config$' 30 || { fail "no configuration dialog"; return; }
+    drawn "$WIN" 10 || { fail "the configuration dialog drew nothing"; return; }
     [ -n "${QV_SHOTS:-}" ] && import -window root "$QV_SHOTS/config.png"
     # Space toggles the focused check box off the default; Enter is OK.
     xdotool key --window "$WIN" Return
@@ -205,16 +215,18 @@ case_install() {
     # Uninstall: answer the question with Enter, then the message.
     timeout 60 wine "$target" /U >"$WORK/log" 2>&1 &
     PID=$!
-    wait_window '^Sample$' 30 || { fail "no uninstall question"; return; }
-    sleep 0.5; xdotool key --window "$WIN" Return
-    sleep 1.5
-    wait_window '^Sample$' 10 && xdotool key --window "$WIN" Return
+    titled '^Sample$' 30 || { fail "no uninstall question"; return; }
+    local question=$WIN
+    drawn "$WIN" 10 || { fail "the uninstall question drew nothing"; return; }
+    xdotool key --window "$WIN" Return
+    wait_window_gone 10 "$question" --name '^Sample$' || { fail "Enter did not answer the question"; return; }
+    # Then the message that says it is done.
+    titled '^Sample$' 10 || { fail "no message after the uninstall"; return; }
+    drawn "$WIN" 10 || { fail "the uninstall message drew nothing"; return; }
+    xdotool key --window "$WIN" Return
     ended_within $PID 20 || { fail "uninstall did not end"; return; }
-    local i
-    for ((i = 0; i < 100; i++)); do [ -e "$target" ] || break; sleep 0.1; done
-    [ ! -e "$target" ] || fail "the installed copy is still there"
-    for ((i = 0; i < 50; i++)); do [ -e "$WINEPREFIX/drive_c/windows/_deleteme.bat" ] || break; sleep 0.1; done
-    [ ! -e "$WINEPREFIX/drive_c/windows/_deleteme.bat" ] || fail "the batch file was left behind"
+    wait_for 10 test ! -e "$target" || fail "the installed copy is still there"
+    wait_for 5 test ! -e "$WINEPREFIX/drive_c/windows/_deleteme.bat" || fail "the batch file was left behind"
     timeout 30 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry is still there"
     return 0
 }
@@ -239,9 +251,7 @@ record_start() {  # FILE -> $REC
     # it when stopped.
     parec --latency-msec=20 --device=null.monitor --format=s16le --rate=44100 --channels=1 --raw > "$1" 2>/dev/null &
     REC=$!
-    local i
-    for ((i = 0; i < 100; i++)); do [ -s "$1" ] && return 0; sleep 0.1; done
-    return 1
+    wait_file "$1" 10
 }
 record_stop() { kill -INT "$REC" 2>/dev/null; wait "$REC" 2>/dev/null; }
 # Tenths of a second of a recording in which something is heard.
@@ -294,11 +304,11 @@ case_sound() {
     record_start "$d/rec.raw" || { fail "no PulseAudio null sink to record"; return; }
     start_wine_saver "$d/s.scr" /s || { record_stop; return; }
     # Until the first sound has come round again (a few seconds at most).
-    for ((i = 0; i < 150; i++)); do
+    came_round() {
         heard=$(tones_heard "$d/rec.raw")
-        [[ " $heard" =~ \ 2000:[0-9]+\ 500:[0-9]+\ 1000: ]] && break
-        sleep 0.2
-    done
+        [[ " $heard" =~ \ 2000:[0-9]+\ 500:[0-9]+\ 1000: ]]
+    }
+    wait_for 30 came_round
     alive $PID || fail "the saver ended while the sounds played"
     xdotool key Escape
     ended_within $PID 10 || fail "Esc did not end the saver"
@@ -337,7 +347,7 @@ case_video() {
     record_start "$d/rec.raw" || { fail "no PulseAudio null sink to record"; return; }
     timeout 60 wine "$d/v.scr" /s >"$WORK/log" 2>&1 &
     PID=$!
-    wait_window '^Template$' 30 || { fail "no saver window"; record_stop; return; }
+    titled '^Template$' 30 || { fail "no saver window"; record_stop; return; }
     # The strip of the clip's rectangle where the test picture's rainbow
     # moves with every frame, until the picture shows there (or a minute has
     # passed). Shots are taken back to back: each takes 0.3 s and more on a
