@@ -75,12 +75,9 @@ _qv_geometry() {
     local WINDOW SCREEN
     eval "$(xdotool getwindowgeometry --shell "$1")"
 }
-wait_window() {
-    local seconds=$1
-    shift
-    wait_for "$seconds" _qv_window "$@" || return 1
-    _qv_geometry "$WIN"
-}
+# SECONDS FINDER ARGS...: FINDER sets $WIN; then the window's geometry.
+_qv_found() { wait_for "$1" "${@:2}" && _qv_geometry "$WIN"; }
+wait_window() { _qv_found "$1" _qv_window "${@:2}"; }
 
 _qv_new_window() {
     local pid=$1 w old
@@ -92,23 +89,14 @@ _qv_new_window() {
     done
     [ -n "$WIN" ]
 }
-wait_new_window() {
-    local seconds=$1
-    shift
-    wait_for "$seconds" _qv_new_window "$@" || return 1
-    _qv_geometry "$WIN"
-}
+wait_new_window() { _qv_found "$1" _qv_new_window "${@:2}"; }
 
 _qv_window_gone() {
     local win=$1
     shift
     ! xdotool search --onlyvisible "$@" 2>/dev/null | grep -qx "$win"
 }
-wait_window_gone() {
-    local seconds=$1
-    shift
-    wait_for "$seconds" _qv_window_gone "$@"
-}
+wait_window_gone() { wait_for "$1" _qv_window_gone "${@:2}"; }
 
 # Not `mousemove --sync`: that waits for a motion event even when the pointer
 # is already there, and then stalls for seconds.

@@ -184,16 +184,20 @@ case_config() {
     rm -f "$d/c.ini" && mkdir "$d/c.ini"
     timeout 60 wine "$d/c.scr" /c >"$WORK/log" 2>&1 &
     PID=$!
-    wait_window '^Screen Saver Config$' 30 || { fail "no configuration dialog"; return; }
+    titled '^Screen Saver Config$' 30 || { fail "no configuration dialog"; return; }
+    local dialog=$WIN
+    drawn "$WIN" 10 || { fail "the configuration dialog drew nothing"; return; }
     xdotool key --window "$WIN" Return
-    local i boxes=0
-    for ((i = 0; i < 100 && boxes < 2; i++)); do
-        boxes=$(xdotool search --onlyvisible --name '^Screen Saver Config$' 2>/dev/null | wc -l)
-        alive $PID || break
-        sleep 0.1
-    done
-    [ "$boxes" -ge 2 ] || { fail "a failed save was not told ($(saver_state))"; return; }
-    WIN=$(xdotool search --onlyvisible --name '^Screen Saver Config$' | tail -1)
+    # The message box has the dialog's title; the dialog stays behind it.
+    message_shown() {
+        local w
+        for w in $(xdotool search --onlyvisible --name '^Screen Saver Config$' 2>/dev/null); do
+            [ "$w" != "$dialog" ] && WIN=$w && return 0
+        done
+        return 1
+    }
+    wait_for 10 message_shown || { fail "a failed save was not told ($(saver_state))"; return; }
+    drawn "$WIN" 10 || { fail "the message drew nothing"; return; }
     xdotool key --window "$WIN" Return
     ended_within $PID 10 || fail "the dialog did not close after the message"
 }
@@ -384,7 +388,16 @@ timeout 10 wineserver -p 2>/dev/null
 timeout 60 wine cmd /c exit >/dev/null 2>&1
 
 for CASE in $CASES; do
-    "case_${CASE//-/_}" && [[ ! " ${FAILED[*]} " =~ " $CASE " ]] && echo "ok: $CASE"
+    "case_${CASE//-/_}"
+    rc=$?
+    # A case that stops early without saying why has failed all the same.
+    if [[ " ${FAILED[*]} " =~ " $CASE " ]]; then
+        :
+    elif [ $rc = 0 ]; then
+        echo "ok: $CASE"
+    else
+        fail "the case stopped with status $rc"
+    fi
     # A saver a failed case left running goes before the next case.
     [ -n "${PID:-}" ] && alive "$PID" && { kill "$PID"; ended_within "$PID" 10; }
     PID=
