@@ -7,10 +7,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/TempDir.h"
@@ -367,4 +369,31 @@ TEST_F(PhotoFormatsTest, NewerPhotoFormatsLoad) {
         expectUpright(*r, 48);
     }
     if (!skipped.empty()) GTEST_SKIP() << "no encoder here for" << skipped;
+}
+
+TEST_F(PhotoFormatsTest, TruncatedTiffFailsEveryTimeItIsReadFromAnyThread) {
+    // Qt rejects the cut file and the fallback library fails on it too. Each
+    // later read must fail the same way, never abort (the fallback's libtiff
+    // error handler once outlived its decode), also while other threads read
+    // TIFF files that the fallback decodes.
+    const Bytes whole = tiffOf(storedFor(1), 1, 16);
+    Bytes cut = whole;
+    cut.resize(whole.size() * 2 / 3);
+    const fs::path good = dir.path() / "deep.tiff", broken = dir.path() / "cut.tiff";
+    writeBytes(good, whole);
+    writeBytes(broken, cut);
+    for (int round = 0; round < 3; ++round) EXPECT_FALSE(loadPicture(broken).ok()) << round;
+
+    std::atomic<int> decoded{0}, refused{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (int i = 0; i < 5; ++i) {
+                if (loadPicture(good).ok()) ++decoded;
+                if (!loadPicture(broken).ok()) ++refused;
+            }
+        });
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(decoded, 20);
+    EXPECT_EQ(refused, 20);
 }

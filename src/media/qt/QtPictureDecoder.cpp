@@ -13,6 +13,8 @@
 
 #if QV_HAVE_GRAPHICSMAGICK
 #include <dlfcn.h>
+
+#include <cstdarg>
 #include <magick/api.h>
 #include <mutex>
 #endif
@@ -87,6 +89,51 @@ struct MagickApi {
     decltype(&::BlobToImage) BlobToImage;
     decltype(&::DestroyImageList) DestroyImageList;
     decltype(&::DispatchImage) DispatchImage;
+    // libtiff's process-wide message handlers, reached through the library's
+    // own dependency on libtiff (absent when it has none).
+    using TiffHandler = void (*)(const char*, const char*, va_list);
+    TiffHandler (*TIFFSetErrorHandler)(TiffHandler);
+    TiffHandler (*TIFFSetWarningHandler)(TiffHandler);
+};
+
+// One lock for GraphicsMagick and for every use of libtiff. GraphicsMagick
+// keeps state between calls that is not safe to share between threads, and
+// its TIFF coder installs libtiff's process-wide error handler, which
+// reports into the exception record of the decode under way: Qt's own TIFF
+// reader uses the same libtiff, and a file it rejected after such a decode
+// sent libtiff's message into a record long gone, where the library aborts
+// the program on the record's broken signature.
+std::mutex& tiffAndMagickLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Puts libtiff's message handlers back as they were before a call into
+// GraphicsMagick, so that no later use of libtiff (Qt's TIFF reader) reaches
+// GraphicsMagick's handler outside a decode of its own.
+class TiffHandlersKept {
+public:
+    explicit TiffHandlersKept(const MagickApi& gm) : gm_(gm) {
+        if (gm_.TIFFSetErrorHandler) {
+            error_ = gm_.TIFFSetErrorHandler(nullptr);
+            gm_.TIFFSetErrorHandler(error_);
+        }
+        if (gm_.TIFFSetWarningHandler) {
+            warning_ = gm_.TIFFSetWarningHandler(nullptr);
+            gm_.TIFFSetWarningHandler(warning_);
+        }
+    }
+    ~TiffHandlersKept() {
+        if (gm_.TIFFSetErrorHandler) gm_.TIFFSetErrorHandler(error_);
+        if (gm_.TIFFSetWarningHandler) gm_.TIFFSetWarningHandler(warning_);
+    }
+    TiffHandlersKept(const TiffHandlersKept&) = delete;
+    TiffHandlersKept& operator=(const TiffHandlersKept&) = delete;
+
+private:
+    const MagickApi& gm_;
+    MagickApi::TiffHandler error_ = nullptr;
+    MagickApi::TiffHandler warning_ = nullptr;
 };
 
 const MagickApi* magickApi() {
@@ -109,6 +156,10 @@ const MagickApi* magickApi() {
         get(a.DestroyImageList, "DestroyImageList");
         get(a.DispatchImage, "DispatchImage");
         if (!found) return nullptr;
+        a.TIFFSetErrorHandler = reinterpret_cast<decltype(a.TIFFSetErrorHandler)>(dlsym(lib, "TIFFSetErrorHandler"));
+        a.TIFFSetWarningHandler =
+            reinterpret_cast<decltype(a.TIFFSetWarningHandler)>(dlsym(lib, "TIFFSetWarningHandler"));
+        const TiffHandlersKept kept(a);
         a.InitializeMagick(nullptr);
         // The library refuses larger pictures itself, before it allocates
         // their pixels.
@@ -122,6 +173,7 @@ Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes
     const MagickApi* gm = magickApi();
     if (!gm) return Error{"cannot decode picture: GraphicsMagick (" QV_GRAPHICSMAGICK_SONAME ") cannot be loaded"};
     if (bytes.empty()) return Error{"empty picture file"};
+    const TiffHandlersKept kept(*gm);
 
     // Decoding from memory with the format affirmed: the file name never
     // reaches the library (its name syntax would treat "|..." as a command),
@@ -218,6 +270,10 @@ Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const
         return viaQt ? std::move(viaQt) : std::move(own);
     }
     case Decoder::Platform: {
+#if QV_HAVE_GRAPHICSMAGICK
+        std::unique_lock<std::mutex> tiffHeld;
+        if (format.codec == "tiff") tiffHeld = std::unique_lock<std::mutex>(tiffAndMagickLock());
+#endif
         auto viaQt = decodeWithQt(bytes, format.codec, requested);
 #if QV_HAVE_GRAPHICSMAGICK
         // Qt's TIFF reader gives up on some 16-bit, planar and tiled files
@@ -231,7 +287,10 @@ Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const
     }
     case Decoder::Library:
 #if QV_HAVE_GRAPHICSMAGICK
+    {
+        const std::lock_guard<std::mutex> held(tiffAndMagickLock());
         return decodeWithGraphicsMagick(bytes, format.codec);
+    }
 #else
         return Error{"no decoder for " + std::string(format.description) + " pictures on this system"};
 #endif
