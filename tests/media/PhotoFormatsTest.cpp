@@ -339,6 +339,68 @@ TEST_F(PhotoFormatsTest, SvgRendersAtTheRequestedSize) {
     EXPECT_EQ(big->at(201, 100), makePixel(0, 0, 255));
 }
 
+namespace {
+std::string svgOfRects(int count) {
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
+    for (int i = 0; i < count; ++i) svg += "<rect x='" + std::to_string(i % 100) + "' y='0' width='1' height='1'/>";
+    return svg + "</svg>";
+}
+
+// gzip-wrapped deflate of `text` repeated `times` times, streamed so that a
+// large inflated size costs little memory here.
+Bytes gzipOf(const std::string& text, int times) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out;
+    std::vector<std::uint8_t> chunk(1 << 16);
+    for (int i = 0; i <= times; ++i) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        zs.avail_in = i < times ? static_cast<uInt>(text.size()) : 0;
+        const int flush = i < times ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            zs.next_out = chunk.data();
+            zs.avail_out = static_cast<uInt>(chunk.size());
+            deflate(&zs, flush);
+            out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - zs.avail_out));
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return out;
+}
+}  // namespace
+
+TEST_F(PhotoFormatsTest, SvgBombsAreRefusedBeforeTheyAreParsed) {
+    const std::string small = svgOfRects(100);
+    Bytes damaged = gzipOf(small, 1);
+    damaged.resize(damaged.size() / 2);
+    const std::string padding(1 << 20, ' ');
+    const Bytes bomb = gzipOf("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" + padding, 64);
+    const std::string many = svgOfRects(300000);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool loads;
+    } cases[] = {
+        {"small.svg", Bytes(small.begin(), small.end()), true},
+        {"small.svgz", gzipOf(small, 1), true},
+        {"many.svg", Bytes(many.begin(), many.end()), false},
+        {"many.svgz", gzipOf(many, 1), false},
+        {"bomb.svgz", bomb, false},
+        {"bomb.svg", bomb, false},  // compressed data under the plain name is inflated the same way
+        {"damaged.svgz", damaged, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir.path() / c.name;
+        writeBytes(file, c.bytes);
+        auto r = loadPicture(file);
+        EXPECT_EQ(r.ok(), c.loads) << (r.ok() ? std::string() : r.error());
+        if (r.ok()) {
+            EXPECT_EQ(r->size(), (gfx::Size{100, 100}));
+        }
+    }
+}
+
 // JPEG XL, AVIF and HEIC photos made by the tools at hand; a row whose tool
 // is missing or cannot write that format is skipped.
 TEST_F(PhotoFormatsTest, NewerPhotoFormatsLoad) {

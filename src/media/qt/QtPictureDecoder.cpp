@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "gfx/BmpIO.h"
+#include "media/SvgLimits.h"
 
 #if QV_HAVE_GRAPHICSMAGICK
 #include <dlfcn.h>
@@ -48,7 +49,7 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
     if (const QSize size = reader.size(); size.isValid() && !gfx::pictureSizeAllowed(size.width(), size.height()))
         return Error{"picture too large"};
     // Vector pictures are rendered at the size asked for, not scaled later.
-    if ((codec == "svg" || codec == "svgz") && !requested.isEmpty())
+    if (codec == "svg" && !requested.isEmpty())
         reader.setScaledSize(QSize(requested.width, requested.height));
     // A reader that announces 32-bit pixels (JPEG in colour, the common
     // photograph) decodes straight into the bitmap: no second full-size
@@ -270,6 +271,13 @@ Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const
         return viaQt ? std::move(viaQt) : std::move(own);
     }
     case Decoder::Platform: {
+        if (format.codec == "svg" || format.codec == "svgz") {
+            // Inflated and measured here, so that Qt only ever parses
+            // bounded plain text (see media/SvgLimits.h).
+            auto text = boundedSvgText(bytes);
+            if (!text) return Error{text.error()};
+            return decodeWithQt(*text, "svg", requested);
+        }
 #if QV_HAVE_GRAPHICSMAGICK
         std::unique_lock<std::mutex> tiffHeld;
         if (format.codec == "tiff") tiffHeld = std::unique_lock<std::mutex>(tiffAndMagickLock());
