@@ -16,6 +16,15 @@
 
 namespace qv::media {
 
+// The largest video frame a clip may have. Decoders hold several frames of
+// a clip at once, in more than one form: an 8192 x 4320 clip of a few
+// kilobytes took 1.7 GB. 4096 x 4096 admits DCI 4K, UHD and the 5.3K of
+// action cameras; larger clips fail to open, like a picture over its limit.
+inline constexpr std::int64_t kMaxVideoPixels = std::int64_t{4096} * 4096;
+inline bool videoSizeAllowed(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxVideoPixels / height;
+}
+
 enum class TMPModes : std::uint8_t { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
 enum class TMPTimeFormats : std::uint8_t { tfMilliseconds, tfFrames };
 enum class TMPNotifyValues : std::uint8_t { nvSuccessful, nvSuperseded, nvAborted, nvFailure };

@@ -17,6 +17,7 @@
 #include <chrono>
 
 #include "gfx/File.h"
+#include "media/LocalMedia.h"
 #include "media/qt/QtPictureDecoder.h"
 
 namespace qv::media::qt {
@@ -25,10 +26,34 @@ namespace {
 constexpr int kOpenTimeoutMs = 10000;
 // How long Open waits for a first frame when the container gives no size.
 constexpr int kFirstFrameTimeoutMs = 5000;
+
+// GStreamer, under Qt Multimedia, chooses its demuxer by content and follows
+// what a playlist names: HLS, DASH and Smooth Streaming demuxers fetch their
+// segments over HTTP, an SDP description opens RTP sockets. Our clips and
+// sounds are local files, so those elements are ranked out of automatic
+// choice before GStreamer starts (it reads GST_PLUGIN_FEATURE_RANK once, in
+// its initialisation, which Qt runs with the first player). Network sources
+// are ranked out too, should anything still ask for one. A rank set by the
+// user for the same element comes later in the list and wins.
+void keepGStreamerLocal() {
+    static const bool done = [] {
+        static constexpr const char* kNetworkElements[] = {
+            "hlsdemux", "hlsdemux2", "dashdemux", "dashdemux2", "mssdemux", "mssdemux2", "sdpdemux",
+            "souphttpsrc", "curlhttpsrc", "rtspsrc", "rtmpsrc", "rtmp2src", "srtsrc", "udpsrc",
+            "tcpclientsrc", "ristsrc"};
+        QByteArray ranks;
+        for (const char* name : kNetworkElements) ranks += QByteArray(name) + ":NONE,";
+        ranks += qgetenv("GST_PLUGIN_FEATURE_RANK");
+        if (ranks.endsWith(',')) ranks.chop(1);
+        qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
+        return true;
+    }();
+    (void)done;
+}
 }  // namespace
 
 QtMediaPlayer::QtMediaPlayer()
-    : context_(std::make_unique<QObject>()),
+    : context_((keepGStreamerLocal(), std::make_unique<QObject>())),
       player_(std::make_unique<QMediaPlayer>()),
       audio_(std::make_unique<QAudioOutput>()),
       sink_(std::make_unique<QVideoSink>()) {
@@ -84,6 +109,7 @@ Status QtMediaPlayer::Open() {
     // Only a regular file (a link only to one): a FIFO or device handed to
     // the pipeline would hold its start, and with it the caller, for good.
     if (auto file = regularFileSize(fileName_); !file) return Error{file.error()};
+    if (Status local = checkLocalMediaFile(fs::path(fileName_)); !local) return local;
 
     ended_ = false;
     startPosition_.reset();
@@ -128,6 +154,12 @@ Status QtMediaPlayer::Open() {
     if (rate <= 0 && !tracks.isEmpty()) rate = tracks.front().value(QMediaMetaData::VideoFrameRate).toDouble();
     frameRate_ = rate > 0 ? rate : 25.0;
     if (!natural.isValid() && player_->hasVideo()) natural = firstFrameSize();
+    if (natural.isValid() && !videoSizeAllowed(natural.width(), natural.height())) {
+        player_->stop();
+        player_->setSource(QUrl());
+        return Error{"cannot open " + fileName_ + ": video frames of " + std::to_string(natural.width()) + " x " +
+                     std::to_string(natural.height()) + " are too large"};
+    }
     displayRect_ = natural.isValid() ? gfx::Rect{0, 0, natural.width(), natural.height()} : gfx::Rect{};
     open_ = true;
     // A freshly opened device says "open" until its first command, as the
@@ -274,6 +306,9 @@ void QtMediaPlayer::rescaleFrame() {
 void QtMediaPlayer::onFrame(const QVideoFrame& frame) {
     // An empty frame comes when the pipeline stops: the last picture stays.
     if (!open_ || !frame.isValid()) return;
+    // A stream may change its size midway: frames past the limit are not
+    // converted (the last picture stays).
+    if (!videoSizeAllowed(frame.width(), frame.height())) return;
     QImage image = frame.toImage();
     if (image.isNull()) return;
     if (displayRect_.isEmpty() && displayRect_.width() == 0 && displayRect_.height() == 0)

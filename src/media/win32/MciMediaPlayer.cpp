@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cwctype>
 
+#include "media/LocalMedia.h"
 #include "media/ChoosingPlayer.h"
 #include "media/win32/SoundPlayer.h"
 #include "media/win32/Win32Media.h"
@@ -64,6 +65,7 @@ public:
         const fs::path path = fs::u8path(fileName_);
         const wchar_t* type = deviceTypeFor(path.extension().string());
         if (fileName_.empty() || !type) return Error{"cannot play " + fileName_ + " on this system"};
+        if (Status local = checkLocalMediaFile(path); !local) return local;
         // Windows paths cannot hold a double quotation mark, so quoting is safe.
         if (!send(L"open \"" + path.wstring() + L"\" type " + type + L" alias " + alias_, false))
             return Error{"cannot open " + fileName_};

@@ -24,6 +24,7 @@
 
 #include "gfx/Resample.h"
 #include "gfx/Yuv.h"
+#include "media/LocalMedia.h"
 #include "media/win32/ClipSound.h"
 #include "media/win32/Win32Media.h"
 #include "win32/MessageWindow.h"
@@ -138,11 +139,17 @@ public:
             std::lock_guard lock(mutex_);
             displaySize_ = {};
         }
+        if (Status local = checkLocalMediaFile(fs::u8path(fileName_)); !local) return local;
         Status opened = openWhileHandlingMessages();
         if (opened && closedWhileOpening_) opened = Error{"closed while " + fileName_ + " was opening"};
         if (!opened) {
             release();
             return opened;
+        }
+        if (!videoSizeAllowed(format_.width, format_.height)) {
+            release();
+            return Error{"cannot open " + fileName_ + ": video frames of " + std::to_string(format_.width) + " x " +
+                         std::to_string(format_.height) + " are too large"};
         }
         open_ = true;
         ended_ = decoderDone_ = false;

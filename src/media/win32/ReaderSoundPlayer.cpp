@@ -19,6 +19,7 @@
 #include <array>
 #include <vector>
 
+#include "media/LocalMedia.h"
 #include "media/win32/SoundPlayer.h"
 #include "media/win32/Win32Media.h"
 #include "win32/MessageWindow.h"
@@ -63,6 +64,7 @@ public:
         shutdown();
         const Error failed{"cannot open " + fileName_};
         if (fileName_.empty() || !startMediaFoundation()) return failed;
+        if (Status local = checkLocalMediaFile(fs::u8path(fileName_)); !local) return local;
         if (FAILED(MFCreateSourceReaderFromURL(widen(fileName_).c_str(), nullptr, &reader_)) ||
             FAILED(reader_->SetStreamSelection(MF_SOURCE_READER_ALL_STREAMS, FALSE)) ||
             FAILED(reader_->SetStreamSelection(MF_SOURCE_READER_FIRST_AUDIO_STREAM, TRUE)) ||
