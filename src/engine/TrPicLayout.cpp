@@ -153,6 +153,12 @@ void TCustomTrPic::PositionMedia() {
             y = t0;
         }
     }
+    // A position from a huge percentage saturates at the int range; kept
+    // within a far-off band, the rectangle's other corner still fits in an
+    // int (sides are at most kMaxMediaSide).
+    constexpr int kFarOff = 1 << 28;
+    x = std::clamp(x, -kFarOff, kFarOff);
+    y = std::clamp(y, -kFarOff, kFarOff);
     MediaRect = gfx::Rect::fromSize(x, y, w, h);
 }
 

@@ -163,6 +163,23 @@ TEST(TrPicLayout, HugePercentagesDoNotAskForHugeBitmaps) {
     EXPECT_LE(std::int64_t{s.width} * s.height, std::int64_t{16} << 20);
 }
 
+TEST(TrPicLayout, HugePositionsStayFarOffScreenWithoutOverflow) {
+    // Percentages beyond any screen place the media far outside it; its
+    // rectangle keeps its size (no corner wraps round past the int range).
+    for (const float pos : {1e30f, -1e30f, 2.1e9f}) {
+        SCOPED_TRACE(pos);
+        THeadlessTrPicHost host({800, 600});
+        TestTrPic c(host);
+        c.SetPicture(makePicture(gfx::Bitmap(300, 200)));
+        c.SetPicPos(poUser);
+        c.SetPicPosHor(pos);
+        c.SetPicPosVer(pos);
+        c.Adjust(false, false, true, true);
+        EXPECT_EQ(c.MediaRect.size(), (gfx::Size{300, 200}));
+        EXPECT_TRUE(c.MediaRect.intersected({0, 0, 800, 600}).isEmpty());
+    }
+}
+
 TEST(TrPicLayout, MovieRectangleUsesTheScreenModel) {
     THeadlessTrPicHost host({1600, 1200});
     TestTrPic c(host);
