@@ -15,6 +15,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <chrono>
+#include <filesystem>
 
 #include "gfx/File.h"
 #include "media/LocalMedia.h"
@@ -35,7 +36,7 @@ constexpr int kFirstFrameTimeoutMs = 5000;
 // its initialisation, which Qt runs with the first player). Network sources
 // are ranked out too, should anything still ask for one. A rank set by the
 // user for the same element comes later in the list and wins.
-void keepGStreamerLocal() {
+void prepareGStreamer() {
     static const bool done = [] {
         static constexpr const char* kNetworkElements[] = {
             "hlsdemux", "hlsdemux2", "dashdemux", "dashdemux2", "mssdemux", "mssdemux2", "sdpdemux",
@@ -46,6 +47,18 @@ void keepGStreamerLocal() {
         ranks += qgetenv("GST_PLUGIN_FEATURE_RANK");
         if (ranks.endsWith(',')) ranks.chop(1);
         qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
+        // GStreamer's converters compile their inner loops with liborc into
+        // a file it maps from the runtime folder. On a full tmpfs the file is
+        // made and sized, and the first write into the mapping kills the
+        // program with SIGBUS. With little room left, liborc runs its
+        // portable C loops instead, which need no file.
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && !qEnvironmentVariableIsSet("ORC_CODE")) {
+            std::error_code ec;
+            const auto room = std::filesystem::space(runtime.toStdString(), ec);
+            constexpr std::uintmax_t kOrcRoom = 4 * 1024 * 1024;
+            if (!ec && room.available < kOrcRoom) qputenv("ORC_CODE", "backup");
+        }
         return true;
     }();
     (void)done;
@@ -53,7 +66,7 @@ void keepGStreamerLocal() {
 }  // namespace
 
 QtMediaPlayer::QtMediaPlayer()
-    : context_((keepGStreamerLocal(), std::make_unique<QObject>())),
+    : context_((prepareGStreamer(), std::make_unique<QObject>())),
       player_(std::make_unique<QMediaPlayer>()),
       audio_(std::make_unique<QAudioOutput>()),
       sink_(std::make_unique<QVideoSink>()) {
