@@ -68,7 +68,12 @@ public:
     virtual void closeWindow() = 0;
     // Tells the system whether a screen saver runs (saver mode only).
     virtual void setScreenSaverRunning(bool running) { (void)running; }
-    virtual void showMessage(const std::string& text) = 0;
+    // A message for the user, e.g. "Error in Pattern String.". A saver that
+    // runs full screen or inside another window never opens a modal box (it
+    // would sit over the show until Enter, and the input that should end the
+    // show only dismisses it): by default it is reported as a problem.
+    virtual void showMessage(const std::string& text) { reportProblem(text); }
+    // One line on the standard error stream by default.
     virtual void reportProblem(const std::string& text);
     // Starts or stops showing every input event of the program to
     // SlideshowSession::input, before the window it is meant for.

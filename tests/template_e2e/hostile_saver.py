@@ -47,6 +47,35 @@ def tga_rle_bomb(width, height):
     return header + packet * (width * height // 128)
 
 
+def svg_of_rects(count):
+    """An SVG drawing of count small rectangles."""
+    rect = b"<rect x='1' y='1' width='2' height='2' fill='#c04020'/>"
+    return b"<svg xmlns='http://www.w3.org/2000/svg' width='640' height='480'>" + rect * count + b"</svg>"
+
+
+def svgz_bomb(inflated):
+    """A gzip stream (an .svgz file) of a few kilobytes that inflates to
+    inflated bytes of blanks after an opening tag. Flushed pieces of deflate
+    output stand alone, so one piece is made and repeated; the trailer's
+    checksum is not the true one, which only a reader that got to the end
+    could notice."""
+    piece = 1 << 20
+    co = zlib.compressobj(9, zlib.DEFLATED, -15)
+    head = co.compress(b"<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>") + co.flush(zlib.Z_FULL_FLUSH)
+    body = co.compress(b" " * piece) + co.flush(zlib.Z_FULL_FLUSH)
+    tail = co.compress(b"</svg>") + co.flush()
+    return (b"\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff" + head + body * (inflated // piece) + tail +
+            struct.pack("<II", 0, inflated & 0xFFFFFFFF))
+
+
+def hls_playlist():
+    """A live-looking HLS playlist whose segments lie on a web server."""
+    lines = ["#EXTM3U", "#EXT-X-VERSION:3", "#EXT-X-TARGETDURATION:2"]
+    for i in range(50):
+        lines += ["#EXTINF:2.0,", "http://127.0.0.1:9/segment%d.ts" % i]
+    return ("\n".join(lines) + "\n").encode()
+
+
 class Package:
     def __init__(self, template):
         with open(template, "rb") as f:
@@ -104,6 +133,7 @@ def make(case, template, output):
     pics = [picture_section(1, good)]
     app = []
     ini_block = None
+    background = None
     if case == "pic-count":
         app_count = 2000000000
     else:
@@ -159,11 +189,34 @@ def make(case, template, output):
         pics.append(("Snd", ["SndFileName%d=.mp3" % n for n in range(1, 2001)] +
                      ["FilePos%d=%d" % (n, ref[0]) for n in range(1, 2001)] +
                      ["FileSize%d=%d" % (n, ref[1]) for n in range(1, 2001)]))
+    elif case == "bad-pattern":
+        # The pattern's numbers do not parse: the background cannot be drawn.
+        background = ["BgStyle=2", "BgPatternString=Hostile|zz,0,0,0,0,0,0"]
+    elif case == "svg-elements":
+        ref = p.block(svg_of_rects(300000))
+        pics = [picture_section(1, ref, ".svg"), picture_section(2, good)]
+        app_count = 2
+    elif case == "svgz-bomb":
+        ref = p.block(svgz_bomb(1 << 30))
+        pics = [picture_section(1, ref, ".svgz"), picture_section(2, good)]
+        app_count = 2
+    elif case == "hls-sound":
+        ref = p.block(hls_playlist())
+        app = ["SndCount=1"]
+        pics.append(("Snd", ["SndFileName1=.mp3", "FilePos1=%d" % ref[0], "FileSize1=%d" % ref[1]]))
+    elif case == "hls-clip":
+        ref = p.block(hls_playlist())
+        pics = [("Pic1", ["MediaStyle=1", "PicFileName=.mp4", "FilePos=%d" % ref[0], "FileSize=%d" % ref[1],
+                          "ShowInStyle=0", "ShowOutStyle=0", "IsPicFloat=0", "PicInterval=1"]),
+                picture_section(2, good)]
+        app_count = 2
     elif case != "pic-count":
         raise SystemExit("unknown case " + case)
     sections = base_sections(app_count, pics)
     if case == "shared-sounds":
         sections[1] = ("Settings", ["IsUseSplash=0", "IsUsePreview=0", "IsSndPlayAll=1", "IsSndLoopOne=0"])
+    if background:
+        sections[2] = ("Background", background)
     # Later keys of the same name are ignored by the reader: put overrides first.
     for key in app:
         name = key.split("=")[0]

@@ -99,10 +99,6 @@ void SaverWindow::closeWindow() {
     QCoreApplication::exit(0);
 }
 
-void SaverWindow::showMessage(const std::string& text) {
-    QtPrompt().message(MessageKind::Information, text);
-}
-
 void SaverWindow::reportProblem(const std::string& text) {
     std::cerr << options_.program.filename().string() << ": " << text << std::endl;
 }

@@ -31,7 +31,6 @@ public:
 
     // SlideshowWindow
     void closeWindow() override;
-    void showMessage(const std::string& text) override;
     void reportProblem(const std::string& text) override;
     ParentState parentState() override;
     void fitToParent(gfx::Size size) override;

@@ -205,10 +205,6 @@ void SaverWindow::setScreenSaverRunning(bool running) {
     SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, running ? TRUE : FALSE, &old, 0);
 }
 
-void SaverWindow::showMessage(const std::string& text) {
-    Win32Prompt(kSaverTitle, hwnd_).message(MessageKind::Information, text);
-}
-
 void SaverWindow::setInterval(int ms) {
     interval_ = ms;
     if (timerOn_) SetTimer(hwnd_, kSlideTimerId, static_cast<UINT>(ms), nullptr);

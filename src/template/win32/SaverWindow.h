@@ -44,7 +44,6 @@ public:
     void setCursorVisible(bool visible) override;
     void closeWindow() override;
     void setScreenSaverRunning(bool running) override;
-    void showMessage(const std::string& text) override;
     void watchInput(bool on) override;
     ParentState parentState() override;
     void fitToParent(gfx::Size size) override;
