@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 
@@ -178,6 +179,20 @@ Result<gfx::Bitmap> loadPicture(const fs::path& path, gfx::Size requested) {
     if (!bytes) return Error{bytes.error()};
     return decodePicture(*bytes, ext, requested);
 }
+
+namespace {
+thread_local const std::atomic<bool>* tCancelled = nullptr;
+std::atomic<int> gDetachedDecodes{0};
+}  // namespace
+
+DecodeCancelScope::DecodeCancelScope(const std::atomic<bool>& cancelled) : previous_(tCancelled) {
+    tCancelled = &cancelled;
+}
+DecodeCancelScope::~DecodeCancelScope() { tCancelled = previous_; }
+bool decodeCancelled() { return tCancelled && *tCancelled; }
+void detachedDecodeStarted() { ++gDetachedDecodes; }
+void detachedDecodeEnded() { --gDetachedDecodes; }
+int detachedDecodesRunning() { return gDetachedDecodes; }
 
 Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes) {
     return gfx::decodeBmp(bytes);

@@ -7,6 +7,7 @@
 // The decoders themselves live in a platform backend (src/media/qt), which
 // registers itself with setPictureDecoder(). Without a backend only Windows
 // bitmaps decode, so portable code and tests can still read BMP files.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -70,6 +71,31 @@ Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes);
 // The TIFF preview of a binary Encapsulated PostScript file (the DOS EPS
 // header C5 D0 D3 C6), as a slice of the given bytes; empty when there is none.
 std::span<const std::uint8_t> epsTiffPreview(std::span<const std::uint8_t> bytes);
+
+// Decodes that cannot be interrupted (an SVG drawing renders in one call)
+// run on a thread of their own, which the decode waits for with a deadline.
+// Code that decodes on a worker and may stop wanting the result (a show that
+// ends) puts a flag in scope on that worker; once the flag is set, those
+// waits give up at once and the decode fails, so that the end is not held
+// up. The threads left behind may still be running once the program has
+// done everything else; it should then leave with std::_Exit instead of
+// running its static destructors under them (detachedDecodesRunning()).
+class DecodeCancelScope {
+public:
+    explicit DecodeCancelScope(const std::atomic<bool>& cancelled);
+    ~DecodeCancelScope();
+    DecodeCancelScope(const DecodeCancelScope&) = delete;
+    DecodeCancelScope& operator=(const DecodeCancelScope&) = delete;
+
+private:
+    const std::atomic<bool>* previous_;
+};
+// True when the flag in scope on this thread is set.
+bool decodeCancelled();
+// Kept by the backends: a detached decode thread starts and ends.
+void detachedDecodeStarted();
+void detachedDecodeEnded();
+int detachedDecodesRunning();
 
 // A callable that loads pictures, for code that takes the loader as a value.
 using PictureLoaderFn = std::function<Result<gfx::Bitmap>(const fs::path&)>;

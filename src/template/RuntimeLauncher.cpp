@@ -1,6 +1,7 @@
 #include "template/RuntimeLauncher.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "media/PictureLoader.h"
 #include "package/PackageFormat.h"
@@ -93,8 +94,18 @@ int runRuntime(const LaunchRequest& req, RuntimePlatform& platform) {
         return 0;
     }
     case RuntimeMode::Saver:
-    case RuntimeMode::Preview:
-        return runSlideshow(req, platform, program, runFolder);
+    case RuntimeMode::Preview: {
+        const int rc = runSlideshow(req, platform, program, runFolder);
+        if (media::detachedDecodesRunning() > 0) {
+            // A picture that could not be interrupted is still being drawn
+            // on a thread of its own: the program ends here, its run folder
+            // gone, rather than tearing its libraries down under that thread.
+            tempDir.reset();
+            std::fflush(nullptr);
+            std::_Exit(rc);
+        }
+        return rc;
+    }
     case RuntimeMode::Config:
         platform.runConfigDialog(package, localConfigPath(program), platform.prompt("Screen Saver Config"));
         return 0;

@@ -1,5 +1,6 @@
 #include "template/WorkerSource.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -7,6 +8,7 @@
 #include <mutex>
 
 #include "gfx/FileSystem.h"
+#include "media/PictureLoader.h"
 #include "template/RuntimeHost.h"
 
 namespace qv::tmpl {
@@ -22,6 +24,9 @@ struct WorkerSource::Job {
     std::mutex m;
     std::condition_variable cv;
     bool done = false;
+    // Set once the result is not wanted: a decode that waits on a renderer
+    // it cannot interrupt gives up (media::DecodeCancelScope).
+    std::atomic<bool> cancel{false};
     std::optional<T> result;
     std::exception_ptr error;
     std::thread thread;
@@ -45,6 +50,7 @@ WorkerSource::~WorkerSource() {
     // Its result is not wanted any more; the inner source outlives this
     // object, so the worker is waited for, not left running.
     inner_.cancelExtractions();
+    prefetch_->job->cancel = true;
     prefetch_.reset();
 }
 
@@ -55,6 +61,7 @@ std::unique_ptr<WorkerSource::Job<T>> WorkerSource::start(std::function<std::opt
         std::optional<T> result;
         std::exception_ptr error;
         try {
+            const media::DecodeCancelScope scope(j->cancel);
             result = work();
         } catch (...) {
             error = std::current_exception();
@@ -79,6 +86,7 @@ std::optional<T> WorkerSource::finish(Job<T>& job) {
         host_.processEvents();
         if (!cancelled && ending_ && ending_()) {
             inner_.cancelExtractions();
+            job.cancel = true;
             cancelled = true;
         }
     }

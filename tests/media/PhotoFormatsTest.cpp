@@ -8,6 +8,7 @@
 #include <QImage>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -399,6 +400,36 @@ TEST_F(PhotoFormatsTest, SvgBombsAreRefusedBeforeTheyAreParsed) {
             EXPECT_EQ(r->size(), (gfx::Size{100, 100}));
         }
     }
+}
+
+TEST_F(PhotoFormatsTest, ASlowSvgGivesUpOnceItIsNoLongerWanted) {
+    // Within the element limit, but each element covers most of the picture
+    // half transparently: seconds to draw, and no way to interrupt it.
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>";
+    for (int i = 0; i < 3000; ++i)
+        svg += "<path d='M" + std::to_string(i % 1000) + ",0 C 10,20 30,40 " + std::to_string(i * 7 % 1000) +
+               ",1000 Z' fill='#c04020' opacity='0.5'/>";
+    svg += "</svg>";
+    const fs::path file = dir.path() / "slow.svg";
+    std::ofstream(file) << svg;
+
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] {
+        while (detachedDecodesRunning() == 0) std::this_thread::yield();
+        cancelled = true;
+    });
+    Result<gfx::Bitmap> r = Error{"not run"};
+    {
+        const DecodeCancelScope scope(cancelled);
+        r = loadPicture(file);
+    }
+    canceller.join();
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("no longer wanted"), std::string::npos) << r.error();
+    // The drawing goes on alone and ends by itself.
+    for (int i = 0; i < 6000 && detachedDecodesRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(detachedDecodesRunning(), 0);
 }
 
 // JPEG XL, AVIF and HEIC photos made by the tools at hand; a row whose tool

@@ -53,6 +53,16 @@ def svg_of_rects(count):
     return b"<svg xmlns='http://www.w3.org/2000/svg' width='640' height='480'>" + rect * count + b"</svg>"
 
 
+def svg_of_large_paths(count, side):
+    """An SVG drawing within the element limit whose every element covers
+    most of a large picture half transparently: slow to render."""
+    out = b"<svg xmlns='http://www.w3.org/2000/svg' width='%d' height='%d'>" % (side, side)
+    for i in range(count):
+        out += b"<path d='M%d,0 C 10,20 30,40 %d,%d Z' fill='#%06x' opacity='0.5'/>" % (
+            i % side, (i * 7) % side, side, (i * 37) % 0xFFFFFF)
+    return out + b"</svg>"
+
+
 def svgz_bomb(inflated):
     """A gzip stream (an .svgz file) of a few kilobytes that inflates to
     inflated bytes of blanks after an opening tag. Flushed pieces of deflate
@@ -194,6 +204,10 @@ def make(case, template, output):
         background = ["BgStyle=2", "BgPatternString=Hostile|zz,0,0,0,0,0,0"]
     elif case == "svg-elements":
         ref = p.block(svg_of_rects(300000))
+        pics = [picture_section(1, ref, ".svg"), picture_section(2, good)]
+        app_count = 2
+    elif case == "svg-slow":
+        ref = p.block(svg_of_large_paths(19000, 4000))
         pics = [picture_section(1, ref, ".svg"), picture_section(2, good)]
         app_count = 2
     elif case == "svgz-bomb":

@@ -5,9 +5,16 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "gfx/BmpIO.h"
 #include "media/SvgLimits.h"
@@ -72,6 +79,43 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
         return direct;
     }
     return bitmapFromImage(image);
+}
+
+// How long an SVG drawing may take to render. Within the text and element
+// limits a drawing can still be slow: a few thousand large, half transparent
+// paths took minutes at photo size. Rendering cannot be interrupted, so it
+// runs on a thread of its own that is left to finish alone when the time is
+// up (or at once, when the caller stops wanting it: DecodeCancelScope); the picture
+// then fails like a broken one.
+constexpr auto kSvgRenderTime = std::chrono::seconds(3);
+constexpr auto kAbandonedCheck = std::chrono::milliseconds(20);
+
+Result<gfx::Bitmap> renderSvgWithDeadline(std::vector<std::uint8_t> text, gfx::Size requested) {
+    struct Shared {
+        std::mutex m;
+        std::condition_variable cv;
+        std::optional<Result<gfx::Bitmap>> result;
+    };
+    if (decodeCancelled()) return Error{"SVG picture not drawn: no longer wanted"};
+    auto shared = std::make_shared<Shared>();
+    detachedDecodeStarted();
+    std::thread([shared, text = std::move(text), requested] {
+        auto rendered = decodeWithQt(text, "svg", requested);
+        {
+            const std::lock_guard<std::mutex> lock(shared->m);
+            shared->result.emplace(std::move(rendered));
+            shared->cv.notify_all();
+        }
+        detachedDecodeEnded();
+    }).detach();
+    const auto deadline = std::chrono::steady_clock::now() + kSvgRenderTime;
+    std::unique_lock<std::mutex> lock(shared->m);
+    while (!shared->result) {
+        if (decodeCancelled()) return Error{"SVG picture not drawn: no longer wanted"};
+        if (std::chrono::steady_clock::now() >= deadline) return Error{"SVG picture takes too long to draw"};
+        shared->cv.wait_for(lock, kAbandonedCheck);
+    }
+    return std::move(*shared->result);
 }
 
 #if QV_HAVE_GRAPHICSMAGICK
@@ -276,7 +320,7 @@ Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const
             // bounded plain text (see media/SvgLimits.h).
             auto text = boundedSvgText(bytes);
             if (!text) return Error{text.error()};
-            return decodeWithQt(*text, "svg", requested);
+            return renderSvgWithDeadline(std::move(text).value(), requested);
         }
 #if QV_HAVE_GRAPHICSMAGICK
         std::unique_lock<std::mutex> tiffHeld;
