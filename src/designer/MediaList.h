@@ -5,8 +5,9 @@
 // Adding, deleting and moving change rows and records together, so that no
 // record is ever shown twice or left behind.
 //
-// The selection is walked in list order, and the editors write into the
-// selected records through forSelected, the one place where they change.
+// The selection is walked in list order; the editors write into the
+// selected records through forSelected (only a change made with the mouse
+// in the preview goes straight to the first selected record).
 // The tool bar also carries the buttons of the other parts (run mode,
 // outlines, full screen); the panel connects those.
 #include <QObject>

@@ -92,7 +92,7 @@ private:
     void movieStart(const project::TPicData& r);
     void maskFromRecord(const project::TPicData& r);
     // The record's picture, or a movie's stand-in, into the preview; false
-    // after a message. The one place where a record's file is decoded.
+    // after a message. The one place where a record's picture is decoded.
     bool pictureFromRecord(const project::TPicData& r);
     // The still picture that stands for a movie in edit mode.
     engine::TPicture movieStandIn(int width, int height) const;
