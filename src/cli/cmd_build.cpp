@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "cli/ProjectLoad.h"
 #include "media/DefaultPictures.h"
 #include "media/PictureLoader.h"
 #include "package/PackageBuilder.h"
@@ -66,6 +67,15 @@ int runBuild(Context& ctx) {
     std::error_code ec;
     if (!fs::is_regular_file(project, ec)) {
         ctx.err << "quorvel build: cannot read the project file " << project << '\n';
+        return 1;
+    }
+
+    // The builder reads the project's INI as it is; a project that the
+    // loader refuses (a bad pattern string, numbers that do not parse) is
+    // refused here with the loader's message, instead of becoming a saver
+    // that fails where nobody can see why.
+    if (qv::project::TProjectDocument doc; !loadProjectFile(ctx, project, doc)) {
+        ctx.err << "quorvel build: the project " << project << " cannot be built\n";
         return 1;
     }
 

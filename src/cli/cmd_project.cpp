@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/ProjectLoad.h"
 #include "project/ProjectFile.h"
 
 namespace qv::cli {
@@ -13,30 +14,13 @@ namespace {
 
 using namespace qv::project;
 
-ProjectEnv commandEnv(const Context& ctx) {
-    ProjectEnv env;
-    env.programDir = ctx.programDir + pathSeparator();
-    // The command line keeps no list of known projects.
-    return env;
-}
-
-// Loads a project for the change task; messages go to standard error.
-bool loadForChange(Context& ctx, const std::string& path, TProjectDocument& doc) {
-    StreamPrompt prompt(ctx.err);
-    const auto env = commandEnv(ctx);
-    doc.reset(env.programDir);
-    doc.Config.ProjectFile = path;
-    const auto loaded = loadProject(doc, path, LoadTask::ChangePrj, env, prompt);
-    return loaded.ok() && loaded->outcome == LoadOutcome::Loaded;
-}
-
 int resave(Context& ctx) {
     if (ctx.args.size() != 2) {
         ctx.err << "usage: quorvel project resave IN.qvp OUT.qvp\n";
         return 2;
     }
     TProjectDocument doc;
-    if (!loadForChange(ctx, ctx.args[0], doc)) return 1;
+    if (!loadProjectFile(ctx, ctx.args[0], doc)) return 1;
     StreamPrompt prompt(ctx.err);
     const auto saved = saveProject(doc, ctx.args[1], commandEnv(ctx), prompt);
     if (!saved) return 1;
@@ -84,7 +68,7 @@ int summary(Context& ctx) {
         return 2;
     }
     TProjectDocument doc;
-    if (!loadForChange(ctx, ctx.args[0], doc)) return 1;
+    if (!loadProjectFile(ctx, ctx.args[0], doc)) return 1;
     const auto& c = doc.Config;
     const auto counts = doc.counts();
     auto& out = ctx.out;

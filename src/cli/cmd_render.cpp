@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/ProjectLoad.h"
 #include "engine/Pattern.h"
 #include "engine/TrPic.h"
 #include "gfx/BmpIO.h"
@@ -99,13 +100,7 @@ int renderBackground(Context& ctx) {
     }
     using namespace qv::project;
     TProjectDocument doc;
-    StreamPrompt prompt(ctx.err);
-    ProjectEnv env;
-    env.programDir = ctx.programDir + pathSeparator();
-    doc.reset(env.programDir);
-    doc.Config.ProjectFile = ctx.args[0];
-    const auto loaded = loadProject(doc, ctx.args[0], LoadTask::ChangePrj, env, prompt);
-    if (!loaded || loaded->outcome != LoadOutcome::Loaded) return 1;
+    if (!loadProjectFile(ctx, ctx.args[0], doc)) return 1;
     const TSSConfig& c = doc.Config;
 
     // The runtime's control fills the screen and models it.
