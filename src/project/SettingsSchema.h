@@ -107,40 +107,48 @@ struct Key {
 
 // ---- building keys ---------------------------------------------------------
 
+constexpr Key makeKey(std::string_view section, std::string_view name, Type type, std::int64_t number = 0) {
+    Key k;
+    k.section = section;
+    k.name = name;
+    k.type = type;
+    k.number = number;
+    return k;
+}
 constexpr Key text(std::string_view section, std::string_view name, std::string_view def = {}) {
-    Key k{section, name, Type::Text};
+    Key k = makeKey(section, name, Type::Text);
     k.text = def;
     return k;
 }
 constexpr Key integer(std::string_view section, std::string_view name, std::int32_t def,
                       std::int32_t lo = std::numeric_limits<std::int32_t>::min(),
                       std::int32_t hi = std::numeric_limits<std::int32_t>::max()) {
-    Key k{section, name, Type::Integer, def};
+    Key k = makeKey(section, name, Type::Integer, def);
     k.lo = lo;
     k.hi = hi;
     return k;
 }
 constexpr Key boolean(std::string_view section, std::string_view name, bool def) {
-    return Key{section, name, Type::Boolean, def ? 1 : 0};
+    return makeKey(section, name, Type::Boolean, def ? 1 : 0);
 }
 template <typename E>
 constexpr Key enumeration(std::string_view section, std::string_view name, E def) {
-    Key k{section, name, Type::Enumeration, static_cast<std::int64_t>(def)};
+    Key k = makeKey(section, name, Type::Enumeration, static_cast<std::int64_t>(def));
     k.lo = 0;
     k.hi = engine::enumCount<E>() - 1;
     return k;
 }
 constexpr Key colour(std::string_view section, std::string_view name, TColor def) {
-    return Key{section, name, Type::Colour, static_cast<std::int64_t>(def)};
+    return makeKey(section, name, Type::Colour, static_cast<std::int64_t>(def));
 }
 constexpr Key real(std::string_view section, std::string_view name, float def) {
-    Key k{section, name, Type::Float};
+    Key k = makeKey(section, name, Type::Float);
     k.real = def;
     return k;
 }
-constexpr Key font(std::string_view section, std::string_view prefix) { return Key{section, prefix, Type::Font}; }
+constexpr Key font(std::string_view section, std::string_view prefix) { return makeKey(section, prefix, Type::Font); }
 constexpr Key lines(std::string_view section, std::string_view suffix = {}) {
-    return Key{section, suffix, Type::Lines};
+    return makeKey(section, suffix, Type::Lines);
 }
 constexpr Key fileReference(std::string_view section, std::string_view name, std::string_view blockPos,
                             std::string_view blockSize, std::string_view defaultPicture = {}) {
