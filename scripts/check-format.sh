@@ -19,13 +19,13 @@ else
 fi
 
 if [ "$fix" = 1 ]; then
-    printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 16 "$fmt" -i --style=file
+    printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 16 "$fmt" -i --style=file
     echo "check-format: formatted ${#files[@]} files"
     exit 0
 fi
 
-bad=$(printf '%s\n' "${files[@]}" |
-    xargs -P "$(nproc)" -I{} sh -c '"$0" --dry-run -Werror --style=file "{}" >/dev/null 2>&1 || echo "{}"' "$fmt" |
+bad=$(printf '%s\0' "${files[@]}" |
+    xargs -0 -P "$(nproc)" -n 1 sh -c '"$0" --dry-run -Werror --style=file "$1" >/dev/null 2>&1 || printf "%s\n" "$1"' "$fmt" |
     sort)
 if [ -z "$bad" ]; then
     echo "check-format: ${#files[@]} files, all formatted"

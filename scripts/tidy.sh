@@ -26,8 +26,8 @@ fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # The database holds GCC's flags; clang does not know some of its warnings.
-printf '%s\n' "${files[@]}" |
-    xargs -P "$(nproc)" -n 4 "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null >>"$out" || true
+printf '%s\0' "${files[@]}" |
+    xargs -0 -P "$(nproc)" -n 4 "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null >>"$out" || true
 
 # One finding per "file:line:col: warning: ... [check]" line; the same header
 # finding reached from several sources counts once.

@@ -223,8 +223,8 @@ create-to-install)
     click_in 35 191                                    # "Self Installation (.exe)"
     click_in 634 246                                   # "&Create"
     wait_box 60; point_at_box; xdotool key Return
-    INSTALL=$(timeout 30 xdotool search --sync --onlyvisible --name '^Install Screen Saver$' 2>/dev/null | head -1)
-    [ -n "$INSTALL" ] || fail "the self-installing program showed no install window"
+    wait_window 30 --name '^Install Screen Saver$' || fail "the self-installing program showed no install window"
+    INSTALL=$WIN
     TESTRUN=$(xdotool getwindowpid "$INSTALL")
     [ "$(readlink /proc/$TESTRUN/exe)" = "$HOME/mine.exe" ] || fail "the install window is not the built program's"
     shot install-window
@@ -356,8 +356,8 @@ full-screen-edit)
     choose 617 169 400 192                             # the project
     next; next                                         # the Medias page
     click_in 388 117                                   # btnWinOrScrPic
-    PANEL=$(timeout 10 xdotool search --sync --onlyvisible --name '^Full Screen Mode$' 2>/dev/null | head -1)
-    [ -n "$PANEL" ] || fail "no Full Screen Mode panel"
+    wait_window 10 --name '^Full Screen Mode$' || fail "no Full Screen Mode panel"
+    PANEL=$WIN
     FULL=
     for w in $(xdotool search --onlyvisible --pid "$PID" 2>/dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$w")"

@@ -74,8 +74,7 @@ preview)
     build
     "$SAVER" /p >"$WORK/log" 2>&1 &
     PREVIEW=$!
-    WIN=$(timeout 30 xdotool search --sync --onlyvisible --name '^Template$' | head -1)
-    [ -n "$WIN" ] || fail "no preview window"
+    wait_window 30 --name '^Template$' || fail "no preview window"
     timeout 10 "$SAVER" /p 1234x >/dev/null 2>&1 || fail "the second preview failed"
     alive $PREVIEW || fail "the preview ended"
     XSCREENSAVER_WINDOW=$WIN QV_TRACE_STARTUP=1 "$SAVER" -root >"$WORK/log2" 2>&1 &
