@@ -4,6 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#ifdef _WIN32
+#include <io.h>
+#endif
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,7 +85,7 @@ Result<struct stat> outsideStatus(const fs::path& path) {
 }
 
 // An open descriptor of the regular file path names, never blocking in open.
-Result<int> openRegular(const fs::path& path, std::uint64_t maxBytes, std::uint64_t& size) {
+Result<int> openRegularFd(const fs::path& path, std::uint64_t maxBytes, std::uint64_t& size) {
     auto st = outsideStatus(path);
     if (!st) return Error{st.error()};
     if (!S_ISREG(st->st_mode)) return notRegular(path, typeOf(st->st_mode));
@@ -106,7 +109,7 @@ template <typename Bytes>
 Result<Bytes> readRegular(const fs::path& path, std::uint64_t maxBytes) {
     std::uint64_t size = 0;
 #ifndef _WIN32
-    auto fd = openRegular(path, maxBytes, size);
+    auto fd = openRegularFd(path, maxBytes, size);
     if (!fd) return Error{fd.error()};
     struct Closer {
         int fd;
@@ -171,6 +174,26 @@ Result<std::uint64_t> regularFileSize(const fs::path& path, std::uint64_t maxByt
 #endif
     if (size > maxBytes) return tooLarge(path, size, maxBytes);
     return size;
+}
+
+Result<File> File::openRegular(const fs::path& path, std::uint64_t maxBytes, std::uint64_t& size) {
+#ifndef _WIN32
+    auto fd = openRegularFd(path, maxBytes, size);
+    if (!fd) return Error{fd.error()};
+    std::FILE* f = ::fdopen(*fd, "rb");
+    if (!f) {
+        ::close(*fd);
+        return Error{"cannot open " + path.string()};
+    }
+    return File(f);
+#else
+    auto known = regularFileSize(path, maxBytes);
+    if (!known) return Error{known.error()};
+    size = *known;
+    File f(path, Mode::Read);
+    if (!f) return Error{"cannot open " + path.string()};
+    return f;
+#endif
 }
 
 Result<std::vector<std::uint8_t>> readRegularFile(const fs::path& path, std::uint64_t maxBytes) {
@@ -250,6 +273,15 @@ void File::preallocate(std::int64_t size) {
     if (f_ && size > 0) (void)::fallocate(fileno(f_), 0, 0, static_cast<off_t>(size));
 #else
     (void)size;
+#endif
+}
+
+bool File::truncate(std::int64_t size) {
+    if (!f_ || failed_ || size < 0 || std::fflush(f_) != 0) return false;
+#ifdef _WIN32
+    return _chsize_s(_fileno(f_), size) == 0;
+#else
+    return ::ftruncate(fileno(f_), static_cast<off_t>(size)) == 0;
 #endif
 }
 

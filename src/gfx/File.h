@@ -60,8 +60,15 @@ public:
     // Flushes and closes; false when any write or the flush failed, so a
     // full disk is never reported as a saved file.
     bool close();
+    // Flushes and cuts the file to size bytes (the position is kept).
+    bool truncate(std::int64_t size);
+
+    // Opens an outside file for reading as readRegularFile reads it (the
+    // same checks, the same errors); size receives its length.
+    static Result<File> openRegular(const fs::path& path, std::uint64_t maxBytes, std::uint64_t& size);
 
 private:
+    explicit File(std::FILE* f) : f_(f) {}
     std::FILE* f_ = nullptr;
     bool failed_ = false;
 };

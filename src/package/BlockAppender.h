@@ -1,7 +1,10 @@
 #pragma once
-// Appends a sequence of blocks to an output file in their given order while
-// compressing several of them at once on worker threads. At most a few blocks
-// are held in memory beyond the one being written.
+// Appends a sequence of blocks to an output file in their given order. Files
+// are read and compressed in pieces of a few megabytes on worker threads, a
+// large file's pieces side by side (BlockCodec's blocks in pieces), and the
+// pieces read but not yet written never hold more than a fixed budget of
+// bytes: memory does not grow with the files' sizes or the number of
+// threads.
 #include <cstdint>
 #include <functional>
 #include <string>

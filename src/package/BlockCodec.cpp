@@ -84,6 +84,113 @@ std::vector<std::uint8_t> compressBlock(std::span<const std::uint8_t> bytes) {
 #endif
 }
 
+namespace {
+
+// zlib's own piece: a sync flush ends it on a byte boundary without ending
+// the stream.
+[[maybe_unused]] std::vector<std::uint8_t> deflatePieceZlib(std::span<const std::uint8_t> bytes, bool last) {
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(bytes.size())) + 16);
+    zs.next_in = const_cast<Bytef*>(bytes.data());
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const std::size_t n = out.size() - zs.avail_out;
+    deflateEnd(&zs);
+    if (rc != (last ? Z_STREAM_END : Z_OK) || zs.avail_in != 0) throw std::runtime_error("zlib compression failed");
+    out.resize(n);
+    return out;
+}
+
+#ifdef QV_HAVE_LIBDEFLATE
+// libdeflate writes whole streams only: its last block carries the final
+// bit. Inflating the piece once, stopping at every block boundary, finds
+// where that block's header starts; the bit is cleared, and an empty stored
+// block closes the piece on a byte boundary instead (inflating costs a
+// fraction of deflating at level 6).
+void reopenStream(std::vector<std::uint8_t>& raw) {
+    z_stream zs{};
+    if (inflateInit2(&zs, -15) != Z_OK) throw std::bad_alloc();
+    struct End {
+        z_stream* z;
+        ~End() { inflateEnd(z); }
+    } end{&zs};
+    std::vector<std::uint8_t> scratch(1 << 16);
+    zs.next_in = raw.data();
+    zs.avail_in = static_cast<uInt>(raw.size());
+    std::uint64_t lastHeader = 0, endBit = 0;
+    for (;;) {
+        zs.next_out = scratch.data();
+        zs.avail_out = static_cast<uInt>(scratch.size());
+        const int rc = inflate(&zs, Z_BLOCK);
+        const std::uint64_t bit = std::uint64_t{zs.total_in} * 8 - static_cast<unsigned>(zs.data_type & 7);
+        // At the end of a block that was not the last, the next block's
+        // header starts here; at the end of the last, the stream ends here
+        // (the return that reports the stream's end no longer counts the
+        // bits left in the last byte).
+        if (zs.data_type & 128) ((zs.data_type & 64) ? endBit : lastHeader) = bit;
+        if (rc == Z_STREAM_END) break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::runtime_error("deflate piece does not inflate");
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0) throw std::runtime_error("deflate piece is cut short");
+    }
+    if (endBit == 0) throw std::runtime_error("deflate piece has no end");
+    raw[lastHeader / 8] &= static_cast<std::uint8_t>(~(1u << (lastHeader % 8)));
+    // Three zero bits (not final, stored), up to the byte boundary, then
+    // LEN 0 and NLEN 0xFFFF.
+    raw.resize(static_cast<std::size_t>((endBit + 3 + 7) / 8));
+    if (endBit % 8) raw[endBit / 8] &= static_cast<std::uint8_t>((1u << (endBit % 8)) - 1);
+    for (std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) raw.push_back(b);
+}
+#endif
+
+}  // namespace
+
+std::vector<std::uint8_t> deflatePiece(std::span<const std::uint8_t> bytes, bool last) {
+#ifdef QV_HAVE_LIBDEFLATE
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(6));
+    if (!compressor) throw std::bad_alloc();
+    std::vector<std::uint8_t> raw(libdeflate_deflate_compress_bound(compressor.get(), bytes.size()));
+    const std::size_t n =
+        libdeflate_deflate_compress(compressor.get(), bytes.data(), bytes.size(), raw.data(), raw.size());
+    if (n == 0) throw std::runtime_error("deflate compression failed");
+    raw.resize(n);
+    if (!last) reopenStream(raw);
+    return raw;
+#else
+    return deflatePieceZlib(bytes, last);
+#endif
+}
+
+std::vector<std::uint8_t> pieceBlockHead(std::uint32_t length) {
+    std::vector<std::uint8_t> head = withLength(length);
+    head.push_back(0x78);
+    head.push_back(0x9C);
+    return head;
+}
+
+std::uint32_t adler32Of(std::span<const std::uint8_t> bytes) {
+    uLong a = adler32(0L, Z_NULL, 0);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto n = static_cast<uInt>(std::min<std::size_t>(bytes.size() - at, 1u << 30));
+        a = adler32(a, bytes.data() + at, n);
+        at += n;
+    }
+    return static_cast<std::uint32_t>(a);
+}
+
+std::uint32_t combineAdler32(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength) {
+    // Pieces are a few megabytes: z_off_t holds their length everywhere.
+    return static_cast<std::uint32_t>(adler32_combine(first, second, static_cast<z_off_t>(secondLength)));
+}
+
+std::vector<std::uint8_t> pieceBlockTail(std::uint32_t adler) {
+    return {static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
+            static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
+}
+
 const char* blockEncoderName() {
 #ifdef QV_HAVE_LIBDEFLATE
     return "libdeflate";

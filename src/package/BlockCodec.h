@@ -30,6 +30,23 @@ std::vector<std::uint8_t> compressBlockZlib(std::span<const std::uint8_t> bytes)
 // Name of the encoder compressBlock uses ("libdeflate" or "zlib").
 const char* blockEncoderName();
 
+// Blocks compressed in pieces, so that a large file is never held whole and
+// its pieces compress side by side: the length field, the zlib header (78
+// 9C), the pieces' raw deflate data end to end, every piece but the last
+// closed on a byte boundary by an empty stored block (what zlib's sync flush
+// writes), and the Adler-32 of the whole file. It inflates like any block.
+inline constexpr std::size_t kBlockPieceSize = std::size_t{4} << 20;
+// The raw deflate data of one piece at level 6; last: the piece that ends
+// the stream. Safe to call from several threads at once.
+std::vector<std::uint8_t> deflatePiece(std::span<const std::uint8_t> bytes, bool last);
+// The length field and the zlib header that open such a block.
+std::vector<std::uint8_t> pieceBlockHead(std::uint32_t length);
+// Adler-32 of bytes, the checksum of a previous run combined with that of
+// length more bytes, and the checksum as the stream's last four bytes.
+std::uint32_t adler32Of(std::span<const std::uint8_t> bytes);
+std::uint32_t combineAdler32(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength);
+std::vector<std::uint8_t> pieceBlockTail(std::uint32_t adler);
+
 // A deflate stream can expand at most about 1032 times; a block that claims
 // more than this many bytes per compressed byte cannot be genuine.
 inline constexpr std::uint64_t kMaxInflateRatio = 1040;

@@ -55,6 +55,34 @@ TEST(PackageFormat, BlockHoldsLengthAndOneLevel6ZlibStream) {
     }
 }
 
+// A block compressed in pieces: header, the pieces' deflate data end to
+// end, the Adler-32 of the whole. zlib and the package reader both inflate
+// it to the file, whatever the pieces hold and wherever the file ends.
+TEST(PackageFormat, BlockInPiecesIsOneZlibStream) {
+    const std::size_t p = kBlockPieceSize;
+    Bytes zeros(p + 5, 0);
+    Bytes mixed = sampleBytes(2 * p + 3000, 5);
+    mixed.insert(mixed.end(), zeros.begin(), zeros.end());  // compressible at the end
+    for (const Bytes& data : {sampleBytes(p + 1, 6), sampleBytes(2 * p, 7, false), zeros, mixed}) {
+        Bytes block = pieceBlockHead(static_cast<std::uint32_t>(data.size()));
+        std::uint32_t adler = 1;
+        for (std::size_t at = 0; at < data.size(); at += p) {
+            const std::span<const std::uint8_t> piece(data.data() + at, std::min(p, data.size() - at));
+            const Bytes raw = deflatePiece(piece, at + p >= data.size());
+            block.insert(block.end(), raw.begin(), raw.end());
+            adler = combineAdler32(adler, adler32Of(piece), piece.size());
+        }
+        const Bytes tail = pieceBlockTail(adler);
+        block.insert(block.end(), tail.begin(), tail.end());
+        EXPECT_EQ(inflateAll(Bytes(block.begin() + 4, block.end()), data.size()), data) << data.size();
+        HandPackage pkg;
+        const BlockRef ref = pkg.add(block);
+        const auto read = PackageReader::open(pkg.path)->readBlock(ref);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(*read, data) << data.size();
+    }
+}
+
 TEST(PackageReader, ReadsBlocksAtTheirPositions) {
     HandPackage pkg;
     const Bytes a = sampleBytes(5000, 3), b = sampleBytes(300000, 4, false);

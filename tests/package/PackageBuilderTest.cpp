@@ -230,6 +230,26 @@ TEST_F(BuilderFixture, ExtractionGivesBackTheStoredFiles) {
     EXPECT_EQ(readAll(picName), pic);
 }
 
+// A file larger than one piece is read and compressed in pieces: the
+// saver is the same whatever the number of threads, and gives the file back.
+TEST_F(BuilderFixture, LargeFilesGoInPiecesTheSameOnAnyNumberOfThreads) {
+    const Bytes clip = media("clip.avi", 2 * kBlockPieceSize + 12345, 4);
+    const Bytes pic = media("a.jpg", 30000, 5);
+    writeProject("[AppInfo]\nPicCount=2\n\n[Settings]\nIsUsePreview=0\nIsUseSplash=0\n\n[Pic1]\nMediaStyle=1\n"
+                 "PicFileName=clip.avi\n\n[Pic2]\nPicFileName=a.jpg\n");
+    for (unsigned threads : {1u, 4u}) {
+        auto rq = request("out" + std::to_string(threads) + ".scr");
+        rq.threads = threads;
+        const auto built = build(rq);
+        ASSERT_TRUE(built.ok()) << built.error();
+    }
+    EXPECT_EQ(readAll(dir / "out1.scr"), readAll(dir / "out4.scr"));
+    const IniFile ini = packageIni(dir / "out4.scr");
+    auto reader = PackageReader::open(dir / "out4.scr");
+    EXPECT_EQ(reader->readBlock(refOf(ini, "Pic1", "FilePos", "FileSize")).value(), clip);
+    EXPECT_EQ(reader->readBlock(refOf(ini, "Pic2", "FilePos", "FileSize")).value(), pic);
+}
+
 TEST_F(BuilderFixture, DefaultPicturesAndRelativePaths) {
     fs::create_directories(dir / "sub");
     const Bytes pic = media("sub/p.png", 1000, 2);
