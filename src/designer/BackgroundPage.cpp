@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "designer/ColorPickers.h"
+#include "designer/MediaEditing.h"
 #include "engine/Pattern.h"
 #include "engine/qt/TrPicWidget.h"
 #include "media/PictureLoader.h"
@@ -43,17 +44,6 @@ QRadioButton* radio(const char* caption, const char* name, QWidget* parent) {
 QString presetName(const char* preset) {
     const QString s = QString::fromLatin1(preset);
     return s.left(s.indexOf(QLatin1Char('|')));
-}
-
-// The picture filter of the open dialog: every extension the loader offers.
-std::string pictureFilter() {
-    std::string patterns;
-    for (auto ext : media::offeredPictureExtensions()) {
-        if (!patterns.empty()) patterns += ';';
-        patterns += "*.";
-        patterns += ext;
-    }
-    return "Pictures|" + patterns + "|All files|*|";
 }
 
 constexpr const char* kUnreadablePicture = "Unknown file type or corrupted file.";
@@ -381,7 +371,7 @@ void TBackgroundPage::btnOpenBGPictureClick() {
     r.mode = FileDialogRequest::Mode::Open;
     r.title = "Open";
     r.mustExist = true;
-    r.filter = pictureFilter();
+    r.filter = media_editing::pictureFilter();
     const auto chosen = ctx_.prompt->chooseFile(r);
     if (!chosen) return;
     edtBGPictureName->setText(QString::fromStdString(*chosen));

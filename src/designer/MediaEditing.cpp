@@ -2,8 +2,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "media/PictureLoader.h"
 #include "project/Project.h"
 
 namespace qv::designer::media_editing {
@@ -71,14 +74,6 @@ std::string outOfRangeMessage(const QString& boxName) {
     return "The " + boxName.toStdString() + " value is out of range.";
 }
 
-namespace {
-const std::string kPictures =
-    "*.gif;*.png;*.psp;*.pcd;*.pic;*.pdd;*.psd;*.sgi;*.pcx;*.eps;*.tif;*.tiff;*.icb;*.tga;*.dib;*.rle;*.jpeg;"
-    "*.jpe;*.jpg;*.jfif;*.emf;*.wmf;*.ico;*.bmp;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf";
-}  // namespace
-
-std::string pictureFilter() { return "Supported picture files (" + kPictures + ")|" + kPictures; }
-
 std::vector<std::string> captionLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
@@ -96,12 +91,86 @@ std::vector<std::string> captionLines(const std::string& text) {
     return lines;
 }
 
-std::string mediaFilter() {
-    const std::string& pictures = kPictures;
-    const std::string movies = "*.swf;*.avi;*.mpg;*.mpeg;*.mpe;*.mov;*.asf;*.wmv";
-    const std::string all = movies + ";" + pictures;
-    return "All supported media files (" + all + ")|" + all + "|" + pictureFilter() +
-           "|Supported video/flash files (" + movies + ")|" + movies;
+namespace {
+
+std::vector<std::string> pictureExtensions() {
+    std::vector<std::string> out;
+    for (const media::PictureFormat& f : media::pictureFormats())
+        if (f.decoder != media::Decoder::None) out.emplace_back(f.extension);
+    return out;
+}
+
+std::vector<std::string> movieExtensions() {
+    std::vector<std::string> out(project::clipExtensions().begin(), project::clipExtensions().end());
+    out.emplace_back(project::kFlashExtension);
+    return out;
+}
+
+FileFilter picturesEntry() { return {"Supported picture files", extensionPatterns(pictureExtensions())}; }
+FileFilter allFilesEntry() { return {"All files", {"*"}}; }
+
+std::string asciiCase(std::string s, int (*convert)(int)) {
+    for (char& c : s) c = static_cast<char>(convert(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> extensionPatterns(const std::vector<std::string>& extensions) {
+    std::vector<std::string> out;
+    auto add = [&out](std::string pattern) {
+        if (std::find(out.begin(), out.end(), pattern) == out.end()) out.push_back(std::move(pattern));
+    };
+    for (std::string ext : extensions) {
+        if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+        add("*." + asciiCase(ext, ::tolower));
+        add("*." + asciiCase(ext, ::toupper));
+    }
+    return out;
+}
+
+std::vector<FileFilter> mediaFilters() {
+    std::vector<std::string> all = movieExtensions();
+    const std::vector<std::string> pictures = pictureExtensions();
+    all.insert(all.end(), pictures.begin(), pictures.end());
+    return {{"All supported media files", extensionPatterns(all)},
+            picturesEntry(),
+            {"Supported video/flash files", extensionPatterns(movieExtensions())},
+            allFilesEntry()};
+}
+
+std::vector<FileFilter> pictureFilters() { return {picturesEntry(), allFilesEntry()}; }
+
+std::string filterText(const std::vector<FileFilter>& filters) {
+    // The names carry no pattern list of their own: the dialog shows the
+    // patterns after the name, once.
+    std::string text;
+    for (const FileFilter& f : filters) {
+        text += f.name + '|';
+        for (std::size_t i = 0; i < f.patterns.size(); ++i) text += (i ? ";" : "") + f.patterns[i];
+        text += '|';
+    }
+    return text;
+}
+
+std::optional<std::int32_t> addedMediaStyle(const std::string& file) {
+    if (project::mediaStyleFromFile(file) == project::kMediaVideo) return project::kMediaVideo;
+    if (media::findPictureFormat(media::lowerExtension(file))) return project::kMediaPicture;
+    return std::nullopt;
+}
+
+std::string notAddedMessage(const std::vector<std::string>& files) {
+    if (files.empty()) return {};
+    constexpr std::size_t kNamed = 20;  // a whole folder of documents would not fit on the screen
+    std::string text = files.size() == 1
+                           ? "This file was not added, because its type is not a picture, video clip or Flash "
+                             "movie type this program knows:\n"
+                           : "These files were not added, because their type is not a picture, video clip or "
+                             "Flash movie type this program knows:\n";
+    for (std::size_t i = 0; i < files.size() && i < kNamed; ++i)
+        text += "\n" + std::filesystem::path(files[i]).filename().string();
+    if (files.size() > kNamed) text += "\n... and " + std::to_string(files.size() - kNamed) + " more.";
+    return text;
 }
 
 std::filesystem::path presetMaskFile(const std::filesystem::path& resDir, int comboIndex) {

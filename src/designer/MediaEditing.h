@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,33 @@ std::string outOfRangeMessage(const QString& boxName);
 // a last line break adds no empty line.
 std::vector<std::string> captionLines(const std::string& text);
 
-// The add dialog's filter: all media, pictures, video/flash. Beside the
-// formats the dialog has always offered, the video entries list every clip
-// extension the records count as video, so that a .mov, .asf or .wmv clip
-// can be chosen without typing its name.
-std::string mediaFilter();
-// The picture entry alone, for the user mask and shape dialogs.
-std::string pictureFilter();
+// One entry of an open dialog's filter list: its name and its patterns.
+struct FileFilter {
+    std::string name;
+    std::vector<std::string> patterns;  // "*.jpg", "*.JPG", ...
+};
+// "*.ext" for each extension (lower case, with or without the dot), in lower
+// and in upper case: a camera's IMG_0001.JPG is shown by dialogs that match
+// case-sensitively too. Each pattern once, in the order first given.
+std::vector<std::string> extensionPatterns(const std::vector<std::string>& extensions);
+// The add dialog's entries: all media, pictures, video/flash, all files. The
+// pictures are every extension the picture loader has a decoder for, the
+// clips every extension the records count as video.
+std::vector<FileFilter> mediaFilters();
+// The picture entry and all files, for every other dialog that opens a picture.
+std::vector<FileFilter> pictureFilters();
+// The entries as the file dialog request takes them: "Name|*.a;*.A|...".
+std::string filterText(const std::vector<FileFilter>& filters);
+inline std::string mediaFilter() { return filterText(mediaFilters()); }
+inline std::string pictureFilter() { return filterText(pictureFilters()); }
+
+// The kind a chosen file is added as (project::kMediaPicture or
+// kMediaVideo), by its extension; nullopt when the extension is no picture
+// format the loader knows, no clip and no Flash movie.
+std::optional<std::int32_t> addedMediaStyle(const std::string& file);
+// The one message after an add that left files out: their names and why;
+// empty when every file was added.
+std::string notAddedMessage(const std::vector<std::string>& files);
 
 // res/mask/MaskN.jpg and res/shape/ShapeN.bmp for the combo index 2..10
 // (items "Default Style 1" .. "Default Style 9").

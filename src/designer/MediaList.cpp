@@ -242,11 +242,19 @@ void TMediaList::btnAddPicClick() {
         page_.preview->pic().GetFlashSize(file, w, h);
         return gfx::Size{w, h};
     };
+    // Every file of a known kind is added; the others are named together
+    // afterwards, so that a mixed choice never loses files without a word.
+    std::vector<std::string> notAdded;
     for (const std::string& file : files) {
+        if (!me::addedMediaStyle(file)) {
+            notAdded.push_back(file);
+            continue;
+        }
         page_.ctx.doc.appendMedia(file, me::newMediaRecord(file, page_.state.dlgFont, measures));
         Quiet quiet(*this);
         appendRow(page_.ctx.doc.Medias.back());
     }
+    if (!notAdded.empty()) page_.ctx.prompt->message(MessageKind::Warning, me::notAddedMessage(notAdded));
 }
 
 void TMediaList::btnDeletePicClick() {

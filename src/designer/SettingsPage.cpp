@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "designer/DefaultPictures.h"
+#include "designer/MediaEditing.h"
 #include "designer/Named.h"
 #include "designer/PreviewBoxFrm.h"
 #include "engine/qt/TrPicWidget.h"
@@ -29,11 +30,6 @@ namespace qv::designer {
 
 namespace {
 
-constexpr const char* kPictureFilter =
-    "Supported picture files (*.gif;*.png;*.psp;*.pcd;*.pic;*.pdd;*.psd;*.sgi;*.pcx;*.eps;*.tif;*.tiff;*.icb;*.tga;"
-    "*.dib;*.rle;*.jpeg;*.jpe;*.jpg;*.jfif;*.emf;*.wmf;*.ico;*.bmp;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|*.gif;*.png;"
-    "*.psp;*.pcd;*.pic;*.pdd;*.psd;*.sgi;*.pcx;*.eps;*.tif;*.tiff;*.icb;*.tga;*.dib;*.rle;*.jpeg;*.jpe;*.jpg;*.jfif;"
-    "*.emf;*.wmf;*.ico;*.bmp;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf";
 constexpr const char* kReadmeFilter = "All (*.txt)|*.txt|TXT Files (*.txt)|*.txt|";
 
 QLabel* pictureBox(int w, int h, QWidget* parent) {
@@ -280,7 +276,7 @@ std::string TSettingsPage::choosePicture() {
     if (!ctx_.prompt) return {};
     FileDialogRequest rq;
     rq.mode = FileDialogRequest::Mode::Open;
-    rq.filter = kPictureFilter;
+    rq.filter = media_editing::pictureFilter();
     rq.mustExist = true;
     auto chosen = ctx_.prompt->chooseFile(rq);
     return chosen ? *chosen : std::string();

@@ -66,11 +66,6 @@ constexpr std::array kFormats{
     PictureFormat{"cel", D::None, "", "Autodesk CEL"},
 };
 
-constexpr std::array<std::string_view, 31> kOffered{
-    "gif", "png", "psp", "pcd", "pic", "pdd", "psd", "sgi", "pcx", "eps", "tif", "tiff",
-    "icb", "tga", "dib", "rle", "jpeg", "jpe", "jpg", "jfif", "emf", "wmf", "ico", "bmp",
-    "webp", "svg", "svgz", "jxl", "heic", "heif", "avif"};
-
 std::mutex& decoderMutex() {
     static std::mutex m;
     return m;
@@ -107,8 +102,6 @@ const PictureFormat* findPictureFormat(std::string_view extension) {
         if (f.extension == ext) return &f;
     return nullptr;
 }
-
-std::span<const std::string_view> offeredPictureExtensions() { return kOffered; }
 
 std::string lowerExtension(const fs::path& path) {
     std::string ext = path.extension().string();

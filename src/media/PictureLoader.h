@@ -41,8 +41,6 @@ struct PictureFormat {
 std::span<const PictureFormat> pictureFormats();
 // The entry for an extension (with or without the dot, any case), or nullptr.
 const PictureFormat* findPictureFormat(std::string_view extension);
-// The extensions the open dialogs offer for pictures, lower case, no dot.
-std::span<const std::string_view> offeredPictureExtensions();
 // The extension of a path, lower case, without the dot ("" when none).
 std::string lowerExtension(const fs::path& path);
 

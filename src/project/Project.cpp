@@ -71,16 +71,21 @@ bool isAbsolutePath(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
 }
 
-std::int32_t mediaStyleFromFile(std::string_view file) {
+std::span<const std::string_view> clipExtensions() {
     // The classic movie formats, plus the video containers in use today.
-    static constexpr std::array<std::string_view, 13> kVideo = {
-        ".swf", ".avi", ".mpg", ".mpeg", ".mpe", ".mov", ".asf", ".wmv",
-        ".mp4", ".m4v", ".webm", ".mkv", ".ogv"};
-    const auto ext = toLowerAscii(extensionPart(file));
-    return std::find(kVideo.begin(), kVideo.end(), ext) != kVideo.end() ? kMediaVideo : kMediaPicture;
+    static constexpr std::array<std::string_view, 12> kClips = {
+        ".avi", ".mpg", ".mpeg", ".mpe", ".mov", ".asf", ".wmv", ".mp4", ".m4v", ".webm", ".mkv", ".ogv"};
+    return kClips;
 }
 
-bool isFlashFile(std::string_view file) { return toLowerAscii(extensionPart(file)) == ".swf"; }
+std::int32_t mediaStyleFromFile(std::string_view file) {
+    if (isFlashFile(file)) return kMediaVideo;
+    const auto ext = toLowerAscii(extensionPart(file));
+    const auto clips = clipExtensions();
+    return std::find(clips.begin(), clips.end(), ext) != clips.end() ? kMediaVideo : kMediaPicture;
+}
+
+bool isFlashFile(std::string_view file) { return toLowerAscii(extensionPart(file)) == kFlashExtension; }
 
 TSSConfig newProjectConfig(std::string_view programDir) {
     TSSConfig c;

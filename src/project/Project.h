@@ -3,6 +3,7 @@
 // the project file, so they keep the product's spelling.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,6 +127,10 @@ TPicData missingKeyMediaData(const gfx::Font& captionFont);
 // 1 for video clips and Flash movies, 0 for everything else, by extension.
 std::int32_t mediaStyleFromFile(std::string_view file);
 bool isFlashFile(std::string_view file);
+// The extensions, lower case with the dot, that make a video clip; a Flash
+// movie is kFlashExtension.
+std::span<const std::string_view> clipExtensions();
+inline constexpr std::string_view kFlashExtension = ".swf";
 
 // Counts derived from the lists at every save.
 struct ProjectCounts {

@@ -45,6 +45,17 @@ QStringList runFileDialog(const FileDialogRequest& r, bool several) {
     return dlg.selectedFiles();
 }
 
+// A description that lists its patterns in brackets already, with either
+// separator, loses that list: the dialog shows the patterns once, after it.
+QString withoutListedPatterns(const QString& description, const QString& patterns) {
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !description.endsWith(QLatin1Char(')'))) return description;
+    QString listed = description.mid(open + 1, description.size() - open - 2);
+    listed.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (listed.simplified() != patterns.simplified()) return description;
+    return description.left(open).trimmed();
+}
+
 }  // namespace
 
 void QtPrompt::message(MessageKind kind, const std::string& text) {
@@ -83,10 +94,7 @@ QStringList qtNameFilters(const std::string& filter) {
         QString patterns = parts[i + 1].trimmed();
         if (description.isEmpty() && patterns.isEmpty()) continue;
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (description.endsWith(QStringLiteral("(") + patterns + QStringLiteral(")")))
-            out << description;
-        else
-            out << QStringLiteral("%1 (%2)").arg(description, patterns);
+        out << QStringLiteral("%1 (%2)").arg(withoutListedPatterns(description, patterns), patterns);
     }
     return out;
 }

@@ -18,7 +18,7 @@ public:
 
 // "Description|*.a;*.b|Other|*.c|" as Qt's name filters:
 // "Description (*.a *.b)", "Other (*.c)". A description that already ends
-// with its patterns in brackets is kept as it is.
+// with its patterns in brackets (";" or blank between them) shows them once.
 QStringList qtNameFilters(const std::string& filter);
 
 }  // namespace qv::qtcommon

@@ -39,6 +39,10 @@ TEST(QtPrompt, FiltersBecomeQtNameFilters) {
               (QStringList{"All (*.qvp)", "Quorvel builder project (*.qvp)"}));
     EXPECT_EQ(qtcommon::qtNameFilters("Pictures|*.jpg;*.png|All files|*|"),
               (QStringList{"Pictures (*.jpg *.png)", "All files (*)"}));
+    // A description that lists its patterns itself shows them once, in the
+    // dialog's own form; a bracket that lists something else stays.
+    EXPECT_EQ(qtcommon::qtNameFilters("Clips (*.avi;*.mp4)|*.avi;*.mp4|Notes (not pictures)|*.txt|"),
+              (QStringList{"Clips (*.avi *.mp4)", "Notes (not pictures) (*.txt)"}));
     EXPECT_TRUE(qtcommon::qtNameFilters("").isEmpty());
 }
 

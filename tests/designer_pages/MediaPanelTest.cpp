@@ -16,7 +16,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <set>
 
 #include "PagesSupport.h"
 #include "../engine_media/Fakes.h"
@@ -29,6 +32,7 @@
 #include "engine/qt/TrPicWidget.h"
 #include "media/PictureLoader.h"
 #include "media/qt/QtTextService.h"
+#include "qtcommon/QtPrompt.h"
 
 namespace qv::designer {
 namespace {
@@ -213,6 +217,125 @@ TEST(MediaEditing, NumericBoxesCheckEveryKeystroke) {
     EXPECT_EQ(me::checkNumberText(QStringLiteral("150"), 100), NC::OutOfRange);
 }
 
+// Every extension a loader reads, as the add dialog must offer it.
+std::vector<std::string> readExtensions(bool pictures, bool movies) {
+    std::vector<std::string> out;
+    if (pictures)
+        for (const media::PictureFormat& f : media::pictureFormats())
+            if (f.decoder != media::Decoder::None) out.emplace_back(f.extension);
+    if (movies) {
+        for (std::string_view e : project::clipExtensions()) out.emplace_back(e.substr(1));
+        out.emplace_back(project::kFlashExtension.substr(1));
+    }
+    return out;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(MediaEditing, TheAddDialogOffersEveryReadExtensionInBothCasesOnce) {
+    const std::vector<me::FileFilter> filters = me::mediaFilters();
+    ASSERT_EQ(filters.size(), 4u);
+    struct Entry {
+        const char* name;
+        bool pictures, movies;
+    };
+    const Entry entries[] = {
+        {"All supported media files", true, true},
+        {"Supported picture files", true, false},
+        {"Supported video/flash files", false, true},
+    };
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        const me::FileFilter& f = filters[i];
+        EXPECT_EQ(f.name, entries[i].name);
+        const std::vector<std::string> exts = readExtensions(entries[i].pictures, entries[i].movies);
+        // Nothing else, nothing twice: two patterns per extension.
+        EXPECT_EQ(f.patterns.size(), 2 * exts.size()) << f.name;
+        EXPECT_EQ(std::set<std::string>(f.patterns.begin(), f.patterns.end()).size(), f.patterns.size()) << f.name;
+        for (const std::string& e : exts)
+            for (const std::string& pattern : {"*." + e, "*." + upper(e)})
+                EXPECT_EQ(std::count(f.patterns.begin(), f.patterns.end(), pattern), 1) << f.name << ' ' << pattern;
+    }
+    EXPECT_EQ(filters.back().name, "All files");
+    EXPECT_EQ(filters.back().patterns, std::vector<std::string>{"*"});
+    // The clips of today are there, and the pictures of phones and the web.
+    for (const char* pattern : {"*.mp4", "*.MP4", "*.webm", "*.mkv", "*.m4v", "*.ogv", "*.swf", "*.heic", "*.HEIC",
+                                "*.webp", "*.avif", "*.jxl", "*.JPG"})
+        EXPECT_EQ(std::count(filters[0].patterns.begin(), filters[0].patterns.end(), pattern), 1) << pattern;
+
+    // As the dialog shows it: each entry's pattern list once.
+    const QStringList shown = qtcommon::qtNameFilters(me::mediaFilter());
+    ASSERT_EQ(shown.size(), 4);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].count(QLatin1Char('(')), 1) << shown[i].toStdString();
+        EXPECT_TRUE(shown[i].startsWith(QString::fromStdString(filters[static_cast<std::size_t>(i)].name + " (")));
+    }
+    EXPECT_EQ(shown.back(), QStringLiteral("All files (*)"));
+    // Every other picture dialog offers the same pictures.
+    const QStringList pictures = qtcommon::qtNameFilters(me::pictureFilter());
+    EXPECT_EQ(pictures, (QStringList{shown[1], shown[3]}));
+}
+
+TEST(MediaPage, AMixedAddKeepsEveryKnownKindAndNamesTheRest) {
+    Page p;
+    const fs::path dir = p.d.scratch.path();
+    const std::string jpeg = makePictureFile(dir / "beach.JPG", 40, 30);
+    const std::string heic = (dir / "phone.heic").string();
+    const std::string mp4 = (dir / "clip.mp4").string();
+    const std::string webm = (dir / "clip.webm").string();
+    // Real files where the tools can make them; the kind is told by the
+    // extension alone, so that a placeholder serves where a tool is missing.
+    auto make = [](const std::string& cmd, const std::string& file) {
+        if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) writeFile(file, "placeholder");
+    };
+    make("convert -size 32x24 xc:orange '" + heic + "'", heic);
+    make("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.5 -pix_fmt yuv420p '" + mp4 + "'", mp4);
+    make("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 0.5 -c:v libvpx '" + webm + "'", webm);
+    const std::string unknown = (dir / "notes.xyz").string();
+    writeFile(unknown, "not a media file");
+    p.add({jpeg, heic, unknown, mp4, webm});
+
+    ASSERT_EQ(p.m.lstPicture->topLevelItemCount(), 4);
+    const std::pair<const char*, int> kept[] = {
+        {"beach.JPG", project::kMediaPicture},
+        {"phone.heic", project::kMediaPicture},
+        {"clip.mp4", project::kMediaVideo},
+        {"clip.webm", project::kMediaVideo},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.m.lstPicture->topLevelItem(i)->text(0).toStdString(), kept[i].first);
+        EXPECT_EQ(p.rec(i).MediaStyle, kept[i].second) << kept[i].first;
+    }
+    ASSERT_EQ(p.d.prompt.messages.size(), 1u) << ::testing::PrintToString(p.d.prompt.texts());
+    const std::string& said = p.d.prompt.messages[0].text;
+    EXPECT_EQ(p.d.prompt.messages[0].kind, MessageKind::Warning);
+    EXPECT_NE(said.find("notes.xyz"), std::string::npos) << said;
+    EXPECT_NE(said.find("type"), std::string::npos) << said;  // and why
+    for (const auto& [name, kind] : kept) EXPECT_EQ(said.find(name), std::string::npos) << said;
+    EXPECT_TRUE(p.d.ctx.doc.Modified);
+
+    // A choice of known kinds only says nothing.
+    p.add({jpeg});
+    EXPECT_EQ(p.d.prompt.messages.size(), 1u);
+    EXPECT_EQ(p.m.lstPicture->topLevelItemCount(), 5);
+}
+
+TEST(MediaEditing, TheNotAddedMessageNamesEachFileOnceAndStaysOnTheScreen) {
+    EXPECT_EQ(me::notAddedMessage({}), "");
+    const std::string one = me::notAddedMessage({"/a/b/readme.txt"});
+    EXPECT_EQ(one.rfind("This file was not added", 0), 0u) << one;
+    EXPECT_NE(one.find("\nreadme.txt"), std::string::npos);
+    std::vector<std::string> many;
+    for (int i = 0; i < 25; ++i) many.push_back("/docs/file" + std::to_string(i) + ".doc");
+    const std::string text = me::notAddedMessage(many);
+    EXPECT_EQ(text.rfind("These files were not added", 0), 0u) << text;
+    EXPECT_NE(text.find("\nfile19.doc"), std::string::npos);
+    EXPECT_EQ(text.find("\nfile20.doc"), std::string::npos);
+    EXPECT_NE(text.find("and 5 more."), std::string::npos) << text;
+}
+
 TEST(MediaPage, AddingAMixedSetSavesKindsAndSizes) {
     Page p;
     const fs::path dir = p.d.scratch.path();
@@ -231,7 +354,7 @@ TEST(MediaPage, AddingAMixedSetSavesKindsAndSizes) {
     EXPECT_TRUE(request.multiSelect);
     EXPECT_TRUE(request.mustExist);
     EXPECT_EQ(request.filterIndex, 1);
-    EXPECT_EQ(request.filter.rfind("All supported media files (*.swf;*.avi;*.mpg;*.mpeg;*.mpe;*.mov;*.asf;*.wmv;", 0), 0u);
+    EXPECT_EQ(request.filter, me::mediaFilter());
     EXPECT_EQ(p.m.lstPicture->topLevelItemCount(), 4);
     EXPECT_EQ(p.m.lstPicture->topLevelItem(0)->text(0).toStdString(), "Holiday.Photo.JPEG");
     EXPECT_EQ(p.m.lstPicture->topLevelItem(0)->text(1).toStdString(), dir.string() + "/");
