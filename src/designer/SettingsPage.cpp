@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QToolButton>
@@ -45,6 +46,28 @@ std::string crlfText(const QString& text) {
 }
 
 QImage toImage(const gfx::Bitmap& b) { return engine::qt::wrapBitmap(b).copy(); }
+
+// A stored text as its box shows it. This program stores UTF-8; a project
+// written where texts were single-byte (Windows-1252) holds bytes that are
+// no UTF-8, and shows them as that code page has them, not as replacement
+// marks. The record keeps the bytes until the user edits the text.
+QString shownText(const std::string& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!utf8.hasError()) return text;
+    // 0x80 to 0x9F of Windows-1252; the rest of the code page is Latin-1.
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    text.clear();
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t{b});
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -185,9 +208,13 @@ QGridLayout* TSettingsPage::buildOptionColumn() {
 
 void TSettingsPage::connectTexts() {
     // Texts: every change goes to the record, a user's edit sets Modified.
+    // While a project is shown the record already holds the text: writing
+    // back what the box decoded would turn stored bytes that are no UTF-8
+    // into replacement marks.
     auto bindText = [this](QLineEdit* edit, std::string project::TSSConfig::*field) {
-        connect(edit, &QLineEdit::textChanged, this,
-                [this, field](const QString& t) { ctx_.doc.Config.*field = t.toStdString(); });
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& t) {
+            if (!filling_) ctx_.doc.Config.*field = t.toStdString();
+        });
         connect(edit, &QLineEdit::textEdited, this, [this] { setModified(); });
     };
     bindText(edtYourURL, &project::TSSConfig::YourURL);
@@ -259,12 +286,12 @@ void TSettingsPage::showProject() {
     chkSettingsBanner->setChecked(c.IsUseBanner);
     chkSettingsPreview->setChecked(c.IsUsePreview);
     chkSettingsSplash->setChecked(c.IsUseSplash);
-    edtYourURL->setText(QString::fromStdString(c.YourURL));
-    memReadmeFile->setPlainText(tmpl::qt::plainText(c.SettingsReadmeFile));
-    edtBannerTips->setText(QString::fromStdString(c.BannerTips));
-    edtBannerURL->setText(QString::fromStdString(c.BannerURL));
+    edtYourURL->setText(shownText(c.YourURL));
+    memReadmeFile->setPlainText(shownText(c.SettingsReadmeFile).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    edtBannerTips->setText(shownText(c.BannerTips));
+    edtBannerURL->setText(shownText(c.BannerURL));
     for (const auto& o : pictureOptions()) {
-        o.box->setText(QString::fromStdString(c.*o.field));
+        o.box->setText(shownText(c.*o.field));
         showPictureFile(o);
     }
     ctx_.doc.Config.SettingsReadmeFile = c.SettingsReadmeFile;  // kept as stored, CR LF and all

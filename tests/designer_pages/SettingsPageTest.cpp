@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "PagesSupport.h"
+#include "designer/MediaEditing.h"
 #include "designer/PreviewBoxFrm.h"
 #include "designer/SettingsPage.h"
 #include "template/qt/ConfigDialog.h"
@@ -58,6 +59,56 @@ TEST(SettingsPage, SettingsAreStoredAndSaved) {
     EXPECT_EQ(ini.sectionLines("SettingsReadmeFile"), (std::vector<std::string>{"Line one", "Line two!"}));
 }
 
+// Every byte from 0x80 to 0xFF, as a project written with a single-byte
+// code page holds them.
+std::string highBytes(unsigned from, unsigned to) {
+    std::string s;
+    for (unsigned b = from; b <= to; ++b) s += static_cast<char>(b);
+    return s;
+}
+
+TEST(SettingsPage, SingleByteTextsSurviveALoadAndSaveByteForByte) {
+    Designer d;
+    auto& c = d.ctx.doc.Config;
+    c.YourURL = "http://caf\xE9.example/" + highBytes(0x80, 0xBF);
+    c.BannerTips = "Tips " + highBytes(0xC0, 0xFF);
+    c.BannerURL = highBytes(0x80, 0xFF);
+    c.SettingsReadmeFile = "Read " + highBytes(0x80, 0xFF) + "\r\n";
+    d.save();
+    const std::string fixture = c.ProjectFile;
+    const std::string original = readFile(fixture);
+    ASSERT_NE(original.find("BannerURL=" + highBytes(0x80, 0xFF) + "\r\n"), std::string::npos);
+
+    // Loaded as the change task does, shown on the page, saved elsewhere.
+    project::ProjectEnv env;
+    env.programDir = d.scratch.path().string() + "/";
+    env.settingsFile = d.ctx.paths.settingsFile;
+    d.ctx.doc.reset(env.programDir);
+    ASSERT_TRUE(project::loadProject(d.ctx.doc, fixture, project::LoadTask::ChangePrj, env, d.prompt).ok());
+    TSettingsPage page(d.ctx);
+    page.loadFromProject();
+    EXPECT_FALSE(d.ctx.doc.Modified);
+    // The boxes show the code page's characters, not replacement marks.
+    EXPECT_EQ(page.edtYourURL->text().left(21), QString::fromUtf8("http://caf\xC3\xA9.example/\xE2\x82\xAC"));
+    EXPECT_FALSE(page.edtBannerURL->text().contains(QChar(0xFFFD)));
+    EXPECT_EQ(page.edtBannerTips->text().right(1), QString::fromUtf8("\xC3\xBF"));
+    c.ProjectFile = (d.scratch / "again.qvp").string();
+    d.save();
+    EXPECT_EQ(readFile(c.ProjectFile), original);
+
+    // An edit stores what the user typed, in this program's UTF-8.
+    page.edtBannerTips->selectAll();
+    for (const QChar ch : QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(page.edtBannerTips, &key);
+    }
+    EXPECT_EQ(c.BannerTips, "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_TRUE(d.ctx.doc.Modified);
+    const auto ini = d.save();
+    EXPECT_EQ(ini.readString("Settings", "BannerTips", ""), "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(ini.readString("Settings", "BannerURL", ""), highBytes(0x80, 0xFF));
+}
+
 TEST(SettingsPage, PicturesDefaultsAndClearing) {
     Designer d;
     TSettingsPage page(d.ctx);
@@ -74,7 +125,7 @@ TEST(SettingsPage, PicturesDefaultsAndClearing) {
     page.btnSelectBannerFileClick();
     EXPECT_EQ(d.ctx.doc.Config.BannerFile, (sample / "waves.jpg").string());
     EXPECT_EQ(page.edtBannerFile->text().toStdString(), d.ctx.doc.Config.BannerFile);
-    EXPECT_EQ(d.prompt.fileRequests.at(0).filter.rfind("Supported picture files (*.gif;", 0), 0u);
+    EXPECT_EQ(d.prompt.fileRequests.at(0).filter, media_editing::pictureFilter());
 
     // A non-picture as desktop preview stores the default picture's path, silently.
     d.prompt.messages.clear();
