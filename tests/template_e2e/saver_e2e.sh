@@ -62,6 +62,22 @@ sigterm|sigint)
     kill -"${CASE#sig}" $PID
     wait_ended $PID 5 || fail "$CASE did not end the saver"
     no_temp_left ;;
+full-runtime-folder)
+    # GStreamer's converters map the code liborc compiles from a file in the
+    # runtime folder; on a full tmpfs the first write into it ended the saver
+    # with SIGBUS a moment after its sound started. A full 2 MB tmpfs is
+    # mounted in a mount namespace of the saver's own (root only).
+    unshare -m true 2>/dev/null || { echo "SKIP: no private mount namespace here"; exit 0; }
+    build
+    FULL=$WORK/full-run; mkdir -p "$FULL"
+    QV_TRACE_STARTUP=1 unshare -m sh -c 'mount -t tmpfs -o size=2m,mode=0700 tmpfs "$1" || exit 3
+        dd if=/dev/zero of="$1/fill" bs=4k 2>/dev/null
+        XDG_RUNTIME_DIR=$1 exec "$2" /s' sh "$FULL" "$SAVER" >"$WORK/log" 2>&1 &
+    PID=$!
+    wait_log "$WORK/log" '^first-frame-ms ' 30 || fail "no first frame: $(tail -3 "$WORK/log")"
+    holds_for 4 alive $PID || { wait $PID; fail "the saver ended by itself, status $?: $(tail -3 "$WORK/log")"; }
+    kill -TERM $PID; wait_ended $PID 5 || fail "SIGTERM did not end the saver"
+    [ "$RC" -lt 128 ] || [ "$RC" -eq 143 ] || fail "ended by signal $((RC - 128))" ;;
 single-instance)
     build; start_saver /s
     timeout 10 "$SAVER" /S >/dev/null 2>&1 || fail "the second saver failed"
