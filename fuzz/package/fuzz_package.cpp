@@ -1,6 +1,7 @@
-// Arbitrary bytes as a finished screen saver: the trailer, the package INI
-// and every block it names must be read or refused without a crash, without
-// unbounded memory and without leaving a temporary file behind.
+// Arbitrary bytes as a finished screen saver: the PE header's certificate
+// table, the trailer, the package INI and every block it names must be read
+// or refused without a crash, without unbounded memory and without leaving a
+// temporary file behind.
 #include <unistd.h>
 
 #include <cstdint>
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // without a well-formed INI too.
     if (size >= 8) extractAll(ex, ".bin", {static_cast<std::int32_t>(getLe32(data)),
                                            static_cast<std::int32_t>(getLe32(data + 4))});
+
+    // The header parser on the bytes alone, against sizes it must not trust.
+    for (std::int64_t fileSize : {static_cast<std::int64_t>(size), std::int64_t{0}, std::int64_t{INT32_MAX}})
+        if (auto table = peCertificateTable({data, size}, fileSize); table && table->start + table->size > fileSize)
+            std::abort();
 
     if (auto ini = readPackageIni(saver)) {
         for (const auto& item : storedItems(*ini)) extractAll(ex, item.extension, item.ref);
