@@ -26,12 +26,18 @@ namespace {
 
 using Progress = std::function<void(std::uint64_t, std::uint64_t)>;
 
-// Copies source (size bytes) to target, with its last tail.size() bytes
-// replaced by tail, through an atomic file: a failed or killed copy leaves the
-// old saver (or none) and no half-written one. (fs::copy_file is
-// no help: on Windows it cannot replace an existing file.)
+// Bytes that replace the source's at an offset in the copy.
+struct Patch {
+    std::uint64_t at = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Copies the first size bytes of source to target, with patches laid over
+// them, through an atomic file: a failed or killed copy leaves the old saver
+// (or none) and no half-written one. (fs::copy_file is no help: on Windows it
+// cannot replace an existing file.)
 Status copyAtomically(const fs::path& source, const fs::path& target, std::uint64_t size,
-                      std::span<const std::uint8_t> tail, const Progress& progress) {
+                      const std::vector<Patch>& patches, const Progress& progress) {
     File in(source, File::Mode::Read);
     if (!in) return Error{"cannot open " + source.string()};
     std::error_code ec;
@@ -39,14 +45,16 @@ Status copyAtomically(const fs::path& source, const fs::path& target, std::uint6
     auto staged = project::AtomicFile::create(target);
     if (!staged) return Error{"cannot create " + target.string()};
     File& out = staged->file();
-    const std::uint64_t body = size - tail.size();
     std::vector<std::uint8_t> chunk(kCopyChunk);
     std::uint64_t copied = 0;
     while (copied < size) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size - copied));
         if (!in.read(chunk.data(), n)) return Error{"cannot read " + source.string()};
-        for (std::uint64_t at = std::max(copied, body); at < copied + n; ++at)
-            chunk[static_cast<std::size_t>(at - copied)] = tail[static_cast<std::size_t>(at - body)];
+        for (const Patch& patch : patches) {
+            const std::uint64_t end = patch.at + patch.bytes.size();
+            for (std::uint64_t at = std::max(copied, patch.at); at < std::min(copied + n, end); ++at)
+                chunk[static_cast<std::size_t>(at - copied)] = patch.bytes[static_cast<std::size_t>(at - patch.at)];
+        }
         if (!out.write(chunk.data(), n)) return Error{"cannot write " + target.string()};
         copied += n;
         if (progress) progress(copied, size);
@@ -64,19 +72,22 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target, const
     std::error_code ec;
     if (fs::exists(target, ec) && fs::equivalent(source, target, ec))
         return Error{"the saver cannot be copied onto itself"};
-    const auto size = fs::file_size(source, ec);
-    if (ec) return Error{"cannot read " + source.string()};
-    if (size < package::kTrailerSize) return Error{"no package trailer in " + source.string()};
-
-    File in(source, File::Mode::Read);
-    if (!in) return Error{"cannot open " + source.string()};
-    std::array<std::uint8_t, package::kTrailerSize> raw{};
-    if (!in.seek(static_cast<std::int64_t>(size - package::kTrailerSize)) || !in.read(raw.data(), raw.size()))
-        return Error{"cannot read the trailer of " + source.string()};
+    auto located = package::locateTrailer(source);
+    if (!located) return Error{"no package trailer in " + source.string() + ": " + located.error()};
     // The trailer goes out as a standard saver's.
-    package::TPackageTrailer trailer = package::decodeTrailer(raw);
+    package::TPackageTrailer trailer = located->trailer;
     trailer.InstallKind = 0;
-    return copyAtomically(source, target, size, package::encodeTrailer(trailer), progress);
+    const auto raw = package::encodeTrailer(trailer);
+    std::vector<Patch> patches{{static_cast<std::uint64_t>(located->offset), {raw.begin(), raw.end()}}};
+    if (const auto& table = located->certificates) {
+        // A signed self-installer: the changed word breaks the signature, and
+        // a program whose signature does not match is worse off on Windows
+        // than one with none. The copy ends with its package, and its header
+        // names no certificate table and no checksum (0 means none).
+        patches.push_back({static_cast<std::uint64_t>(table->directoryEntry), std::vector<std::uint8_t>(8, 0)});
+        patches.push_back({static_cast<std::uint64_t>(table->checksumField), std::vector<std::uint8_t>(4, 0)});
+    }
+    return copyAtomically(source, target, static_cast<std::uint64_t>(located->packageEnd()), patches, progress);
 }
 
 bool install(const fs::path& programPath, const fs::path& installDir, const InstallRequest& request,

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/SyntheticPe.h"
 #include "Fakes.h"
 #include "package/PackageFormat.h"
 #include "template/Installer.h"
@@ -87,6 +88,40 @@ TEST(Install, CopyDiffersOnlyInInstallKind) {
     // "/I" selects the saver even though the dialog's box is not involved.
     EXPECT_EQ(registry.log, (std::vector<std::string>{"register Sunset Show Screen Saver Sunset Show.scr",
                                                       "select Sunset Show.scr"}));
+}
+
+TEST(Install, CopyOfASignedSelfInstallerEndsWithItsPackage) {
+    // The copy's changed word would break the signature: it leaves the
+    // certificate table and the header's mention of it behind.
+    TempDir dir;
+    std::vector<std::uint8_t> bytes = test::peHeader();
+    bytes.resize(kCopyChunk + 777, 0x33);
+    const auto iniPos = static_cast<std::int32_t>(bytes.size());
+    bytes.resize(bytes.size() + 50, 0x44);
+    const auto trailerAt = bytes.size();
+    const auto raw = package::encodeTrailer({5, 1, iniPos, 50});
+    bytes.insert(bytes.end(), raw.begin(), raw.end());
+    test::appendCertificateTable(bytes, 5);
+    const auto src = dir.path() / "Signed.exe";
+    std::ofstream(src, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(package::locateTrailer(src).value().certificates.has_value());
+
+    ASSERT_TRUE(copySaverAsStandard(src, dir.path() / "Signed.scr").ok());
+    const std::string b = readFile(dir.path() / "Signed.scr");
+    ASSERT_EQ(b.size(), trailerAt + package::kTrailerSize);
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (static_cast<std::uint8_t>(b[i]) != bytes[i]) differing.push_back(i);
+    // The checksum's two set bytes, the security entry's start and size, InstallKind.
+    EXPECT_EQ(differing, (std::vector<std::size_t>{test::kPeChecksum, test::kPeChecksum + 1, test::kPeSecurityEntry,
+                                                   test::kPeSecurityEntry + 1, test::kPeSecurityEntry + 5,
+                                                   trailerAt + 4}));
+    const auto located = package::locateTrailer(dir.path() / "Signed.scr");
+    ASSERT_TRUE(located.ok());
+    EXPECT_FALSE(located->certificates.has_value());
+    EXPECT_EQ(located->trailer.InstallKind, 0u);
+    EXPECT_EQ(located->trailer.iniRef(), (package::BlockRef{iniPos, 50}));
 }
 
 TEST(Install, OverwriteQuestionAndResetSettings) {
