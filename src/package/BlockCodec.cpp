@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -142,7 +143,8 @@ void reopenStream(std::vector<std::uint8_t>& raw) {
     // LEN 0 and NLEN 0xFFFF.
     raw.resize(static_cast<std::size_t>((endBit + 3 + 7) / 8));
     if (endBit % 8) raw[endBit / 8] &= static_cast<std::uint8_t>((1u << (endBit % 8)) - 1);
-    for (std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) raw.push_back(b);
+    static constexpr std::uint8_t kEmptyStoredLengths[] = {0x00, 0x00, 0xFF, 0xFF};
+    raw.insert(raw.end(), std::begin(kEmptyStoredLengths), std::end(kEmptyStoredLengths));
 }
 #endif
 
