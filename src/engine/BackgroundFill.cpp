@@ -8,15 +8,15 @@
 namespace qv::engine {
 
 std::array<TColor, kGradientBands> GradientTable(TColor from, TColor to) {
-    std::array<TColor, kGradientBands> t{};
+    std::array<TColor, kGradientBands> table{};
     const int fr = getRValue(from), fg = getGValue(from), fb = getBValue(from);
     const int tr = getRValue(to), tg = getGValue(to), tb = getBValue(to);
     auto comp = [](int f, int t, int i) {
         return static_cast<int>(f + static_cast<double>(t - f) / kGradientBands * i);
     };
     for (int i = 0; i < kGradientBands; ++i)
-        t[static_cast<std::size_t>(i)] = rgb(comp(fr, tr, i), comp(fg, tg, i), comp(fb, tb, i));
-    return t;
+        table[static_cast<std::size_t>(i)] = rgb(comp(fr, tr, i), comp(fg, tg, i), comp(fb, tb, i));
+    return table;
 }
 
 void DrawGradient(gfx::Bitmap& canvas, TColor from, TColor to, TDirection direction) {
