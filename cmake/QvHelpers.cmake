@@ -11,6 +11,19 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(qv_options INTERFACE -Werror)
   endif()
 endif()
+# The portable libraries' own sources also warn of shadowed names and of
+# implicit conversions that may change a value: they hold the pixel, size and
+# offset arithmetic where a silent truncation corrupts frames or packages.
+# Linked privately, so tests, Qt code and the headers of other projects keep
+# the common set. Signedness changes are not among them: GCC's -Wconversion
+# leaves them out, Clang's is told to.
+add_library(qv_strict_warnings INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(qv_strict_warnings INTERFACE -Wshadow -Wconversion)
+endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(qv_strict_warnings INTERFACE -Wno-sign-conversion)
+endif()
 if(QV_SANITIZE)
   target_compile_options(qv_options INTERFACE -fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(qv_options INTERFACE -fsanitize=${QV_SANITIZE})
@@ -86,13 +99,14 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_write_link_table)
 
 # qv_portable_library(name [DEPS libs...] [EXCEPT headers...]): a static
 # library of every .cpp in the current folder (not its subfolders) that
-# exports the folder's headers (qv_export_headers).
+# exports the folder's headers (qv_export_headers) and compiles under the
+# stricter warnings (qv_strict_warnings).
 function(qv_portable_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCEPT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE qv_options)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE qv_options qv_strict_warnings)
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
