@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev ffmpeg
   libgraphicsmagick1-dev liblzma-dev hyperfine libxcb1-dev python3
   gstreamer1.0-plugins-ugly wine pulseaudio xscreensaver ccache
+  x11-utils clang-format-14 clang-tidy-14
 )
 
 missing=()

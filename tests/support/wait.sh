@@ -13,7 +13,8 @@
 #   wait_file FILE SECONDS         FILE exists and is not empty
 #   wait_window SECONDS SEARCH...  a visible window that `xdotool search SEARCH...` finds;
 #                                  its id in $WIN (the newest), its geometry in $X $Y $WIDTH $HEIGHT
-#   wait_new_window SECONDS PID OLD...  a visible window of PID other than the OLD ones -> $WIN
+#   wait_new_window SECONDS PID OLD...  a visible window of PID other than the OLD ones and
+#                                  not a tooltip -> $WIN
 #   wait_window_gone SECONDS WIN SEARCH...  WIN is no longer among the visible windows
 #                                  that `xdotool search SEARCH...` finds
 #   point_at X Y                   the pointer is at X,Y on the server (keys and clicks go to
@@ -79,12 +80,16 @@ _qv_geometry() {
 _qv_found() { wait_for "$1" "${@:2}" && _qv_geometry "$WIN"; }
 wait_window() { _qv_found "$1" _qv_window "${@:2}"; }
 
+# A tooltip is a window of the process too: one shows when the pointer rests
+# on a button a moment, and keys pointed at it would go nowhere.
+_qv_tooltip() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP; }
 _qv_new_window() {
     local pid=$1 w old
     shift
     WIN=
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
         for old in "$@"; do [ "$w" = "$old" ] && continue 2; done
+        _qv_tooltip "$w" && continue
         WIN=$w
     done
     [ -n "$WIN" ]
