@@ -21,7 +21,8 @@ public:
     void message(MessageKind kind, const std::string& text) override {
         (kind == MessageKind::Information ? ctx_.out : ctx_.err) << text << '\n';
     }
-    bool ask(const std::string&) override { return force_; }
+    using Prompt::ask;
+    bool ask(const std::string&, DefaultButton) override { return force_; }
 
 private:
     Context& ctx_;

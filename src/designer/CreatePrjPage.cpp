@@ -79,7 +79,7 @@ void TCreatePrjPage::btnSaveProjectFileClick() {
     if (!chosen) return;
     std::error_code ec;
     if (fs::exists(*chosen, ec)) {
-        if (!ctx_.prompt->ask("The file has existed, overwrite it?")) return;
+        if (!ctx_.prompt->ask("The file has existed, overwrite it?", DefaultButton::No)) return;
         edtNewSSName->setText(QString::fromStdString(*chosen));
         ctx_.overwriteConfirmedFile = *chosen;
         return;

@@ -78,7 +78,7 @@ void TDeletePrjPage::btnDeletePrjClick() {
         ctx_.prompt->message(MessageKind::Information, "Please select a project filename.");
         return;
     }
-    if (ctx_.prompt->ask("Are you sure you want to delete the selected project file?")) {
+    if (ctx_.prompt->ask("Are you sure you want to delete the selected project file?", DefaultButton::No)) {
         // The list is put right first, so that a file that cannot be deleted
         // is not listed any more either.
         if (auto st = project::unlistProject(ctx_.paths.settingsFile, name); !st)

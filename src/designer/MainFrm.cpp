@@ -346,7 +346,7 @@ bool TMainFrm::saveProject() {
     // A file that was refused when it was opened is not ours to replace
     // unless the user says so.
     if (!rejectedPath_.empty() && path == rejectedPath_ && fs::exists(path, ec)) {
-        if (!ctx_.prompt->ask(kOverwriteQuestion)) return false;
+        if (!ctx_.prompt->ask(kOverwriteQuestion, DefaultButton::No)) return false;
     }
     ensureProjectsDirFor(ctx_.paths, path);
     auto saved = project::saveProject(ctx_.doc, path, projectEnv(), *ctx_.prompt);
@@ -415,7 +415,7 @@ void TMainFrm::moveWizard(wizard::Direction direction) {
             ctx_.prompt->message(MessageKind::Information, std::string(verdict.text));
             return;
         case wizard::Verdict::Kind::Ask:
-            if (!ctx_.prompt->ask(std::string(verdict.text))) return;
+            if (!ctx_.prompt->ask(std::string(verdict.text), verdict.byDefault)) return;
             break;
         case wizard::Verdict::Kind::Go:
             break;

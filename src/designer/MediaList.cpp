@@ -260,7 +260,7 @@ void TMediaList::btnAddPicClick() {
 void TMediaList::btnDeletePicClick() {
     const std::vector<int> rows = selectedRows();
     if (rows.empty()) return;
-    if (rows.size() > 1 && !page_.ctx.prompt->ask(kDeleteSeveral)) return;
+    if (rows.size() > 1 && !page_.ctx.prompt->ask(kDeleteSeveral, DefaultButton::No)) return;
     {
         // The rows and the records go together, from the last, so that the
         // list never shows a record that is gone.

@@ -44,10 +44,11 @@ public:
         if (!inner_) return;
         QMetaObject::invokeMethod(gui_, [&] { inner_->message(kind, text); }, Qt::BlockingQueuedConnection);
     }
-    bool ask(const std::string& question) override {
+    bool ask(const std::string& question, DefaultButton byDefault) override {
         if (!inner_) return false;
         bool yes = false;
-        QMetaObject::invokeMethod(gui_, [&] { yes = inner_->ask(question); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            gui_, [&] { yes = inner_->ask(question, byDefault); }, Qt::BlockingQueuedConnection);
         return yes;
     }
 

@@ -71,8 +71,9 @@ void TPicturesPage::enterFullScreen() {
     qApp->installEventFilter(this);
 
     // The panel's list takes the entries; its editors keep what they showed.
+    // Showing the same entries in another list changes nothing of the
+    // project: only the panel's edits set Modified.
     panel.fillList();
-    if (!ctx_.doc.Medias.empty()) setModified();
     panel.btnRandomPic->setChecked(ctx_.doc.Config.IsPicRamOrder);
     panel.CurrentMedia = nullptr;
     fullEditCtrl->show();
@@ -89,9 +90,7 @@ void TPicturesPage::leaveFullScreen(bool byKey) {
     panel.RunMode = false;
 
     // The main list takes the entries back, in the panel's order.
-    const bool hadEntries = lstPicture->topLevelItemCount() > 0;
     medias->fillList();
-    if (hadEntries || !ctx_.doc.Medias.empty()) setModified();
     panel.emptyList();
     medias->btnRandomPic->setChecked(ctx_.doc.Config.IsPicRamOrder);
     medias->CurrentMedia = nullptr;

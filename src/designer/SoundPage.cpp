@@ -271,7 +271,7 @@ void TSoundPage::btnOpenSndClick() {
 
 void TSoundPage::btnDeleteAllSndClick() {
     if (ctx_.doc.Sounds.empty() || !ctx_.prompt) return;
-    if (!ctx_.prompt->ask("Are you sure you want to delete all sounds?")) return;
+    if (!ctx_.prompt->ask("Are you sure you want to delete all sounds?", DefaultButton::No)) return;
     resetPlayer();
     ctx_.doc.Sounds.clear();
     fillList();

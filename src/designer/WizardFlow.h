@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "project/Prompt.h"
+
 namespace qv::designer::wizard {
 
 // The four tasks of the front cover, by the names the project load knows.
@@ -89,6 +91,8 @@ struct Verdict {
     enum class Kind { Go, Refuse, Ask } kind = Kind::Go;
     std::string_view text;           // the message (Refuse) or the question (Ask)
     bool clearsOverwrite = false;    // a move made clears "overwrite confirmed"
+    // Ask: the default button. The questions of the moves replace a file.
+    DefaultButton byDefault = DefaultButton::No;
 };
 Verdict check(Guard guard, const Facts& facts);
 

@@ -114,7 +114,7 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
 
     std::error_code ec;
     if (fs::exists(output, ec)) {
-        if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion)) return Error{"the output file exists and was kept"};
+        if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion, DefaultButton::No)) return Error{"the output file exists and was kept"};
     }
 
     // The INI copy is kept in memory: the project file is never changed,
@@ -292,8 +292,8 @@ BuildResult buildScreenSaver(const BuildRequest& request, const BuildCallbacks& 
         void message(MessageKind kind, const std::string& text) override {
             if (inner) inner->message(kind, text);
         }
-        bool ask(const std::string& question) override {
-            const bool yes = inner && inner->ask(question);
+        bool ask(const std::string& question, DefaultButton byDefault) override {
+            const bool yes = inner && inner->ask(question, byDefault);
             refused = !yes;
             return yes;
         }

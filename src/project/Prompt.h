@@ -14,6 +14,11 @@ namespace qv {
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
 
+// The button a question offers as its default, the one Enter answers. A
+// question whose Yes deletes, replaces or overwrites something offers No, so
+// that a stray Enter keeps what the user has.
+enum class DefaultButton { Yes, No };
+
 struct FileDialogRequest {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
@@ -35,7 +40,8 @@ public:
     // A modal message box with a fixed text.
     virtual void message(MessageKind kind, const std::string& text) = 0;
     // A Yes/No question with the confirmation icon; true means Yes.
-    virtual bool ask(const std::string& question) = 0;
+    virtual bool ask(const std::string& question, DefaultButton byDefault) = 0;
+    bool ask(const std::string& question) { return ask(question, DefaultButton::Yes); }
     // A file dialog; nullopt when the user cancels. Hosts without dialogs
     // keep the default.
     virtual std::optional<std::string> chooseFile(const FileDialogRequest&) { return std::nullopt; }
@@ -56,8 +62,9 @@ public:
 class StreamPrompt : public Prompt {
 public:
     explicit StreamPrompt(std::ostream& out, bool answer = false) : out_(out), answer_(answer) {}
+    using Prompt::ask;
     void message(MessageKind, const std::string& text) override { out_ << text << '\n'; }
-    bool ask(const std::string& question) override {
+    bool ask(const std::string& question, DefaultButton) override {
         out_ << question << (answer_ ? " [yes]\n" : " [no]\n");
         return answer_;
     }
@@ -78,6 +85,7 @@ public:
     };
     std::vector<Shown> messages;
     std::vector<std::string> questions;
+    std::vector<DefaultButton> questionDefaults;  // the default button of each question, in order
     std::deque<bool> answers;
     bool defaultAnswer = false;
     std::deque<std::optional<std::string>> files;
@@ -87,8 +95,10 @@ public:
     void titledMessage(const std::string& title, MessageKind kind, const std::string& text) override {
         messages.push_back({kind, text, title});
     }
-    bool ask(const std::string& question) override {
+    using Prompt::ask;
+    bool ask(const std::string& question, DefaultButton byDefault) override {
         questions.push_back(question);
+        questionDefaults.push_back(byDefault);
         if (answers.empty()) return defaultAnswer;
         const bool a = answers.front();
         answers.pop_front();

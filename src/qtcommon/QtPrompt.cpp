@@ -68,10 +68,11 @@ void QtPrompt::titledMessage(const std::string& title, MessageKind kind, const s
     box.exec();
 }
 
-bool QtPrompt::ask(const std::string& question) {
+bool QtPrompt::ask(const std::string& question, DefaultButton byDefault) {
     return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                                 QString::fromStdString(question),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                                 QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
+                                 byDefault == DefaultButton::No ? QMessageBox::No : QMessageBox::Yes) ==
+           QMessageBox::Yes;
 }
 
 std::optional<std::string> QtPrompt::chooseFile(const FileDialogRequest& request) {

@@ -10,7 +10,8 @@ namespace qv::qtcommon {
 class QtPrompt : public Prompt {
 public:
     void message(MessageKind kind, const std::string& text) override;
-    bool ask(const std::string& question) override;
+    using Prompt::ask;
+    bool ask(const std::string& question, DefaultButton byDefault) override;
     void titledMessage(const std::string& title, MessageKind kind, const std::string& text) override;
     std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
     std::vector<std::string> chooseFiles(const FileDialogRequest& request) override;

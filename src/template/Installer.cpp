@@ -95,7 +95,7 @@ bool install(const fs::path& programPath, const fs::path& installDir, const Inst
     const InstallPaths paths = installPaths(programPath, installDir);
     std::error_code ec;
     if (request.mode != "O" && fs::exists(paths.target, ec)) {
-        if (!prompt.ask(kOverwriteQuestion)) return false;
+        if (!prompt.ask(kOverwriteQuestion, DefaultButton::No)) return false;
     }
     if (!copySaverAsStandard(programPath, paths.target, request.progress)) return false;
     fs::remove(paths.targetConfig, ec);  // the installed copy starts with default settings
@@ -112,7 +112,7 @@ Result<bool> installAsDefault(const fs::path& saver, const fs::path& installDir,
     const fs::path target = installDir / saver.filename();
     std::error_code ec;
     if (fs::exists(target, ec)) {
-        if (!prompt.ask(std::string(kDefaultSaverExistsQuestion) + target.string())) return false;
+        if (!prompt.ask(std::string(kDefaultSaverExistsQuestion) + target.string(), DefaultButton::No)) return false;
     }
     // Built straight into the saver folder, the saver already is the target:
     // copying a file onto itself would empty it.

@@ -31,6 +31,7 @@ TEST_F(DesignerTest, CreateTaskToExitWritesTheProjectOnceListed) {
     prompt.answers = {true};
     main->btnExitClick();
     EXPECT_EQ(prompt.questions, std::vector<std::string>{"The project has not been saved, save it?"});
+    EXPECT_EQ(prompt.questionDefaults, std::vector<DefaultButton>{DefaultButton::Yes});  // Yes keeps the edits
     EXPECT_FALSE(main->isVisible());
     auto ini = project::IniFile::load(file);
     ASSERT_TRUE(ini);

@@ -1,6 +1,10 @@
 #include <QEnterEvent>
 #include <QEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "DesignerFixture.h"
 #include "designer/DesignerPaths.h"
@@ -44,6 +48,29 @@ TEST(QtPrompt, FiltersBecomeQtNameFilters) {
     EXPECT_EQ(qtcommon::qtNameFilters("Clips (*.avi;*.mp4)|*.avi;*.mp4|Notes (not pictures)|*.txt|"),
               (QStringList{"Clips (*.avi *.mp4)", "Notes (not pictures) (*.txt)"}));
     EXPECT_TRUE(qtcommon::qtNameFilters("").isEmpty());
+}
+
+// The question box itself: its default button is the one asked for, and
+// Enter answers with it.
+TEST(QtPrompt, EnterAnswersAQuestionWithItsDefaultButton) {
+    app();
+    for (const DefaultButton byDefault : {DefaultButton::Yes, DefaultButton::No}) {
+        bool defaultSeen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            const auto want = byDefault == DefaultButton::No ? QMessageBox::No : QMessageBox::Yes;
+            defaultSeen = box->defaultButton() == box->button(want);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll.start(10);
+        qtcommon::QtPrompt prompt;
+        const bool yes = prompt.ask("Delete it?", byDefault);
+        EXPECT_TRUE(defaultSeen);
+        EXPECT_EQ(yes, byDefault == DefaultButton::Yes);
+    }
 }
 
 TEST(ExImage, ShowsItsHoverPictureWhileThePointerIsOver) {

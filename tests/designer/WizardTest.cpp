@@ -285,6 +285,7 @@ TEST_F(DesignerTest, AnExistingTargetIsConfirmedOnceInTheDialogOrAtNext) {
     EXPECT_EQ(r.folder, ctx.paths.projectsDir.string());
     EXPECT_TRUE(fs::is_directory(ctx.paths.projectsDir));
     EXPECT_EQ(prompt.questions, std::vector<std::string>{"The file has existed, overwrite it?"});
+    EXPECT_EQ(prompt.questionDefaults, std::vector<DefaultButton>{DefaultButton::No});
     EXPECT_EQ(ctx.doc.Config.ProjectFile, existing.string());
     main->btnNextClick();
     EXPECT_EQ(page(), "pgeBackground");
@@ -295,6 +296,7 @@ TEST_F(DesignerTest, AnExistingTargetIsConfirmedOnceInTheDialogOrAtNext) {
     main->btnNextClick();
     EXPECT_EQ(page(), "pgeCreatePrj");
     EXPECT_EQ(prompt.questions.back(), "The destination has existed, overwrite it?");
+    EXPECT_EQ(prompt.questionDefaults.back(), DefaultButton::No);
 
     // Declined in the dialog: the name stays as it was.
     prompt.questions.clear();
@@ -382,6 +384,7 @@ TEST_F(DesignerTest, DeleteTaskRemovesTheFileAndCompactsTheList) {
     prompt.answers = {true};
     main->pgeDeletePrj->btnDeletePrjClick();
     EXPECT_EQ(prompt.questions.back(), "Are you sure you want to delete the selected project file?");
+    EXPECT_EQ(prompt.questionDefaults.back(), DefaultButton::No);
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_TRUE(fs::exists(keep));
     EXPECT_TRUE(fs::exists(media));

@@ -694,6 +694,7 @@ TEST(MediaPage, DeleteAndMoveGiveTheSavedOrder) {
     m.btnDeletePicClick();
     EXPECT_EQ(p.d.prompt.questions.size(), 2u);
     EXPECT_EQ(p.d.prompt.questions[0], "Are you sure you want to delete all selected medias?");
+    EXPECT_EQ(p.d.prompt.questionDefaults, std::vector<DefaultButton>(2, DefaultButton::No));
     p.select({0});
     QTest::keyClick(m.lstPicture, Qt::Key_Delete);  // one: no question
     EXPECT_EQ(p.d.prompt.questions.size(), 2u);
@@ -1015,7 +1016,7 @@ TEST(FullScreenEdit, TheListGoesToThePanelAndComesBackWithItsEdits) {
     TMediaPanel& panel = f.panel();
     ASSERT_EQ(panel.lstPicture->topLevelItemCount(), 3);
     EXPECT_TRUE(panel.selectedRows().empty());
-    EXPECT_TRUE(f.d.ctx.doc.Modified);
+    EXPECT_FALSE(f.d.ctx.doc.Modified);  // the same entries in another list: no edit
 
     // Edits on the panel: a caption, a deletion, an addition, a move.
     panel.lstPicture->topLevelItem(0)->setSelected(true);
@@ -1039,6 +1040,7 @@ TEST(FullScreenEdit, TheListGoesToThePanelAndComesBackWithItsEdits) {
     for (int i = 0; i < f.m.lstPicture->topLevelItemCount(); ++i)
         names.push_back(f.m.lstPicture->topLevelItem(i)->text(0).toStdString());
     EXPECT_EQ(names, (std::vector<std::string>{"c.png", "a.png", "d.png"}));
+    EXPECT_TRUE(f.d.ctx.doc.Modified);
     EXPECT_EQ(f.rec(1).Caption, "Seen in full");
     EXPECT_TRUE(f.m.selectedRows().empty());
     EXPECT_EQ(f.m.CurrentMedia, nullptr);
@@ -1046,6 +1048,45 @@ TEST(FullScreenEdit, TheListGoesToThePanelAndComesBackWithItsEdits) {
     f.select({0});
     EXPECT_EQ(f.m.CurrentMedia, &f.rec(0));
     EXPECT_FALSE(f.preview().MediaBitmapRef().empty());
+}
+
+TEST(FullScreenEdit, LookingWithoutAChangeLeavesTheProjectUnmodified) {
+    FullScreen f;
+    f.add({makePictureFile(f.d.scratch / "a.png", 40, 30), makePictureFile(f.d.scratch / "b.png", 40, 30)});
+    f.d.save();
+    const std::string saved = readFile(f.d.ctx.doc.Config.ProjectFile);
+    ASSERT_FALSE(f.d.ctx.doc.Modified);
+    // Left by the button, by Esc twice (the panel, then the mode), and after
+    // looking at each entry and at the run mode.
+    struct Way {
+        const char* name;
+        bool look;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"button", false, [&] { f.panel().btnWinOrScrPic->click(); }},
+        {"Esc", false, [&] { f.key(Qt::Key_Escape), f.key(Qt::Key_Escape); }},
+        {"after looking", true, [&] { f.key(Qt::Key_Escape), f.key(Qt::Key_Escape); }},
+    };
+    for (const Way& way : ways) {
+        f.m.btnWinOrScrPic->click();
+        ASSERT_TRUE(f.page.inFullScreen()) << way.name;
+        TMediaPanel& panel = f.panel();
+        if (way.look) {
+            for (int row : {0, 1}) {
+                panel.lstPicture->clearSelection();
+                panel.lstPicture->topLevelItem(row)->setSelected(true);
+            }
+            panel.btnRunOrEditPicClick();
+            ASSERT_TRUE(panel.RunMode);
+        }
+        way.leave();
+        ASSERT_FALSE(f.page.inFullScreen()) << way.name;
+        EXPECT_FALSE(f.d.ctx.doc.Modified) << way.name;
+        EXPECT_EQ(f.m.lstPicture->topLevelItemCount(), 2) << way.name;
+    }
+    f.d.save();
+    EXPECT_EQ(readFile(f.d.ctx.doc.Config.ProjectFile), saved);
 }
 
 TEST(FullScreenEdit, EscHidesThePanelThenLeavesAndF11BringsItBack) {

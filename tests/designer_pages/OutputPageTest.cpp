@@ -120,6 +120,8 @@ TEST(OutputPage, BuildSummaryInstallAsDefaultAndTestRun) {
     ASSERT_EQ(d.prompt.questions.size(), 2u);
     EXPECT_EQ(d.prompt.questions[0], "The destination has existed, overwrite it?");
     EXPECT_EQ(d.prompt.questions[1].rfind("When application try to set this screen saver as your ", 0), 0u);
+    // Both replace a file: Enter keeps it.
+    EXPECT_EQ(d.prompt.questionDefaults, std::vector<DefaultButton>(2, DefaultButton::No));
     EXPECT_EQ(readFile(installed), "older");
     EXPECT_EQ(page.labAllFiles->text(), "Created...");
 

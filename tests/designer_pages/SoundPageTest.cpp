@@ -86,6 +86,8 @@ TEST(SoundPage, ListOrderAndOptionsAreSaved) {
     EXPECT_EQ(listed(page).size(), 3u);
     page.btnDeleteAllSndClick();
     EXPECT_TRUE(listed(page).empty());
+    // Enter keeps the sounds: No is the default button.
+    EXPECT_EQ(d.prompt.questionDefaults, std::vector<DefaultButton>(2, DefaultButton::No));
     EXPECT_TRUE(d.ctx.doc.Sounds.empty());
 }
 

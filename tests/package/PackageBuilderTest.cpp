@@ -333,6 +333,7 @@ TEST_F(BuilderFixture, FailedOrRefusedBuildKeepsTheOldOutputAndLeavesNothing) {
     prompt.defaultAnswer = false;
     EXPECT_EQ(build(request()).failure, BuildFailure::Refused);
     EXPECT_EQ(prompt.questions, std::vector<std::string>{kOverwriteQuestion});
+    EXPECT_EQ(prompt.questionDefaults, std::vector<DefaultButton>{DefaultButton::No});
     // Template missing: told apart, nothing asked or written.
     auto rq = request();
     rq.templatePath = dir / "res/Template.res";

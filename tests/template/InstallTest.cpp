@@ -21,9 +21,10 @@ class FakePrompt : public RecordingPrompt {
 public:
     bool answer = true;
     std::vector<std::string>& asked = questions;
-    bool ask(const std::string& q) override {
+    using RecordingPrompt::ask;
+    bool ask(const std::string& q, DefaultButton byDefault) override {
         defaultAnswer = answer;
-        return RecordingPrompt::ask(q);
+        return RecordingPrompt::ask(q, byDefault);
     }
     std::vector<std::string> shown() const { return texts(); }
 };
@@ -137,6 +138,7 @@ TEST(Install, OverwriteQuestionAndResetSettings) {
     prompt.answer = false;
     EXPECT_FALSE(install(src, savers, {"", true, {}}, prompt, registry));
     EXPECT_EQ(prompt.asked, std::vector<std::string>{kOverwriteQuestion});
+    EXPECT_EQ(prompt.questionDefaults, std::vector<DefaultButton>{DefaultButton::No});
     EXPECT_EQ(readFile(savers / "show.scr"), "old");
 
     prompt.answer = true;
@@ -195,6 +197,7 @@ TEST(InstallAsDefault, ByteCopyOldSettingsGoneQuestionAndSelfTarget) {
     ASSERT_FALSE(installed(saver));
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(prompt.asked[0], std::string(kDefaultSaverExistsQuestion) + (folder / "Sea.scr").string());
+    EXPECT_EQ(prompt.questionDefaults.at(0), DefaultButton::No);  // it replaces the saver there
     EXPECT_EQ(readFile(folder / "Sea.scr"), "older saver");
     EXPECT_TRUE(fs::exists(folder / "Sea.ini"));
     // Yes replaces it and drops the old settings.

@@ -19,9 +19,10 @@ void Win32Prompt::message(MessageKind kind, const std::string& text) {
     MessageBoxW(owner_, widen(text).c_str(), widen(title_).c_str(), MB_OK | icon | MB_SETFOREGROUND);
 }
 
-bool Win32Prompt::ask(const std::string& question) {
+bool Win32Prompt::ask(const std::string& question, DefaultButton byDefault) {
+    const UINT preset = byDefault == DefaultButton::No ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
     return MessageBoxW(owner_, widen(question).c_str(), widen(title_).c_str(),
-                       MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES;
+                       MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND | preset) == IDYES;
 }
 
 NamedMutex::NamedMutex(const std::string& name) {

@@ -19,7 +19,8 @@ public:
     void setTitle(std::string title) { title_ = std::move(title); }
     void setOwner(HWND owner) { owner_ = owner; }
     void message(MessageKind kind, const std::string& text) override;
-    bool ask(const std::string& question) override;
+    using Prompt::ask;
+    bool ask(const std::string& question, DefaultButton byDefault) override;
 
 private:
     std::string title_;
