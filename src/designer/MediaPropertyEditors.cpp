@@ -20,6 +20,7 @@
 #include "designer/MediaList.h"
 #include "designer/MediaPreview.h"
 #include "designer/MediaWidgets.h"
+#include "designer/TabRows.h"
 #include "engine/TrPic.h"
 
 namespace qv::designer {
@@ -51,8 +52,6 @@ TMediaPropertyEditors::TMediaPropertyEditors(TMediaPage& page, TMediaEditorContr
 void TMediaPropertyEditors::buildTabs(const TMaskShapeControls& masks) {
     QTabWidget* tabs = ui_.tabPicProperty = new QTabWidget;
     tabs->setObjectName(QStringLiteral("tabPicProperty"));
-    tabs->setUsesScrollButtons(true);
-    tabs->setElideMode(Qt::ElideNone);
     tabs->addTab(buildCaptionPage(), QStringLiteral("Caption"));
     tabs->addTab(buildSizePage(), QStringLiteral("Size"));
     tabs->addTab(buildPositionPage(), QStringLiteral("Position"));
@@ -65,6 +64,9 @@ void TMediaPropertyEditors::buildTabs(const TMaskShapeControls& masks) {
     ui_.panPicProperty->setObjectName(QStringLiteral("panPicProperty"));
     auto* box = new QVBoxLayout(ui_.panPicProperty);
     box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    ui_.tabPicPropertyRows = new TTabRows(tabs);
+    box->addWidget(ui_.tabPicPropertyRows);
     box->addWidget(tabs);
 }
 
@@ -320,7 +322,7 @@ bool TMediaPropertyEditors::boxNumber(TEditBoxConv* box, float& value) {
 void TMediaPropertyEditors::SetPagesForKinds(bool pictures, bool movies) {
     auto show = [this](QWidget* p, bool on) {
         const int i = ui_.tabPicProperty->indexOf(p);
-        if (ui_.tabPicProperty->isTabVisible(i) != on) ui_.tabPicProperty->setTabVisible(i, on);
+        if (ui_.tabPicProperty->isTabVisible(i) != on) ui_.tabPicPropertyRows->setPageVisible(i, on);
     };
     const TMaskShapeControls& masks = page_.masks->controls();
     for (QWidget* p : {masks.pgePicMask, ui_.pgePicEffects, ui_.pgePicMisc}) show(p, pictures);

@@ -20,6 +20,9 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
+namespace qv::designer {
+class TTabRows;
+}
 
 namespace qv::designer {
 
@@ -29,6 +32,7 @@ struct TMaskShapeControls;
 // The controls, named as the form names them.
 struct TMediaEditorControls {
     QTabWidget* tabPicProperty = nullptr;
+    TTabRows* tabPicPropertyRows = nullptr;  // its tabs, on as many rows as they need
     QWidget* panPicProperty = nullptr;
     QWidget* pgePicCap = nullptr;
     QWidget* pgePicSize = nullptr;
