@@ -12,7 +12,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   clang libclang-rt-14-dev ffmpeg
   libgraphicsmagick1-dev liblzma-dev hyperfine libxcb1-dev python3
-  gstreamer1.0-plugins-ugly wine pulseaudio xscreensaver ccache
+  gstreamer1.0-plugins-ugly wine pulseaudio xscreensaver ccache osslsigncode openssl
   x11-utils clang-format-14 clang-tidy-14
 )
 

@@ -1,9 +1,16 @@
 // quorvel build PROJECT.qvp -o OUT [--self-installing] [--target linux|windows] [--template PATH] [--force]
+//               [--sign CERT.pfx [--sign-ca CA.pem]]
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
 #include "cli/Command.h"
 #include "cli/ProjectLoad.h"
+#include "cli/SaverSigning.h"
 #include "media/DefaultPictures.h"
 #include "media/PictureLoader.h"
 #include "package/PackageBuilder.h"
@@ -23,6 +30,34 @@ public:
     }
     using Prompt::ask;
     bool ask(const std::string&, DefaultButton) override { return force_; }
+    // Typed on the terminal with echo off; no terminal, no password.
+    std::optional<std::string> askPassword(const std::string& question) override {
+        const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+        if (tty < 0) return std::nullopt;
+        termios old{};
+        const bool echoOff = ::tcgetattr(tty, &old) == 0;
+        if (echoOff) {
+            termios quiet = old;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            ::tcsetattr(tty, TCSAFLUSH, &quiet);
+        }
+        (void)!::write(tty, question.data(), question.size());
+        std::string password;
+        char c = 0;
+        bool ended = false;
+        while (::read(tty, &c, 1) == 1) {
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
+            password += c;
+        }
+        if (echoOff) ::tcsetattr(tty, TCSAFLUSH, &old);
+        (void)!::write(tty, "\n", 1);
+        ::close(tty);
+        if (!ended) return std::nullopt;  // end of input: cancelled
+        return password;
+    }
 
 private:
     Context& ctx_;
@@ -30,7 +65,7 @@ private:
 };
 
 int runBuild(Context& ctx) {
-    std::string project, output, templ;
+    std::string project, output, templ, certificate, trusted;
     bool selfInstalling = false, force = false;
     // Savers are built for the platform the tool runs on unless asked otherwise.
 #ifdef _WIN32
@@ -42,6 +77,8 @@ int runBuild(Context& ctx) {
         const std::string& a = ctx.args[i];
         if ((a == "-o" || a == "--template") && i + 1 < ctx.args.size()) {
             (a == "-o" ? output : templ) = ctx.args[++i];
+        } else if ((a == "--sign" || a == "--sign-ca") && i + 1 < ctx.args.size()) {
+            (a == "--sign" ? certificate : trusted) = ctx.args[++i];
         } else if (a == "--target" && i + 1 < ctx.args.size()) {
             const auto t = package::buildTargetFromName(ctx.args[++i]);
             if (!t) {
@@ -62,7 +99,18 @@ int runBuild(Context& ctx) {
     }
     if (project.empty() || output.empty()) {
         ctx.err << "usage: quorvel build PROJECT.qvp -o OUT [--self-installing] [--target linux|windows] "
-                   "[--template PATH] [--force]\n";
+                   "[--template PATH] [--force] [--sign CERT.pfx [--sign-ca CA.pem]]\n";
+        return 2;
+    }
+    if (!trusted.empty() && certificate.empty()) {
+        ctx.err << "quorvel build: --sign-ca names the certificates that check a signature: it needs --sign\n";
+        return 2;
+    }
+    // Authenticode signs Windows programs; a Linux saver is an ELF program,
+    // which neither osslsigncode nor Windows would take.
+    if (!certificate.empty() && target != package::BuildTarget::Windows) {
+        ctx.err << "quorvel build: --sign signs Windows savers (Authenticode); add --target windows, "
+                   "or build the Linux saver without --sign\n";
         return 2;
     }
     std::error_code ec;
@@ -93,6 +141,28 @@ int runBuild(Context& ctx) {
     rq.defaultSplash = std::move(defaults.splash);
 
     BuildPrompt prompt(ctx, force);
+    // The password is asked before the build, so that a cancelled question
+    // leaves no unsigned saver behind; it lives only in this string.
+    std::optional<std::string> password;
+    if (!certificate.empty()) {
+        if (!fs::is_regular_file(certificate, ec)) {
+            ctx.err << "quorvel build: cannot read the certificate " << certificate << '\n';
+            return 1;
+        }
+        password = signingPassword(prompt, certificate);
+        if (!password) {
+            ctx.err << "quorvel build: no password for " << certificate << " (type it on the terminal, or set "
+                    << kSignPasswordVariable << ")\n";
+            return 1;
+        }
+    }
+    struct Wipe {
+        std::optional<std::string>& s;
+        ~Wipe() {
+            if (s) std::fill(s->begin(), s->end(), '\0');
+        }
+    } wipe{password};
+
     package::BuildCallbacks cb;
     cb.prompt = &prompt;
     const auto result = package::buildScreenSaver(rq, cb);
@@ -106,13 +176,26 @@ int runBuild(Context& ctx) {
         case package::BuildFailure::Failed: ctx.err << "quorvel build: " << result.error() << '\n'; return 1;
     }
     for (const auto& refused : result->refusedFiles) ctx.err << "quorvel build: not stored: " << refused << '\n';
+    if (password) {
+        const fs::path saver = package::outputPathForKind(rq.outputPath, rq.kind);
+        SignRequest sign{saver, certificate, trusted, saver.stem().string()};
+        if (auto st = signSaver(sign, *password); !st) {
+            ctx.err << "quorvel build: " << st.error() << '\n';
+            return 1;
+        }
+        ctx.out << "Signed with " << certificate << " and verified.\n";
+    }
     ctx.out << package::kCreatedMessage << '\n' << result->text() << '\n';
     return 0;
 }
 
 const Registration reg({"build",
-                        "PROJECT.qvp -o OUT [--self-installing] [--target linux|windows] [--template PATH] [--force]",
-                        "build a screen saver (.scr, or .exe when self-installing) from a saved project", runBuild});
+                        "PROJECT.qvp -o OUT [--self-installing] [--target linux|windows] [--template PATH] [--force] "
+                        "[--sign CERT.pfx [--sign-ca CA.pem]]",
+                        "build a screen saver (.scr, or .exe when self-installing) from a saved project; --sign "
+                        "signs a Windows saver with osslsigncode (password from " +
+                            std::string(kSignPasswordVariable) + " or the terminal)",
+                        runBuild});
 
 }  // namespace
 }  // namespace qv::cli

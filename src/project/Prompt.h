@@ -51,6 +51,13 @@ public:
         auto one = chooseFile(request);
         return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
     }
+    // A secret typed by the user (a certificate's password), never echoed
+    // and never kept by the prompt; nullopt when the user cancels or the host
+    // cannot ask.
+    virtual std::optional<std::string> askPassword(const std::string& question) {
+        (void)question;
+        return std::nullopt;
+    }
     // A message box with a title of its own instead of the program's name.
     virtual void titledMessage(const std::string& title, MessageKind kind, const std::string& text) {
         (void)title;

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
 # End to end through the command-line tool: build a saver from a small
 # project, print its package, extract it and compare every file.
-set -euo pipefail
 quorvel=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=cli_scratch.sh
+source "$(dirname "$0")/cli_scratch.sh"
 
 head -c 4096 /dev/urandom > Template.res
 head -c 3000 /dev/urandom > photo.jpg
