@@ -6,7 +6,7 @@
 set -u
 QUORVEL=$1 RES=$2 SAMPLE=$3 PREVIEW_HOST=$4
 shift 4
-CASES=${*:-first-frame mouse esc config install preview sound video}
+CASES=${*:-first-frame signed mouse esc config install preview sound video}
 
 WORK=$(mktemp -d /tmp/qv-wine-XXXXXX)
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
@@ -128,6 +128,42 @@ case_first_frame() {
     [ -n "${QV_SHOTS:-}" ] && cp "$d/linux.png" "$d/win.png" "$d/diff.png" "$QV_SHOTS/"
     xdotool key Escape
     ended_within $PID 10 || fail "Esc did not end the saver"
+}
+
+# A saver signed with a certificate made here (as a user signs with their
+# own) verifies, and plays: its first frame is the unsigned saver's.
+case_signed() {
+    local d=$WORK/signed
+    mkdir -p "$d" && still_project "$d"
+    # The password goes to openssl and to the build through the environment,
+    # never on a command line.
+    export QUORVEL_SIGN_PASSWORD="pass word $$"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quorvel test signer" \
+        -keyout "$d/key.pem" -out "$d/cert.pem" >/dev/null 2>&1 &&
+        openssl pkcs12 -export -inkey "$d/key.pem" -in "$d/cert.pem" -out "$d/signer.pfx" \
+            -passout env:QUORVEL_SIGN_PASSWORD || { fail "no test certificate"; unset QUORVEL_SIGN_PASSWORD; return; }
+    build "$d/still.qvp" "$d/plain.scr" --target windows
+    build "$d/still.qvp" "$d/signed.scr" --target windows --sign "$d/signer.pfx" --sign-ca "$d/cert.pem"
+    unset QUORVEL_SIGN_PASSWORD
+    osslsigncode verify -CAfile "$d/cert.pem" -in "$d/signed.scr" >"$d/verify.log" 2>&1 ||
+        { fail "the signed saver does not verify: $(tail -3 "$d/verify.log")"; return; }
+
+    local name ms=()
+    for name in plain signed; do
+        printf '[AppConfig]\r\nIsSndMute=1\r\n' > "$d/$name.ini"
+        start_wine_saver "$d/$name.scr" /s || return
+        wait_settled 0 0 $W $H 10 || { fail "the $name saver's first frame does not hold still"; return; }
+        import -window root "$d/$name.png"
+        ms+=("$(tr -d '\r' < "$WORK/log" | awk '/^first-frame-ms /{print $2; exit}')")
+        xdotool key Escape
+        ended_within $PID 10 || { fail "Esc did not end the $name saver"; return; }
+    done
+    echo "signed: first frame after ${ms[0]} ms unsigned, ${ms[1]} ms signed"
+    local diff
+    diff=$(compare -metric AE "$d/plain.png" "$d/signed.png" "$d/diff.png" 2>&1)
+    [ "$diff" = 0 ] || fail "the signed saver's first frame differs from the unsigned one's in $diff pixels"
+    [ -n "${QV_SHOTS:-}" ] && cp "$d/signed.png" "$QV_SHOTS/"
+    no_temp_left
 }
 
 case_mouse() {
