@@ -21,7 +21,10 @@
 # The figures from the creation of the process, which leave that start out,
 # are printed too. With QV_BUILD_BEFORE set to another build tree, a saver
 # built by that tree runs in turn with this one, for a before/after under
-# the same load.
+# the same load. With QV_BENCH_SIGNED=1, a copy of the saver signed with a
+# certificate made here (quorvel build --sign) runs in turn too: its package
+# is found before the certificate table, which must cost next to nothing
+# (goal: within 1.05 x the unsigned saver).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -37,6 +40,7 @@ first_frame_xvfb 1920x1080 "$@"
 quorvel=$build/bin/quorvel
 floor=$build/mingw/bin/qv_win32_floor.exe
 before=${QV_BUILD_BEFORE:-}
+signed=${QV_BENCH_SIGNED:-}
 for f in "$quorvel" "$build/bin/res/TemplateWin.res" "$floor" ${before:+"$before/bin/quorvel" "$before/bin/res/TemplateWin.res"}; do
   [ -e "$f" ] || { echo "no $f: build quorvel and the Windows template (qv_windows_template)" >&2; exit 1; }
 done
@@ -55,6 +59,15 @@ start=$SECONDS
 write_picture_project "$tmp/pics" "$pictures" "$pic_size"
 "$quorvel" build "$tmp/pics/project.qvp" -o "$tmp/pics.scr" --target windows --force >/dev/null
 [ -z "$before" ] || "$before/bin/quorvel" build "$tmp/pics/project.qvp" -o "$tmp/before.scr" --target windows --force >/dev/null
+if [ -n "$signed" ]; then
+  export QUORVEL_SIGN_PASSWORD="bench $$"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quorvel bench signer" \
+    -keyout "$tmp/key.pem" -out "$tmp/cert.pem" >/dev/null 2>&1
+  openssl pkcs12 -export -inkey "$tmp/key.pem" -in "$tmp/cert.pem" -out "$tmp/signer.pfx" -passout env:QUORVEL_SIGN_PASSWORD
+  "$quorvel" build "$tmp/pics/project.qvp" -o "$tmp/signed.scr" --target windows --force \
+    --sign "$tmp/signer.pfx" --sign-ca "$tmp/cert.pem" >/dev/null
+  unset QUORVEL_SIGN_PASSWORD
+fi
 echo "saver: $pictures pictures of $pic_size ($(du -k "$tmp/pics/p1.jpg" | cut -f1) KB each), $(du -m "$tmp/pics.scr" | cut -f1) MB, built in $((SECONDS - start)) s"
 rm -rf "$tmp/pics"
 
@@ -105,11 +118,13 @@ wine_first_frame() {
 # also reads its DLLs from disk.
 wine_first_frame "$floor" >/dev/null
 wine_first_frame "$tmp/pics.scr" /s >/dev/null
+[ -z "$signed" ] || wine_first_frame "$tmp/signed.scr" /s >/dev/null
 
-: >"$tmp/saver"; : >"$tmp/floor"; : >"$tmp/before"
+: >"$tmp/saver"; : >"$tmp/floor"; : >"$tmp/before"; : >"$tmp/signed"
 for _ in $(seq 1 "$runs"); do
   wine_first_frame "$tmp/pics.scr" /s >>"$tmp/saver"
   [ -z "$before" ] || wine_first_frame "$tmp/before.scr" /s >>"$tmp/before"
+  [ -z "$signed" ] || wine_first_frame "$tmp/signed.scr" /s >>"$tmp/signed"
   wine_first_frame "$floor" >>"$tmp/floor"
 done
 
@@ -123,7 +138,7 @@ floor_created=$(col 2 "$tmp/floor" | median)
 echo "first frame under Wine, median of $runs, from launch: saver $saver_ms ms ($(sorted 1 "$tmp/saver")), floor $floor_ms ms ($(sorted 1 "$tmp/floor"))"
 echo "from process creation: saver $saver_created ms ($(sorted 2 "$tmp/saver")), floor $floor_created ms ($(sorted 2 "$tmp/floor"))"
 # The median of each stage, from process creation.
-for who in saver ${before:+before} floor; do
+for who in saver ${before:+before} ${signed:+signed} floor; do
   line=
   for stage in $(cut -d' ' -f3- "$tmp/$who" | tr ' ' '\n' | cut -d= -f1 | awk '!seen[$0]++'); do
     line+=" $stage $(tr ' ' '\n' <"$tmp/$who" | sed -n "s/^$stage=//p" | median)"
@@ -135,4 +150,8 @@ echo "wine ratio saver/floor from process creation: $(ratio "$saver_created" "$f
 if [ -n "$before" ]; then
   before_ms=$(col 1 "$tmp/before" | median)
   echo "before ($before): saver $before_ms ms ($(sorted 1 "$tmp/before")); ratio before/floor: $(ratio "$before_ms" "$floor_ms"), from process creation $(ratio "$(col 2 "$tmp/before" | median)" "$floor_created")"
+fi
+if [ -n "$signed" ]; then
+  signed_ms=$(col 1 "$tmp/signed" | median)
+  echo "signed: saver $signed_ms ms ($(sorted 1 "$tmp/signed")); ratio signed/unsigned: $(ratio "$signed_ms" "$saver_ms") (goal: within 1.05), from process creation $(ratio "$(col 2 "$tmp/signed" | median)" "$saver_created")"
 fi
