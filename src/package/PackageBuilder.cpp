@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "package/BlockAppender.h"
@@ -103,43 +104,19 @@ private:
     std::map<std::string, std::ptrdiff_t> shared_;
 };
 
-Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
-    auto say = [&](MessageKind kind, const std::string& text) {
-        if (cb.prompt) cb.prompt->message(kind, text);
-    };
-    BuildSummary summary;
-    summary.outputPath = outputPathForKind(rq.outputPath, rq.kind);
-    summary.kind = rq.kind;
-    const fs::path& output = summary.outputPath;
+// What the project stores: its counts and the blocks it names, planned in
+// the order the runtime expects them, with the progress bar's maximum.
+struct PlannedBuild {
+    int picCount = 0;
+    std::int64_t maximum = 0;
+};
 
-    std::error_code ec;
-    if (fs::exists(output, ec)) {
-        if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion, DefaultButton::No)) return Error{"the output file exists and was kept"};
-    }
-
-    // The INI copy is kept in memory: the project file is never changed,
-    // and nothing is left in the temporary folder by a build that is killed.
-    if (!fs::is_regular_file(rq.projectPath, ec)) return Error{"cannot copy the project file " + rq.projectPath.string()};
-    auto loaded = IniFile::load(rq.projectPath);
-    if (!loaded) return Error{loaded.error()};
-    IniFile& ini = *loaded;
-
-    // The output is an unnamed file beside its final place, put in place
-    // whole at the end: a failed or killed build leaves the old file and no
-    // partial one.
-    auto part = project::AtomicFile::create(output);
-    if (!part) return Error{part.error()};
-    File& out = part->file();
-    std::int64_t templateSize = 0;
-    {
-        auto program = readFileBytes(rq.templatePath);
-        if (!program || !out || !out.write(*program)) return Error{"cannot copy " + rq.templatePath.string()};
-        templateSize = static_cast<std::int64_t>(program->size());
-    }
-
+PlannedBuild planBlocks(IniFile& ini, BuildPlan& plan, const BuildRequest& rq,
+                        const std::function<void(MessageKind, const std::string&)>& say) {
     // Counts are bounded by the entries the project holds, so a forged count
     // cannot keep the build looping over sections that are not there.
-    const int picCount = project::mediaCount(ini);
+    PlannedBuild planned;
+    const int picCount = planned.picCount = project::mediaCount(ini);
     const int sndCount = project::soundCount(ini);
     const int mskCount = std::min(picCount, schema::readInteger(ini, schema::MskCount));
     const int shpCount = std::min(picCount, schema::readInteger(ini, schema::ShpCount));
@@ -148,14 +125,14 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     const bool usePreview = schema::readBool(ini, schema::IsUsePreview);
     const bool useSplash = schema::readBool(ini, schema::IsUseSplash);
 
-    std::int64_t maximum = std::int64_t{std::max(0, picCount)} + std::max(0, sndCount) + std::max(0, mskCount) +
-                           std::max(0, shpCount);
+    std::int64_t& maximum = planned.maximum;
+    maximum = std::int64_t{std::max(0, picCount)} + std::max(0, sndCount) + std::max(0, mskCount) +
+              std::max(0, shpCount);
     if (includeFlash) ++maximum;
     if (useBanner && !schema::readText(ini, schema::BannerFile).empty()) ++maximum;
     if (usePreview && !schema::readText(ini, schema::DesktopPreviewFile).empty()) ++maximum;
     if (useSplash && !schema::readText(ini, schema::SplashFile).empty()) ++maximum;
 
-    BuildPlan plan(ini, rq.projectPath.parent_path());
     if (!schema::readText(ini, schema::BgPicture).empty() &&
         schema::readEnum<engine::TBgStyle>(ini, schema::BgStyle) == engine::bsPicture && picCount > 0) {
         ++maximum;
@@ -201,6 +178,7 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
     }
     if (includeFlash && picCount > 0) {
         std::ptrdiff_t block = -1;
+        std::error_code ec;
         for (const auto& candidate : rq.flashControlCandidates) {
             if (fs::is_regular_file(candidate, ec)) {
                 block = plan.file(candidate.string(), BlockKind::Support, false);
@@ -211,15 +189,21 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
         plan.refer(schema::FlashOcx, 0, block);
         plan.tick();
     }
+    return planned;
+}
 
-    // Append the blocks in plan order, reporting progress as they land.
+// Appends the planned blocks in plan order, reporting progress as they
+// land, and writes their references into the INI copy.
+Status appendPlannedBlocks(File& out, std::int64_t templateSize, IniFile& ini, BuildPlan& plan,
+                           const PlannedBuild& planned, const BuildRequest& rq, const BuildCallbacks& cb,
+                           BuildSummary& summary) {
     std::int64_t position = 0;
     std::size_t nextTick = 0;
     auto report = [&](std::size_t blocksDone) {
         while (nextTick < plan.ticks.size() && plan.ticks[nextTick].first <= blocksDone)
             position += plan.ticks[nextTick++].second;
         const auto clamp = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, INT32_MAX)); };
-        if (cb.progress) cb.progress(clamp(maximum), clamp(position));
+        if (cb.progress) cb.progress(clamp(planned.maximum), clamp(position));
     };
     report(0);
     auto refs = appendBlocks(out, templateSize, plan.sources, rq.threads,
@@ -243,26 +227,74 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
         const BlockRef r = k.block >= 0 ? (*refs)[static_cast<std::size_t>(k.block)] : kNoBlock;
         schema::writeBlock(ini, *k.key, k.n, r.FilePos, r.FileSize);
     }
+    return {};
+}
 
-    if (picCount > 0) {
-        const std::string iniText = ini.serialize();
-        const std::vector<std::uint8_t> iniBytes(iniText.begin(), iniText.end());
-        const std::int64_t iniPos = out.tell();
-        auto iniRef = appendBlock(out, iniPos, compressBlock(iniBytes));
-        if (!iniRef) return Error{iniRef.error()};
-        ++summary.configBlocks;
-        summary.totalBytes += static_cast<std::uint64_t>(iniRef->FileSize);
+// Closes the package: the INI block with every reference in it, then the
+// trailer that points at it.
+Status appendIniAndTrailer(File& out, const IniFile& ini, std::int64_t templateSize, InstallKind kind,
+                           BuildSummary& summary) {
+    const std::string iniText = ini.serialize();
+    const std::vector<std::uint8_t> iniBytes(iniText.begin(), iniText.end());
+    const std::int64_t iniPos = out.tell();
+    auto iniRef = appendBlock(out, iniPos, compressBlock(iniBytes));
+    if (!iniRef) return Error{iniRef.error()};
+    ++summary.configBlocks;
+    summary.totalBytes += static_cast<std::uint64_t>(iniRef->FileSize);
 
-        TPackageTrailer trailer;
-        trailer.Reserved = kTrailerReserved;
-        trailer.InstallKind = static_cast<std::uint32_t>(rq.kind);
-        trailer.IniFilePos = iniRef->FilePos;
-        trailer.IniFileSize = iniRef->FileSize;
-        const auto bytes = encodeTrailer(trailer);
-        if (!out.write(bytes.data(), bytes.size()))
-            return Error{"cannot write the output file"};
-        summary.totalBytes += kTrailerSize + static_cast<std::uint64_t>(templateSize);
-        summary.packaged = true;
+    TPackageTrailer trailer;
+    trailer.Reserved = kTrailerReserved;
+    trailer.InstallKind = static_cast<std::uint32_t>(kind);
+    trailer.IniFilePos = iniRef->FilePos;
+    trailer.IniFileSize = iniRef->FileSize;
+    const auto bytes = encodeTrailer(trailer);
+    if (!out.write(bytes.data(), bytes.size())) return Error{"cannot write the output file"};
+    summary.totalBytes += kTrailerSize + static_cast<std::uint64_t>(templateSize);
+    summary.packaged = true;
+    return {};
+}
+
+Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
+    auto say = [&](MessageKind kind, const std::string& text) {
+        if (cb.prompt) cb.prompt->message(kind, text);
+    };
+    BuildSummary summary;
+    summary.outputPath = outputPathForKind(rq.outputPath, rq.kind);
+    summary.kind = rq.kind;
+    const fs::path& output = summary.outputPath;
+
+    std::error_code ec;
+    if (fs::exists(output, ec)) {
+        if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion, DefaultButton::No)) return Error{"the output file exists and was kept"};
+    }
+
+    // The INI copy is kept in memory: the project file is never changed,
+    // and nothing is left in the temporary folder by a build that is killed.
+    if (!fs::is_regular_file(rq.projectPath, ec)) return Error{"cannot copy the project file " + rq.projectPath.string()};
+    auto loaded = IniFile::load(rq.projectPath);
+    if (!loaded) return Error{loaded.error()};
+    IniFile& ini = *loaded;
+
+    // The output is an unnamed file beside its final place, put in place
+    // whole at the end: a failed or killed build leaves the old file and no
+    // partial one.
+    auto part = project::AtomicFile::create(output);
+    if (!part) return Error{part.error()};
+    File& out = part->file();
+    std::int64_t templateSize = 0;
+    {
+        auto program = readFileBytes(rq.templatePath);
+        if (!program || !out || !out.write(*program)) return Error{"cannot copy " + rq.templatePath.string()};
+        templateSize = static_cast<std::int64_t>(program->size());
+    }
+
+    BuildPlan plan(ini, rq.projectPath.parent_path());
+    const PlannedBuild planned = planBlocks(ini, plan, rq, say);
+    if (Status appended = appendPlannedBlocks(out, templateSize, ini, plan, planned, rq, cb, summary); !appended)
+        return Error{appended.error()};
+    if (planned.picCount > 0) {
+        if (Status closed = appendIniAndTrailer(out, ini, templateSize, rq.kind, summary); !closed)
+            return Error{closed.error()};
     }
     if (!out) return Error{"cannot write the output file"};
     // The saver is a program like its template: it keeps the template's
