@@ -57,13 +57,23 @@ grep -q FIFO err.txt || fail "no reason given for the FIFO: $(cat err.txt)"
 
 # Project files that are not files, or far too large, are refused at once
 # (memory is capped, so that a reader that reads without end fails here).
+# A sanitizer build reserves terabytes of shadow address space at start, which
+# no `ulimit -v` leaves room for; its runtime caps the resident memory instead.
+capped() {
+    if ldd "$quorvel" | grep -q 'lib[at]san\.so'; then
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=4000 \
+        TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}hard_rss_limit_mb=4000 "$@"
+    else
+        ( ulimit -v 4000000; "$@" )
+    fi
+}
 mkfifo pipe.qvp
 truncate -s 4G sparse.qvp
 ln -s /dev/zero zero.qvp
 for f in pipe.qvp sparse.qvp zero.qvp; do
     for cmd in summary resave; do
         args=(project "$cmd" "$f"); [ $cmd = resave ] && args+=(resaved.qvp)
-        ( ulimit -v 4000000; timeout 10 "$quorvel" "${args[@]}" ) >/dev/null 2>err.txt
+        capped timeout 10 "$quorvel" "${args[@]}" >/dev/null 2>err.txt
         rc=$?
         [ $rc = 124 ] && fail "project $cmd $f did not return"
         [ $rc = 0 ] && fail "project $cmd $f succeeded"

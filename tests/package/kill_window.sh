@@ -19,8 +19,14 @@ mkdir out
 printf 'old' > out/saver.scr
 printf 'old' > out/p.qvp
 
+# AddressSanitizer refuses to start when a library is preloaded before its
+# runtime; the shim is not instrumented and only wraps rename.
+killed_at_rename() {
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$shim "$quorvel" "$@"
+}
+
 # The build: killed in the window, then built again.
-LD_PRELOAD=$shim "$quorvel" build p.qvp -o out/saver.scr --template Template.res --force >/dev/null 2>&1
+killed_at_rename build p.qvp -o out/saver.scr --template Template.res --force >/dev/null 2>&1
 [ $? = 137 ] || fail "the build was not killed at its rename"
 [ "$(cat out/saver.scr)" = old ] || fail "the killed build changed the output"
 ls -A out | grep -q '^\.saver\.scr\..*\.tmp$' || fail "the kill left no staged file (nothing to sweep): $(ls -A out)"
@@ -28,7 +34,7 @@ ls -A out | grep -q '^\.saver\.scr\..*\.tmp$' || fail "the kill left no staged f
 [ "$(ls -A out | sort | tr '\n' ' ')" = "p.qvp saver.scr " ] || fail "left beside the output: $(ls -A out)"
 
 # The project save, the same way.
-LD_PRELOAD=$shim "$quorvel" project resave p.qvp out/p.qvp >/dev/null 2>&1
+killed_at_rename project resave p.qvp out/p.qvp >/dev/null 2>&1
 [ $? = 137 ] || fail "the save was not killed at its rename"
 "$quorvel" project resave p.qvp out/p.qvp >/dev/null 2>&1 || fail "the save after the kill"
 [ "$(ls -A out | sort | tr '\n' ' ')" = "p.qvp saver.scr " ] || fail "left beside the project: $(ls -A out)"
