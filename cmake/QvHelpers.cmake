@@ -121,10 +121,11 @@ function(qv_add_backend dir)
   endif()
 endfunction()
 
-# qv_add_test_suite(name SOURCES ... LIBS ...): one GoogleTest program whose
-# tests CTest discovers one by one.
+# qv_add_test_suite(name SOURCES ... LIBS ... [ENVIRONMENT_MODIFICATION op]):
+# one GoogleTest program whose tests CTest discovers one by one; the optional
+# ENVIRONMENT_MODIFICATION (CTest's VAR=op:value) is given to each of them.
 function(qv_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT_MODIFICATION" "SOURCES;LIBS" ${ARGN})
   if(CMAKE_CROSSCOMPILING)
     # A Windows build of the suite, made on request (qv_wine_tests) and run
     # under Wine, where the source tree is drive Z:.
@@ -139,8 +140,29 @@ function(qv_add_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main qv_options)
   target_compile_definitions(${name} PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_ENVIRONMENT_MODIFICATION)
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${ARG_ENVIRONMENT_MODIFICATION}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# Sanitizer options for the tests that run GStreamer (through Qt Multimedia),
+# in ENVIRONMENT_MODIFICATION form, appended to those the Makefile sets.
+# ThreadSanitizer: GLib's type system takes its class lock (a GRWLock) in a way
+# that trips an internal CHECK of ThreadSanitizer's deadlock detector
+# (sanitizer_deadlock_detector1.cpp:166, "!dd.isHeld") and ends the process
+# before any report; races are still detected with the detector off.
+set(QV_GSTREAMER_TEST_ENV "")
+if(QV_SANITIZE MATCHES "thread")
+  set(QV_GSTREAMER_TEST_ENV "TSAN_OPTIONS=string_append::detect_deadlocks=0")
+endif()
+
+# Gives a test added with add_test that runs GStreamer those options too.
+function(qv_gstreamer_test test)
+  if(QV_GSTREAMER_TEST_ENV)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "${QV_GSTREAMER_TEST_ENV}")
+  endif()
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt.
