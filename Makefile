@@ -50,10 +50,10 @@ sanitize: setup
 tsan: setup
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@# Tests that drive the real GStreamer backend are left out: its locking
-	@# trips ThreadSanitizer's own deadlock detector (an internal CHECK failure).
+	@# Every suite runs; those that drive the real GStreamer backend run with
+	@# the deadlock detector off (QV_GSTREAMER_TEST_ENV in cmake/QvHelpers.cmake).
 	@TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tests/tsan.supp bash scripts/test-env.sh \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -E 'MediaPlayerTest|QtMovieTest|template_e2e'
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900
 
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=ON >/dev/null
