@@ -215,9 +215,11 @@ create-to-install)
     shot installed
     SAVER="$HOME/mine.scr" INSTALLED="$HOME/.local/share/quorvel/savers/mine.scr"
     [ -f "$SAVER" ] || fail "no saver built"
-    cmp -s "$SAVER" "$INSTALLED" || fail "the installed copy differs from the saver"
+    # The copy into the saver folder and the daemon's settings follow the
+    # message; a large saver (a sanitizer build's is 35 MB) takes a while.
+    wait_for 30 cmp -s "$SAVER" "$INSTALLED" || fail "the installed copy differs from the saver"
+    wait_for 10 grep -q "^selected:[[:space:]]*2$" "$HOME/.xscreensaver" || fail "the new saver is not the selected one"
     grep -q "^mode:[[:space:]]*one$" "$HOME/.xscreensaver" || fail "the daemon is not set to one saver"
-    grep -q "^selected:[[:space:]]*2$" "$HOME/.xscreensaver" || fail "the new saver is not the selected one"
     grep -q "$INSTALLED" "$HOME/.xscreensaver" || fail "the saver is not in the daemon's list"
     # The self-installing form, test run: its own install window appears.
     click_in 35 191                                    # "Self Installation (.exe)"
