@@ -280,7 +280,7 @@ IniFile IniFile::parse(std::string_view text) {
             }
             continue;
         }
-        if (current != kNone) ini.sections_[current].lines.emplace_back(line);
+        if (current != kNone) ini.sections_[current].add(std::string(line));
     }
     return ini;
 }
@@ -350,12 +350,20 @@ void IniFile::reindex() {
     for (std::size_t i = 0; i < sections_.size(); ++i) index_.emplace(lower(sections_[i].name), i);
 }
 
+void IniFile::Section::add(std::string line) {
+    if (const auto k = lineKey(line)) keys.emplace(lower(*k), lines.size());  // the first line of a key wins
+    lines.push_back(std::move(line));
+}
+
+void IniFile::Section::reindexKeys() {
+    keys.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (const auto k = lineKey(lines[i])) keys.emplace(lower(*k), i);
+}
+
 const std::string* IniFile::findLine(const Section& s, std::string_view key) {
-    for (const auto& line : s.lines) {
-        const auto k = lineKey(line);
-        if (k && equalsNoCase(*k, key)) return &line;
-    }
-    return nullptr;
+    const auto it = s.keys.find(lower(key));
+    return it == s.keys.end() ? nullptr : &s.lines[it->second];
 }
 
 bool IniFile::hasSection(std::string_view section) const { return find(section) != nullptr; }
@@ -373,7 +381,9 @@ std::vector<std::string> IniFile::sectionLines(std::string_view section) const {
 }
 
 void IniFile::setSectionLines(std::string_view section, std::vector<std::string> lines) {
-    ensure(section).lines = std::move(lines);
+    auto& s = ensure(section);
+    s.lines = std::move(lines);
+    s.reindexKeys();
 }
 
 void IniFile::eraseSection(std::string_view section) {
@@ -422,12 +432,11 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
 void IniFile::deleteKey(std::string_view section, std::string_view key) {
     const auto it = index_.find(lower(section));
     if (it == index_.end()) return;
-    auto& lines = sections_[it->second].lines;
-    const auto pos = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        const auto k = lineKey(l);
-        return k && equalsNoCase(*k, key);
-    });
-    if (pos != lines.end()) lines.erase(pos);
+    auto& s = sections_[it->second];
+    const auto k = s.keys.find(lower(key));
+    if (k == s.keys.end()) return;
+    s.lines.erase(s.lines.begin() + static_cast<std::ptrdiff_t>(k->second));
+    s.reindexKeys();  // a later line of the same key, if any, is found from now on
 }
 
 // ---- typed reads -----------------------------------------------------------
@@ -496,14 +505,10 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     line.append(key);
     line += '=';
     line.append(value);
-    for (auto& l : s.lines) {
-        const auto k = lineKey(l);
-        if (k && equalsNoCase(*k, key)) {
-            l = std::move(line);
-            return;
-        }
-    }
-    s.lines.push_back(std::move(line));
+    if (const auto it = s.keys.find(lower(key)); it != s.keys.end())
+        s.lines[it->second] = std::move(line);
+    else
+        s.add(std::move(line));
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, std::int64_t value) {

@@ -169,9 +169,16 @@ public:
     void writeFont(std::string_view section, std::string_view prefix, const gfx::Font& font);
 
 private:
+    // A section's lines and, for the lookups, the position of the first line
+    // of each key (lower case): lists of thousands of media or sounds live in
+    // one section, and a scan of its lines per key made reading or writing
+    // such a list quadratic (10,000 sounds: seconds on the saver's GUI thread).
     struct Section {
         std::string name;
         std::vector<std::string> lines;
+        std::unordered_map<std::string, std::size_t> keys;
+        void add(std::string line);
+        void reindexKeys();
     };
     const Section* find(std::string_view section) const;
     Section& ensure(std::string_view section);

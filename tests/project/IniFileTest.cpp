@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <fstream>
@@ -82,6 +83,48 @@ TEST(IniWriter, UpdatesInPlaceAndCarriesTheRestOver) {
     ini.eraseSection("PIC1");
     ini.deleteKey("AppInfo", "unknown");
     EXPECT_EQ(ini.serialize(), "[AppInfo]\r\nAPP=changed\r\n\r\n[Package]\r\nCount=1\r\n\r\n");
+}
+
+TEST(IniFileKeys, DuplicatesDeletesAndReplacedLinesKeepLookupsRight) {
+    auto ini = IniFile::parse("[S]\r\nk=first\r\nOther=o\r\nK=second\r\n");
+    EXPECT_EQ(ini.value("S", "K"), "first");
+    ini.deleteKey("S", "k");  // the next line of that key takes its place
+    EXPECT_EQ(ini.value("S", "k"), "second");
+    EXPECT_EQ(ini.value("S", "other"), "o");
+    ini.writeString("S", "OTHER", "o2");
+    EXPECT_EQ(ini.serialize(), "[S]\r\nOTHER=o2\r\nK=second\r\n\r\n");
+    ini.setSectionLines("S", {"a=1", "no key", "b=2"});
+    EXPECT_FALSE(ini.keyExists("S", "k"));
+    EXPECT_EQ(ini.value("S", "B"), "2");
+    ini.writeString("S", "c", "3");
+    EXPECT_EQ(ini.value("S", "c"), "3");
+}
+
+// A saver's sound list is one section of three keys per sound: the longest
+// list must read and be rewritten in moments, not in time that grows with the
+// square of its length (which held a saver's GUI thread for seconds).
+TEST(IniFileKeys, TheLongestListReadsAndWritesInLinearTime) {
+    std::string text = "[Snd]\r\n";
+    for (int n = 1; n <= kMaxIndexedEntries; ++n)
+        for (const char* key : {"SndFileName", "FilePos", "FileSize"})
+            text += std::string(key) + std::to_string(n) + "=" + std::to_string(n) + "\r\n";
+    const auto start = std::chrono::steady_clock::now();
+    auto ini = IniFile::parse(text);
+    std::int64_t sum = 0;
+    for (int n = 1; n <= kMaxIndexedEntries; ++n) {
+        sum += ini.readInteger("Snd", "FileSize" + std::to_string(n), 0);
+        ini.writeInteger("Snd", "FilePos" + std::to_string(n), n + 1);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(sum, std::int64_t{kMaxIndexedEntries} * (kMaxIndexedEntries + 1) / 2);
+    EXPECT_EQ(ini.readInteger("Snd", "FilePos" + std::to_string(kMaxIndexedEntries), 0), kMaxIndexedEntries + 1);
+    // A scan per key took 1.4 s in a release build, the index 8 ms; the
+    // sanitizers' Debug builds run it about 40 times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    EXPECT_LT(took, std::chrono::seconds(5));
+#else
+    EXPECT_LT(took, std::chrono::seconds(1));
+#endif
 }
 
 TEST(IniWriter, ReportsEveryCutLine) {
