@@ -60,8 +60,12 @@ SlideshowPlayer::SlideshowPlayer(PlayerDeps deps)
       playlist_(deps.sound, source_, deps.host, deps.random) {
     preview_ = modeString_ == "P";
     saver_ = modeString_ == "S";
-    playlist_.stopRequested = [this] { return stopRequested_; };
-    playlist_.stopSaver = [this] { stopSaver(); };
+    // A close (a signal) that comes while the playlist pumps events ends its
+    // work as a stop request does; a form already closed is not closed again.
+    playlist_.stopRequested = [this] { return ending(); };
+    playlist_.stopSaver = [this] {
+        if (!closed_) stopSaver();
+    };
 }
 
 SlideshowPlayer::~SlideshowPlayer() {

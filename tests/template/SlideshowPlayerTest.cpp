@@ -35,7 +35,10 @@ public:
     std::atomic<bool> cancelled{false};
     std::atomic<bool> timedOut{false};
 
+    std::atomic<int> filesBegun{0};
+
     std::optional<std::string> extractFile(const std::string& ext, BlockRef ref) override {
+        ++filesBegun;
         wait(ref);
         return FakePackage::extractFile(ext, ref);
     }
@@ -92,6 +95,7 @@ struct PlayerRig {
     std::string background;
     std::vector<Media> media;
     int sounds = 0;
+    std::string soundContent = "sound";  // "bad...": no player decodes it
 
     qv::fs::path configFile() const { return dir.path() / "saver.ini"; }
 
@@ -121,7 +125,7 @@ struct PlayerRig {
             for (int s = 1; s <= sounds; ++s) {
                 ini << "SndFileName" << s << "=.mp3\r\nFilePos" << s << "=" << 9000 + s << "\r\nFileSize" << s
                     << "=5\r\n";
-                package.files[9000 + s] = "sound";
+                package.files[9000 + s] = soundContent;
             }
         }
         package.ini = ini.str();
@@ -552,6 +556,31 @@ TEST(SlideshowPlayer, InputOrACloseEndsTheRunWhileAnExtractionIsOnTheWorker) {
         rig.close();
         EXPECT_TRUE(rig.tempFiles().empty());
     }
+}
+
+TEST(SlideshowPlayer, ACloseWhileTheSoundsAreTriedEndsTheTries) {
+    // Sounds that no player decodes are tried one after another; a close
+    // (a signal) that arrives while one is extracted ends the tries there,
+    // instead of going through every other sound of a long list first.
+    PlayerRig rig;
+    rig.onWorker = true;
+    rig.media = {{0, ".jpg", 100}};
+    rig.sounds = 20;
+    rig.soundContent = "bad";
+    rig.settings += "IsSndPlayAll=1\r\nIsSndLoopOne=0\r\n";
+    for (int s = 1; s <= rig.sounds; ++s) rig.package.slow.insert(9000 + s);
+    bool closed = false;
+    rig.host.onProcessEvents = [&] {
+        if (rig.package.filesBegun > 0 && !closed) {
+            closed = true;
+            rig.close();
+        }
+    };
+    rig.start();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(rig.package.filesBegun, 1);
+    EXPECT_TRUE(rig.sound.played.empty());
+    EXPECT_TRUE(rig.tempFiles().empty());
 }
 
 TEST(SlideshowPlayer, TheFirstPictureIsExtractedWhileTheTimerRunsDownAndTakenByTheFirstTick) {
