@@ -144,24 +144,40 @@ case_signed() {
             -passout env:QUORVEL_SIGN_PASSWORD || { fail "no test certificate"; unset QUORVEL_SIGN_PASSWORD; return; }
     build "$d/still.qvp" "$d/plain.scr" --target windows
     build "$d/still.qvp" "$d/signed.scr" --target windows --sign "$d/signer.pfx" --sign-ca "$d/cert.pem"
+    build "$d/still.qvp" "$d/Signed.exe" --target windows --self-installing --sign "$d/signer.pfx" \
+        --sign-ca "$d/cert.pem"
     unset QUORVEL_SIGN_PASSWORD
-    osslsigncode verify -CAfile "$d/cert.pem" -in "$d/signed.scr" >"$d/verify.log" 2>&1 ||
-        { fail "the signed saver does not verify: $(tail -3 "$d/verify.log")"; return; }
+    local saver
+    for saver in signed.scr Signed.exe; do
+        osslsigncode verify -CAfile "$d/cert.pem" -in "$d/$saver" >"$d/verify.log" 2>&1 ||
+            { fail "$saver does not verify: $(tail -3 "$d/verify.log")"; return; }
+    done
+    # The installed copy of a signed self-installer differs in its install
+    # word, which no signature covers: it goes without the certificate table.
+    timeout 60 wine "$d/Signed.exe" /O >"$WORK/log" 2>&1 || { fail "the signed self-installer did not install"; return; }
+    local installed=$WINEPREFIX/drive_c/windows/Signed.scr
+    [ -f "$installed" ] && [ "$(stat -c %s "$installed")" -lt "$(stat -c %s "$d/Signed.exe")" ] ||
+        { fail "the installed copy kept the certificate table"; return; }
+    "$QUORVEL" info "$installed" | grep -q '^InstallKind=0' || fail "the installed copy is not a standard saver"
 
-    local name ms=()
-    for name in plain signed; do
-        printf '[AppConfig]\r\nIsSndMute=1\r\n' > "$d/$name.ini"
-        start_wine_saver "$d/$name.scr" /s || return
-        wait_settled 0 0 $W $H 10 || { fail "the $name saver's first frame does not hold still"; return; }
-        import -window root "$d/$name.png"
+    local path ms=() shots=()
+    for path in "$d/plain.scr" "$d/signed.scr" "$installed"; do
+        printf '[AppConfig]\r\nIsSndMute=1\r\n' > "${path%.scr}.ini"
+        start_wine_saver "$path" /s || return
+        wait_settled 0 0 $W $H 10 || { fail "the first frame of $path does not hold still"; return; }
+        import -window root "${path%.scr}.png"
+        shots+=("${path%.scr}.png")
         ms+=("$(tr -d '\r' < "$WORK/log" | awk '/^first-frame-ms /{print $2; exit}')")
         xdotool key Escape
-        ended_within $PID 10 || { fail "Esc did not end the $name saver"; return; }
+        ended_within $PID 10 || { fail "Esc did not end $path"; return; }
     done
-    echo "signed: first frame after ${ms[0]} ms unsigned, ${ms[1]} ms signed"
-    local diff
-    diff=$(compare -metric AE "$d/plain.png" "$d/signed.png" "$d/diff.png" 2>&1)
-    [ "$diff" = 0 ] || fail "the signed saver's first frame differs from the unsigned one's in $diff pixels"
+    echo "signed: first frame after ${ms[0]} ms unsigned, ${ms[1]} ms signed, ${ms[2]} ms installed"
+    local diff shot
+    for shot in "${shots[@]:1}"; do
+        diff=$(compare -metric AE "${shots[0]}" "$shot" "$d/diff.png" 2>&1)
+        [ "$diff" = 0 ] || fail "the first frame of ${shot%.png}.scr differs from the unsigned one's in $diff pixels"
+    done
+    rm -f "$installed" "${installed%.scr}.ini"
     [ -n "${QV_SHOTS:-}" ] && cp "$d/signed.png" "$QV_SHOTS/"
     no_temp_left
 }
