@@ -37,9 +37,7 @@ Bitmap& frame4k() {
     return b;
 }
 
-void memset4k() {
-    std::memset(frame4k().data(), 0x5A, static_cast<std::size_t>(k4W) * k4H * sizeof(Pixel));
-}
+void memset4k() { std::memset(frame4k().data(), 0x5A, static_cast<std::size_t>(k4W) * k4H * sizeof(Pixel)); }
 
 // Every preset of the Designer's list, "User Define" included: their kinds
 // differ (remainders by F, plain products, column- or row-only lines,
@@ -137,7 +135,8 @@ void BM_Stretch12MPTo1080(benchmark::State& state) {
     Resampler r;
     r.stretch(src, dst);
     QImage decoded;
-    Paired(state, [&] { decodeJpeg12mp(state, decoded); }, [&] { r.stretch(src, dst); });
+    Paired(
+        state, [&] { decodeJpeg12mp(state, decoded); }, [&] { r.stretch(src, dst); });
 }
 BENCHMARK(BM_Stretch12MPTo1080)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -155,8 +155,8 @@ void BM_ClipFrameThroughControl(benchmark::State& state) {
     const QImage decoded = decodedFrame();
     auto oneFrame = [&] {
         media::qt::copyImageToBitmap(decoded, media.player->frame);  // conversion
-        media.player->OnFrame();                                      // shape and compose
-        QApplication::processEvents();                                // present
+        media.player->OnFrame();                                     // shape and compose
+        QApplication::processEvents();                               // present
     };
     oneFrame();  // the first frame sizes the buffers
     const long before = bigAllocations.load();

@@ -42,8 +42,8 @@ void writeMedia(const fs::path& p, std::size_t mb, std::uint64_t seed, int rando
         auto piece = bench::mediaBytes(std::min<std::size_t>(8, mb - i) << 20, seed * 1000 + i);
         for (std::size_t at = 0; at < piece.size(); at += 65536)
             if (static_cast<int>((at / 65536) % 8) >= randomEighths)
-                std::fill_n(piece.begin() + static_cast<std::ptrdiff_t>(at), std::min<std::size_t>(65536, piece.size() - at),
-                            static_cast<std::uint8_t>(at / 65536));
+                std::fill_n(piece.begin() + static_cast<std::ptrdiff_t>(at),
+                            std::min<std::size_t>(65536, piece.size() - at), static_cast<std::uint8_t>(at / 65536));
         out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
     }
 }
@@ -52,8 +52,8 @@ void writeMedia(const fs::path& p, std::size_t mb, std::uint64_t seed, int rando
 void wholeFileBuild(const std::vector<fs::path>& files, const fs::path& output) {
     qv::File out(output, qv::File::Mode::Write);
     const std::size_t n = files.size();
-    const unsigned threads =
-        static_cast<unsigned>(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n));
+    const unsigned threads = static_cast<unsigned>(
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n));
     const std::size_t window = threads + 1;
     std::mutex m;
     std::condition_variable cv;
@@ -144,10 +144,10 @@ void compare(const char* what, const fs::path& dir, const std::vector<fs::path>&
         }
     });
     fs::remove(dir / "after.scr");
-    std::printf("%s: whole files %.2f s, peak %ld MB; in pieces %.2f s, peak %ld MB (goal below %ld MB); "
-                "time ratio %.2f (goal 1.1 at most)\n",
-                what, before.seconds, before.peakMb, after.seconds, after.peakMb, goalMb,
-                after.seconds / before.seconds);
+    std::printf(
+        "%s: whole files %.2f s, peak %ld MB; in pieces %.2f s, peak %ld MB (goal below %ld MB); "
+        "time ratio %.2f (goal 1.1 at most)\n",
+        what, before.seconds, before.peakMb, after.seconds, after.peakMb, goalMb, after.seconds / before.seconds);
     std::fflush(stdout);
 }
 

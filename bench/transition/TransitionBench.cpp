@@ -53,7 +53,10 @@ void BM_Frame(benchmark::State& state) {
     TransitionRenderer r(rng);
     const int step = steps / 2;
     r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, step);
-    Paired(state, fullFrameCopy, [&] { r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, step); },
+    Paired(state, fullFrameCopy,
+           [&] {
+               r.DrawFrame(f.surface, f.media, {0, 0}, style, steps, step);
+           },
            {.counter = "x_copy"});
 }
 BENCHMARK(BM_Frame)->DenseRange(0, kMaxTransitionStyle)->UseManualTime();
@@ -97,8 +100,10 @@ int main(int argc, char** argv) {
     bool table = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--table") == 0) table = true;
-        else args.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--table") == 0)
+            table = true;
+        else
+            args.push_back(argv[i]);
     }
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());

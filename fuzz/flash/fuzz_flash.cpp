@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)qv::media::flashSizeFromBytes(bytes);
     if (size >= 9) (void)qv::media::flashRectSize(bytes.first(9));
     const auto preview = qv::media::epsTiffPreview(bytes);
-    if (!preview.empty() && (preview.data() < data || preview.data() + preview.size() > data + size)) __builtin_trap();
+    if (!preview.empty() && (preview.data() < data || preview.data() + preview.size() > data + size))
+        __builtin_trap();
     return 0;
 }

@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A reference taken from the first bytes, so that blocks are reached
     // without a well-formed INI too.
-    if (size >= 8) extractAll(ex, ".bin", {static_cast<std::int32_t>(getLe32(data)),
-                                           static_cast<std::int32_t>(getLe32(data + 4))});
+    if (size >= 8)
+        extractAll(ex, ".bin",
+                   {static_cast<std::int32_t>(getLe32(data)), static_cast<std::int32_t>(getLe32(data + 4))});
 
     // The header parser on the bytes alone, against sizes it must not trust.
     for (std::int64_t fileSize : {static_cast<std::int64_t>(size), std::int64_t{0}, std::int64_t{INT32_MAX}})

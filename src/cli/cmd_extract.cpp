@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <utility>
 #include <ostream>
+#include <utility>
 
 #include "cli/Command.h"
 #include "package/BlockCodec.h"
@@ -24,7 +24,8 @@ int runExtract(Context& ctx) {
     const fs::path saver = ctx.args[0], dir = ctx.args[1];
     auto ini = package::readPackageIni(saver);
     if (!ini) {
-        ctx.err << "quorvel extract: " << package::escapeControlCharacters(saver.string()) << ": " << ini.error() << '\n';
+        ctx.err << "quorvel extract: " << package::escapeControlCharacters(saver.string()) << ": " << ini.error()
+                << '\n';
         return 1;
     }
     std::error_code ec;
@@ -58,9 +59,10 @@ int runExtract(Context& ctx) {
         bool ok = false;
         std::string why;
         const auto length = reader->blockLength(item.ref);
-        const auto refused = length ? package::inflationRefusal(*length, static_cast<std::uint64_t>(item.ref.FileSize) -
-                                                                             package::kBlockHeaderSize)
-                                    : std::optional<std::string>(length.error());
+        const auto refused = length
+                                 ? package::inflationRefusal(*length, static_cast<std::uint64_t>(item.ref.FileSize) -
+                                                                          package::kBlockHeaderSize)
+                                 : std::optional<std::string>(length.error());
         if (refused) {
             ctx.err << "quorvel extract: " << item.name << ": " << *refused << '\n';
             ++failed;

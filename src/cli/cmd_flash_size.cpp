@@ -20,7 +20,7 @@ int run(qv::cli::Context& ctx) {
     return 0;
 }
 
-const qv::cli::Registration reg{{"flash-size", "FILE",
-                                 "prints the frame size of a Flash movie (.swf) as \"W H\"", run}};
+const qv::cli::Registration reg{
+    {"flash-size", "FILE", "prints the frame size of a Flash movie (.swf) as \"W H\"", run}};
 
 }  // namespace

@@ -43,21 +43,19 @@ std::string styleName(int style) {
 }
 
 std::string describeBackground(const TSSConfig& c) {
-    static constexpr std::array<const char*, 8> kDirections = {
-        "up", "down", "left", "right", "horizontal in", "horizontal out", "vertical in", "vertical out"};
+    static constexpr std::array<const char*, 8> kDirections = {"up",          "down",          "left",
+                                                               "right",       "horizontal in", "horizontal out",
+                                                               "vertical in", "vertical out"};
     static constexpr std::array<const char*, 4> kModes = {"centred", "stretched", "tiled", "smart tiled"};
     switch (c.BgStyle) {
-        case engine::bsSolid:
-            return "solid colour " + formatColor(c.BgSolidColor);
+        case engine::bsSolid: return "solid colour " + formatColor(c.BgSolidColor);
         case engine::bsGradient:
             return "gradient " + formatColor(c.BgGradientFromColor) + " to " + formatColor(c.BgGradientToColor) +
                    ", " + kDirections[c.BgGradientDirection];
-        case engine::bsPattern:
-            return "pattern " + c.BgPatternString;
+        case engine::bsPattern: return "pattern " + c.BgPatternString;
         case engine::bsPicture:
             return std::string("picture ") + fileNamePart(c.BgPicture) + ", " + kModes[c.BgPictureMode];
-        case engine::bsScreen:
-            return "snapshot of the desktop";
+        case engine::bsScreen: return "snapshot of the desktop";
     }
     return "unknown";
 }

@@ -128,8 +128,8 @@ int renderBackground(Context& ctx) {
             auto picture = media::loadPicture(c.BgPicture);
             if (!picture) {
                 // As the runtime: a picture that cannot be had gives black.
-                ctx.err << "quorvel: cannot load the background picture " << c.BgPicture << ": "
-                        << picture.error() << '\n';
+                ctx.err << "quorvel: cannot load the background picture " << c.BgPicture << ": " << picture.error()
+                        << '\n';
                 pic.SetBgSolidColor(0);
                 pic.SetBgStyle(bsSolid);
                 break;
@@ -151,9 +151,7 @@ int renderBackground(Context& ctx) {
             pic.SetBgStyle(bsPicture);
             break;
         }
-        default:
-            pic.SetBgStyle(bsScreen);
-            break;
+        default: pic.SetBgStyle(bsScreen); break;
     }
     pic.Repaint();
     return writeImage(ctx, pic.Surface(), ctx.args[2]);

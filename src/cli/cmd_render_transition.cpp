@@ -103,8 +103,14 @@ gfx::Bitmap samplePicture(int w, int h) {
             if (band == 1) bl = 90;
             if (band == 2) r = 240;
             const double dx = x - w * 0.62, dy = y - h * 0.45;
-            if (dx * dx + dy * dy < (h * 0.28) * (h * 0.28)) { r = 250; g = 220; bl = 40; }
-            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) { r = g = bl = 255; }
+            if (dx * dx + dy * dy < (h * 0.28) * (h * 0.28)) {
+                r = 250;
+                g = 220;
+                bl = 40;
+            }
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) {
+                r = g = bl = 255;
+            }
             b.at(x, y) = makePixel(r, g, bl);
         }
     return b;
@@ -113,8 +119,7 @@ gfx::Bitmap samplePicture(int w, int h) {
 struct Scene {
     engine::THeadlessTrPicHost host;
     RenderPic pic;
-    Scene(gfx::Size size, TColor back, const gfx::Bitmap& picture, int style)
-        : host(size), pic(host) {
+    Scene(gfx::Size size, TColor back, const gfx::Bitmap& picture, int style) : host(size), pic(host) {
         host.keepFrames = false;
         pic.SetBounds(size.width, size.height);
         pic.SetAsScreen(false);
@@ -137,12 +142,18 @@ int runTransition(Context& ctx) {
     for (std::size_t i = 0; i < ctx.args.size(); ++i) {
         const std::string& a = ctx.args[i];
         const bool hasValue = i + 1 < ctx.args.size();
-        if (a == "--style" && hasValue) style = parseInt(ctx.args[++i]);
-        else if (a == "--step" && hasValue) step = parseInt(ctx.args[++i]);
-        else if (a == "--size" && hasValue) size = parseSize(ctx.args[++i]);
-        else if (a == "--picture" && hasValue) picture = ctx.args[++i];
-        else if (a == "--background" && hasValue) back = parseColor(ctx.args[++i]);
-        else if (!a.empty() && a[0] != '-' && out.empty()) out = a;
+        if (a == "--style" && hasValue)
+            style = parseInt(ctx.args[++i]);
+        else if (a == "--step" && hasValue)
+            step = parseInt(ctx.args[++i]);
+        else if (a == "--size" && hasValue)
+            size = parseSize(ctx.args[++i]);
+        else if (a == "--picture" && hasValue)
+            picture = ctx.args[++i];
+        else if (a == "--background" && hasValue)
+            back = parseColor(ctx.args[++i]);
+        else if (!a.empty() && a[0] != '-' && out.empty())
+            out = a;
         else {
             ctx.err << "quorvel render transition: unexpected argument '" << a << "'\n";
             return 2;
@@ -287,10 +298,9 @@ int runGallery(Context& ctx) {
     return 0;
 }
 
-const Registration kTransition{{"render transition",
-                                "--style N --step K --size WxH --picture PIC [--background RRGGBB] OUT",
-                                "draws the frames of steps 0 to K of a show-in onto a WxH window (.bmp or .png)",
-                                runTransition}};
+const Registration kTransition{
+    {"render transition", "--style N --step K --size WxH --picture PIC [--background RRGGBB] OUT",
+     "draws the frames of steps 0 to K of a show-in onto a WxH window (.bmp or .png)", runTransition}};
 const Registration kGallery{{"render gallery", "DIR [--size WxH] [--picture PIC] [--styles LIST]",
                              "writes a contact sheet of every transition style and an overview (gallery.png)",
                              runGallery}};

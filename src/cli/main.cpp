@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    Context ctx{std::vector<std::string>(args.begin() + static_cast<long>(bestLen), args.end()), std::cout,
-                std::cerr, ec ? std::string(".") : exe.parent_path().string()};
+    Context ctx{std::vector<std::string>(args.begin() + static_cast<long>(bestLen), args.end()), std::cout, std::cerr,
+                ec ? std::string(".") : exe.parent_path().string()};
     if (ctx.args.size() == 1 && (ctx.args[0] == "--help" || ctx.args[0] == "-h")) {
         std::cout << "quorvel " << best->name << ' ' << best->usage << "\n  " << best->help << '\n';
         return 0;

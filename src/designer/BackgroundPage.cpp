@@ -196,11 +196,11 @@ QWidget* TBackgroundPage::buildPatternSheet() {
         s->setRange(1, 255);
         s->setPageStep(10);
         if (*tracks[i].second)
-            s->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal{background:%1;}").arg(
-                QString::fromLatin1(tracks[i].second)));
+            s->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal{background:%1;}")
+                                 .arg(QString::fromLatin1(tracks[i].second)));
         *bars[i] = s;
-        g->addWidget(new QLabel(i < 3 ? QString(QStringLiteral("RGB")[i]) : QStringLiteral("F"), panUserPatternBG),
-                     i, 0);
+        g->addWidget(new QLabel(i < 3 ? QString(QStringLiteral("RGB")[i]) : QStringLiteral("F"), panUserPatternBG), i,
+                     0);
         g->addWidget(s, i, 1, 1, 3);
         connect(s, &QSlider::valueChanged, this, [this, i](int pos) { trackChange(i, pos); });
     }
@@ -464,8 +464,7 @@ void TBackgroundPage::btnApplyBGClick() {
                 }
             }
             break;
-        default:
-            break;
+        default: break;
     }
     c.BgStyle = static_cast<TBgStyle>(style);
     if (to) to->SetBgStyle(c.BgStyle);
@@ -485,7 +484,7 @@ void TBackgroundPage::updateChannelCaptions() {
     for (int i = 0; i < 3; ++i) {
         const int op = user_.operations[i];
         buttons[i]->setText(op >= 0 && op < kPatternOperationCount ? QString::fromLatin1(kPatternOperationNames[op])
-                                                                    : QString());
+                                                                   : QString());
     }
 }
 

@@ -23,17 +23,17 @@ TCreatePrjPage::TCreatePrjPage(DesignerContext& ctx) : TWizardPage(ctx, QStringL
 
 void TCreatePrjPage::buildFields() {
     auto* outer = new QVBoxLayout(this);
-    gpbCreatePrj = named(new QGroupBox(
-        QStringLiteral("Please enter the following information used by the new project. "), this), "gpbCreatePrj");
+    gpbCreatePrj =
+        named(new QGroupBox(QStringLiteral("Please enter the following information used by the new project. "), this),
+              "gpbCreatePrj");
     outer->addWidget(gpbCreatePrj);
     edtNewSSName = named(new QLineEdit(gpbCreatePrj), "edtNewSSName");
     btnSaveProjectFile = named(new QToolButton(gpbCreatePrj), "btnSaveProjectFile");
     btnSaveProjectFile->setText(QStringLiteral("..."));
     btnSaveProjectFile->setToolTip(QStringLiteral("Save the new project as ..."));
-    const ProjectFieldsSpec spec{"Name of the new screen saver :",
-                                 "Company, author, or orgranization of the new screen saver :",
-                                 "A short description about the new screen saver :", "edtNewSSAuthor",
-                                 "edtNewSSDescription"};
+    const ProjectFieldsSpec spec{
+        "Name of the new screen saver :", "Company, author, or orgranization of the new screen saver :",
+        "A short description about the new screen saver :", "edtNewSSAuthor", "edtNewSSDescription"};
     const auto f = addProjectFields(gpbCreatePrj, edtNewSSName, btnSaveProjectFile, spec, ctx_.doc.Config,
                                     [this] { return !edtNewSSName->text().isEmpty(); });
     edtNewSSAuthor = f.author;

@@ -33,10 +33,9 @@ void TDeletePrjPage::buildFields() {
     edtDelSSName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     btnDeletePrj = named(new QPushButton(QStringLiteral("&Delete"), gpbDeletePrj), "btnDeletePrj");
     btnDeletePrj->setEnabled(false);
-    const ProjectFieldsSpec spec{"Name of the existing screen saver :",
-                                 "Company, author, or orgranization of the existing screen saver :",
-                                 "A short description about the existing screen saver :", "edtDelSSAuthor",
-                                 "edtDelSSDescription"};
+    const ProjectFieldsSpec spec{
+        "Name of the existing screen saver :", "Company, author, or orgranization of the existing screen saver :",
+        "A short description about the existing screen saver :", "edtDelSSAuthor", "edtDelSSDescription"};
     const auto f = addProjectFields(gpbDeletePrj, edtDelSSName, btnDeletePrj, spec, ctx_.doc.Config,
                                     [] { return false; });
     edtDelSSAuthor = f.author;

@@ -39,9 +39,7 @@ void TExImage::leaveEvent(QEvent*) {
     if (isEnabled()) emit mouseExit();
 }
 
-void TExImage::mousePressEvent(QMouseEvent* e) {
-    pressed_ = e->button() == Qt::LeftButton;
-}
+void TExImage::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
 
 void TExImage::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());

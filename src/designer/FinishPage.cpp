@@ -19,7 +19,8 @@ TFinishPage::TFinishPage(DesignerContext& ctx, TWizardHost& host)
     buildTexts(v);
     btnPreview = addButtonRow(v, "Click \"Preview\" to preview the screen saver.", "&Preview >>", "btnPreview");
     btnFinish = addButtonRow(v, "Click \"Finish\" to save the project then return.", "&Finish >>", "btnFinish");
-    btnOutput = addButtonRow(v, "Click \"Distribute\" to distribute the screen saver.", "&Distribute >>", "btnOutput");
+    btnOutput = addButtonRow(v, "Click \"Distribute\" to distribute the screen saver.", "&Distribute >>",
+                             "btnOutput");
     v->addStretch(1);
     connect(btnFinish, &QPushButton::clicked, this, &TFinishPage::btnFinishClick);
     connect(btnPreview, &QPushButton::clicked, this, &TFinishPage::btnPreviewClick);

@@ -102,13 +102,37 @@ void TMainFrm::buildSkin() {
         void (TMainFrm::*start)();
     };
     const TaskEntry tasks[] = {
-        {skin::Task::Create, &icoCreatPrj, "icoCreatPrj", {87, 126}, &imgCreatePrj, "imgCreatePrj", {147, 129},
+        {skin::Task::Create,
+         &icoCreatPrj,
+         "icoCreatPrj",
+         {87, 126},
+         &imgCreatePrj,
+         "imgCreatePrj",
+         {147, 129},
          &TMainFrm::icoCreatPrjClick},
-        {skin::Task::Change, &icoChangePrj, "icoChangePrj", {87, 188}, &imgChangePrj, "imgChangePrj", {147, 192},
+        {skin::Task::Change,
+         &icoChangePrj,
+         "icoChangePrj",
+         {87, 188},
+         &imgChangePrj,
+         "imgChangePrj",
+         {147, 192},
          &TMainFrm::icoChangePrjClick},
-        {skin::Task::Distribute, &icoDistributePrj, "icoDistributePrj", {87, 252}, &imgDistributePrj,
-         "imgDistributePrj", {146, 256}, &TMainFrm::icoDistributePrjClick},
-        {skin::Task::Delete, &icoDeletePrj, "icoDeletePrj", {87, 316}, &imgDeletePrj, "imgDeletePrj", {146, 321},
+        {skin::Task::Distribute,
+         &icoDistributePrj,
+         "icoDistributePrj",
+         {87, 252},
+         &imgDistributePrj,
+         "imgDistributePrj",
+         {146, 256},
+         &TMainFrm::icoDistributePrjClick},
+        {skin::Task::Delete,
+         &icoDeletePrj,
+         "icoDeletePrj",
+         {87, 316},
+         &imgDeletePrj,
+         "imgDeletePrj",
+         {146, 321},
          &TMainFrm::icoDeletePrjClick},
     };
     for (const auto& t : tasks) {
@@ -417,8 +441,7 @@ void TMainFrm::moveWizard(wizard::Direction direction) {
         case wizard::Verdict::Kind::Ask:
             if (!ctx_.prompt->ask(std::string(verdict.text), verdict.byDefault)) return;
             break;
-        case wizard::Verdict::Kind::Go:
-            break;
+        case wizard::Verdict::Kind::Go: break;
     }
     if (verdict.clearsOverwrite) ctx_.overwriteConfirmedFile.clear();
     if (m->to.closesProject)

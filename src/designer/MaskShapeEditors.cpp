@@ -26,8 +26,7 @@ namespace {
 constexpr const char* kUserFileBad = "Unknown file type or corrupted file.";
 }  // namespace
 
-TMaskShapeEditors::TMaskShapeEditors(TMediaPage& page, TMaskShapeControls& ui)
-    : page_(page), ui_(ui) {
+TMaskShapeEditors::TMaskShapeEditors(TMediaPage& page, TMaskShapeControls& ui) : page_(page), ui_(ui) {
     buildMaskPage();
     buildShapePage();
     connectEditors();

@@ -44,10 +44,10 @@ int ordinalIndex(E v) {
 
 // What a numeric edit box does with the text the user has just typed.
 enum class NumberCheck {
-    Accept,        // a number in range, or empty
-    RemoveSpace,   // a space was typed: it goes again, with a beep
-    NotANumber,    // beep, the previous text comes back
-    OutOfRange,    // beep, the previous text comes back, "User Input Error"
+    Accept,       // a number in range, or empty
+    RemoveSpace,  // a space was typed: it goes again, with a beep
+    NotANumber,   // beep, the previous text comes back
+    OutOfRange,   // beep, the previous text comes back, "User Input Error"
 };
 // max is 500 for the size boxes and 100 for the position boxes.
 NumberCheck checkNumberText(const QString& text, double max);
@@ -106,6 +106,7 @@ struct MediaMeasures {
     std::function<bool(const std::string& file, gfx::Size& size)> measureClip;
     std::function<gfx::Size(const std::string& file)> flashSize;
 };
-project::TPicData newMediaRecord(const std::string& file, const gfx::Font& captionFont, const MediaMeasures& measures);
+project::TPicData newMediaRecord(const std::string& file, const gfx::Font& captionFont,
+                                 const MediaMeasures& measures);
 
 }  // namespace qv::designer::media_editing

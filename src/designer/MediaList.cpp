@@ -48,8 +48,7 @@ private:
     std::function<bool()> veto_;
 };
 
-TMediaList::TMediaList(TMediaPage& page, TMediaListControls& ui, QWidget* progress)
-    : page_(page), ui_(ui) {
+TMediaList::TMediaList(TMediaPage& page, TMediaListControls& ui, QWidget* progress) : page_(page), ui_(ui) {
     buildToolBar(progress);
     buildList();
     connectCommands();
@@ -328,8 +327,10 @@ void TMediaList::showTool(QWidget* tool, bool on) {
 }
 
 void TMediaList::showModeTools(bool run, QWidget* progress) {
-    ui_.btnRunOrEditPic->setToolTip(run ? QStringLiteral("Switch to edit mode.") : QStringLiteral("Switch to run mode."));
-    ui_.btnRunOrEditPic->setIcon(page_.panel.style()->standardIcon(run ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    ui_.btnRunOrEditPic->setToolTip(run ? QStringLiteral("Switch to edit mode.")
+                                        : QStringLiteral("Switch to run mode."));
+    ui_.btnRunOrEditPic->setIcon(
+        page_.panel.style()->standardIcon(run ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
     for (QWidget* b : std::initializer_list<QWidget*>{ui_.btnAddPic, ui_.btnMovePicUp, ui_.btnMovePicDown,
                                                       ui_.btnDeletePic, ui_.btnAddPicToBg, ui_.btnClearBg,
                                                       ui_.btnWinOrScrPic, ui_.btnSelectAllPic, ui_.btnRandomPic})

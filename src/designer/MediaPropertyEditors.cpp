@@ -128,9 +128,9 @@ QWidget* TMediaPropertyEditors::buildSizePage() {
 
 QWidget* TMediaPropertyEditors::buildPositionPage() {
     auto* g = new QGridLayout;
-    ui_.cbxPicPos = mw::combo("cbxPicPos", {"Prepicture Stop", "Random", "Center", "Top Left", "Top Center",
-                                            "Top Right", "Bottom Left", "Bottom Center", "Bottom Right",
-                                            "User Define"});
+    ui_.cbxPicPos = mw::combo("cbxPicPos",
+                              {"Prepicture Stop", "Random", "Center", "Top Left", "Top Center", "Top Right",
+                               "Bottom Left", "Bottom Center", "Bottom Right", "User Define"});
     g->addWidget(mw::label(nullptr, "Show the media at:"), 0, 0);
     g->addWidget(ui_.cbxPicPos, 0, 1, 1, 2);
     ui_.edtPicPosHor = new TEditBoxConv(QStringLiteral("edtPicPosHor"), 100);
@@ -263,7 +263,8 @@ void TMediaPropertyEditors::connectNumbers() {
         connect(box, &TEditBoxConv::applied, this, [this, box] { edtPicPosApply(box); });
     // Track bars and spin edits report every change; values put in by code
     // are told apart by page_.filling.
-    connect(ui_.trkShowSpeed, &QSlider::valueChanged, this, [this](int v) { numberChanged(&TPicData::ShowSpeed, v); });
+    connect(ui_.trkShowSpeed, &QSlider::valueChanged, this,
+            [this](int v) { numberChanged(&TPicData::ShowSpeed, v); });
     connect(ui_.trkFloatSpeed, &QSlider::valueChanged, this,
             [this](int v) { numberChanged(&TPicData::FloatSpeed, v); });
     connect(ui_.spePicInterval, &QSpinBox::valueChanged, this,
@@ -301,8 +302,8 @@ void TMediaPropertyEditors::enableSizeEditors(bool on) {
 }
 
 void TMediaPropertyEditors::enablePositionEditors(bool on) {
-    setWidgetsEnabled({ui_.edtPicPosHor, ui_.edtPicPosVer, ui_.labPicPosHor1, ui_.labPicPosHor2,
-                       ui_.labPicPosVer1, ui_.labPicPosVer2},
+    setWidgetsEnabled({ui_.edtPicPosHor, ui_.edtPicPosVer, ui_.labPicPosHor1, ui_.labPicPosHor2, ui_.labPicPosVer1,
+                       ui_.labPicPosVer2},
                       on);
 }
 

@@ -16,9 +16,9 @@ QComboBox* combo(const char* name, std::initializer_list<const char*> items) {
 }
 
 QComboBox* presetCombo(const char* name) {
-    return combo(name, {"None", "User Define", "Default Style 1", "Default Style 2", "Default Style 3",
-                        "Default Style 4", "Default Style 5", "Default Style 6", "Default Style 7",
-                        "Default Style 8", "Default Style 9"});
+    return combo(name,
+                 {"None", "User Define", "Default Style 1", "Default Style 2", "Default Style 3", "Default Style 4",
+                  "Default Style 5", "Default Style 6", "Default Style 7", "Default Style 8", "Default Style 9"});
 }
 
 QLabel* label(const char* name, const char* text) {

@@ -20,9 +20,9 @@
 
 #include "designer/DefaultPictures.h"
 #include "designer/Named.h"
+#include "qtcommon/UserFolders.h"
 #include "template/Installer.h"
 #include "template/XScreensaverList.h"
-#include "qtcommon/UserFolders.h"
 
 namespace qv::designer {
 
@@ -42,7 +42,8 @@ public:
     GuiThreadPrompt(Prompt* inner, QObject* guiObject) : inner_(inner), gui_(guiObject) {}
     void message(MessageKind kind, const std::string& text) override {
         if (!inner_) return;
-        QMetaObject::invokeMethod(gui_, [&] { inner_->message(kind, text); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            gui_, [&] { inner_->message(kind, text); }, Qt::BlockingQueuedConnection);
     }
     bool ask(const std::string& question, DefaultButton byDefault) override {
         if (!inner_) return false;
@@ -61,7 +62,8 @@ QString qpath(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 }  // namespace
 
-TOutputPage::TOutputPage(DesignerContext& ctx, QWidget* parent) : TWizardPage(ctx, QStringLiteral("pgeOutput"), parent) {
+TOutputPage::TOutputPage(DesignerContext& ctx, QWidget* parent)
+    : TWizardPage(ctx, QStringLiteral("pgeOutput"), parent) {
     saverFolder = [] { return qtcommon::saverInstallDir(); };
     daemonSettingsFile = [] { return qtcommon::xscreensaverSettingsFile(); };
     startProgram = [](const fs::path& program) { return QProcess::startDetached(qpath(program), {}); };
@@ -72,7 +74,8 @@ TOutputPage::TOutputPage(DesignerContext& ctx, QWidget* parent) : TWizardPage(ct
     buildTargetRow(root);
     buildStatus(root);
     connect(radCreateAsStandard, &QRadioButton::clicked, this, [this] { radCreateAsStandardClick(); });
-    connect(radCreateAsSelfInstallation, &QRadioButton::clicked, this, [this] { radCreateAsSelfInstallationClick(); });
+    connect(radCreateAsSelfInstallation, &QRadioButton::clicked, this,
+            [this] { radCreateAsSelfInstallationClick(); });
     connect(btnSaveOutputFile, &QToolButton::clicked, this, [this] { btnSaveOutputFileClick(); });
     connect(btnCreate, &QPushButton::clicked, this, [this] { btnCreateClick(); });
     showStart();
@@ -97,8 +100,8 @@ void TOutputPage::buildNameRow(QVBoxLayout* root) {
 void TOutputPage::buildKindRows(QVBoxLayout* root) {
     auto* kinds = new QGridLayout;
     radCreateAsStandard = named(new QRadioButton(QStringLiteral("Standard (.scr)")), "radCreateAsStandard");
-    radCreateAsSelfInstallation =
-        named(new QRadioButton(QStringLiteral("Self Installation (.exe)")), "radCreateAsSelfInstallation");
+    radCreateAsSelfInstallation = named(new QRadioButton(QStringLiteral("Self Installation (.exe)")),
+                                        "radCreateAsSelfInstallation");
     chkSetSSDefault = named(new QCheckBox(QStringLiteral("Set it as your default screen saver.")), "chkSetSSDefault");
     chkTestSelfInstallation = named(new QCheckBox(QStringLiteral("Test run. ")), "chkTestSelfInstallation");
     kinds->addWidget(radCreateAsStandard, 0, 0);
@@ -276,8 +279,9 @@ bool TOutputPage::afterBuild(const package::BuildSummary& summary) {
     if (summary.kind == package::InstallKind::Standard && chkSetSSDefault->isChecked()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         tmpl::XScreensaverRegistry registry(daemonSettingsFile());
-        auto installed = ctx_.prompt ? tmpl::installAsDefault(summary.outputPath, saverFolder(), *ctx_.prompt, registry)
-                                     : Result<bool>(Error{"no prompt"});
+        auto installed = ctx_.prompt
+                             ? tmpl::installAsDefault(summary.outputPath, saverFolder(), *ctx_.prompt, registry)
+                             : Result<bool>(Error{"no prompt"});
         QApplication::restoreOverrideCursor();
         return installed.ok();
     }

@@ -36,7 +36,9 @@ TPreviewFrm::TPreviewFrm(const project::TProjectDocument& doc, tmpl::RunTempDir 
     makePlayer({std::make_unique<tmpl::ProjectSource>(
                     doc, tempDir_.path(), [](const std::filesystem::path& p) { return media::loadPicture(p); },
                     std::move(defaultSplash)),
-                {}, "S", previewRules(doc.Config)});
+                {},
+                "S",
+                previewRules(doc.Config)});
     // The runtime's initial settings, but a mask's opacity starts at 150.
     view()->trPic().SetPicOpacity(150);
 }

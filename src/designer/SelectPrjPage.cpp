@@ -31,10 +31,9 @@ void TSelectPrjPage::buildFields() {
     btnOpenProjectFile = named(new QToolButton(gpbSelectPrj), "btnOpenProjectFile");
     btnOpenProjectFile->setText(QStringLiteral("..."));
     btnOpenProjectFile->setToolTip(QStringLiteral("Open a project file"));
-    const ProjectFieldsSpec spec{"Name of the existing screen saver :",
-                                 "Company, author, or orgranization of the existing screen saver :",
-                                 "A short description about the existing screen saver :", "edtSelSSAuthor",
-                                 "edtSelSSDescription"};
+    const ProjectFieldsSpec spec{
+        "Name of the existing screen saver :", "Company, author, or orgranization of the existing screen saver :",
+        "A short description about the existing screen saver :", "edtSelSSAuthor", "edtSelSSDescription"};
     const auto f = addProjectFields(gpbSelectPrj, edtSelSSName, btnOpenProjectFile, spec, ctx_.doc.Config,
                                     [this] { return !edtSelSSName->currentText().isEmpty(); });
     edtSelSSAuthor = f.author;

@@ -56,10 +56,10 @@ QString shownText(const std::string& bytes) {
     QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!utf8.hasError()) return text;
     // 0x80 to 0x9F of Windows-1252; the rest of the code page is Latin-1.
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     text.clear();
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (const char c : bytes) {
@@ -71,7 +71,8 @@ QString shownText(const std::string& bytes) {
 
 }  // namespace
 
-TSettingsPage::TSettingsPage(DesignerContext& ctx, QWidget* parent) : TWizardPage(ctx, QStringLiteral("pgeSettings"), parent) {
+TSettingsPage::TSettingsPage(DesignerContext& ctx, QWidget* parent)
+    : TWizardPage(ctx, QStringLiteral("pgeSettings"), parent) {
     const DefaultPictures defaults = loadDefaultPictures(ctx.paths.resDir);
     bak_ = {toImage(defaults.banner), toImage(defaults.preview), toImage(defaults.splash)};
 
@@ -80,9 +81,9 @@ TSettingsPage::TSettingsPage(DesignerContext& ctx, QWidget* parent) : TWizardPag
     root->addWidget(tabSettings, 1);
     pgeSettingsGeneral = buildGeneralSheet();
     pgeSettingsBanner = buildBannerSheet();
-    pgeSettingsPreview = buildPictureSheet({"pgeSettingsPreview", "Select a static desktop preview picture:",
-                                            "imgDesktopPreviewFile", "edtDesktopPreviewFile",
-                                            "btnSelectDesktopPreviewFile"},
+    pgeSettingsPreview = buildPictureSheet({"pgeSettingsPreview",
+                                            "Select a static desktop preview picture:", "imgDesktopPreviewFile",
+                                            "edtDesktopPreviewFile", "btnSelectDesktopPreviewFile"},
                                            imgDesktopPreviewFile, edtDesktopPreviewFile, btnSelectDesktopPreviewFile);
     pgeSettingsSplash = buildPictureSheet({"pgeSettingsSplash", "Select a splash screen picture:", "imgSplashFile",
                                            "edtSplashFile", "btnSelectSplashFile"},
@@ -120,7 +121,8 @@ QWidget* TSettingsPage::buildGeneralSheet() {
 QWidget* TSettingsPage::buildBannerSheet() {
     auto* sheet = named(new QWidget, "pgeSettingsBanner");
     auto* l = new QGridLayout(sheet);
-    l->addWidget(new QLabel(QStringLiteral("Banner picture, the best size of the picture is 400*50 pixels.")), 0, 0, 1, 2);
+    l->addWidget(new QLabel(QStringLiteral("Banner picture, the best size of the picture is 400*50 pixels.")), 0, 0,
+                 1, 2);
     edtBannerFile = named(new QLineEdit, "edtBannerFile");
     btnSelectBannerFile = named(new QPushButton(QStringLiteral("&Select")), "btnSelectBannerFile");
     l->addWidget(edtBannerFile, 1, 0);
@@ -287,7 +289,8 @@ void TSettingsPage::showProject() {
     chkSettingsPreview->setChecked(c.IsUsePreview);
     chkSettingsSplash->setChecked(c.IsUseSplash);
     edtYourURL->setText(shownText(c.YourURL));
-    memReadmeFile->setPlainText(shownText(c.SettingsReadmeFile).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    memReadmeFile->setPlainText(
+        shownText(c.SettingsReadmeFile).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     edtBannerTips->setText(shownText(c.BannerTips));
     edtBannerURL->setText(shownText(c.BannerURL));
     for (const auto& o : pictureOptions()) {
@@ -363,7 +366,9 @@ void TSettingsPage::selectPictureWithDefault(const PictureOption& o, const char*
     setModified();
 }
 
-void TSettingsPage::btnSelectDesktopPreviewFileClick() { selectPictureWithDefault(pictureOptions()[1], "dftPreview.jpg"); }
+void TSettingsPage::btnSelectDesktopPreviewFileClick() {
+    selectPictureWithDefault(pictureOptions()[1], "dftPreview.jpg");
+}
 void TSettingsPage::btnSelectSplashFileClick() { selectPictureWithDefault(pictureOptions()[2], "dftSplash.jpg"); }
 
 void TSettingsPage::clearPicture(const PictureOption& o) {

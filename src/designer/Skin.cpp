@@ -222,9 +222,7 @@ QIcon glyph(Glyph g) {
                 case Glyph::Previous:
                     p.drawPolyline(QPolygonF({QPointF(13, 3), QPointF(6, 10), QPointF(13, 17)}));
                     break;
-                case Glyph::Next:
-                    p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(14, 10), QPointF(7, 17)}));
-                    break;
+                case Glyph::Next: p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(14, 10), QPointF(7, 17)})); break;
                 case Glyph::Help: {
                     p.drawArc(QRectF(5, 2.5, 10, 9), 180 * 16, -270 * 16);
                     p.drawLine(QPointF(10, 11.5), QPointF(10, 13));

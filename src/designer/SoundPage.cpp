@@ -34,8 +34,7 @@ using media::TMPModes;
 }  // namespace
 
 TSoundPage::TSoundPage(DesignerContext& ctx, std::unique_ptr<media::MediaPlayer> player, QWidget* parent)
-    : TWizardPage(ctx, QStringLiteral("pgeSound"), parent),
-      mdaPlay(std::move(player)) {
+    : TWizardPage(ctx, QStringLiteral("pgeSound"), parent), mdaPlay(std::move(player)) {
     auto* root = new QVBoxLayout(this);
     root->addLayout(buildToolBar());
     root->addWidget(buildList(), 1);

@@ -21,7 +21,9 @@ TFlowLayout::~TFlowLayout() {
 
 void TFlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 int TFlowLayout::count() const { return static_cast<int>(items_.size()); }
-QLayoutItem* TFlowLayout::itemAt(int index) const { return index >= 0 && index < count() ? items_.at(index) : nullptr; }
+QLayoutItem* TFlowLayout::itemAt(int index) const {
+    return index >= 0 && index < count() ? items_.at(index) : nullptr;
+}
 QLayoutItem* TFlowLayout::takeAt(int index) { return index >= 0 && index < count() ? items_.takeAt(index) : nullptr; }
 
 int TFlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }

@@ -26,8 +26,8 @@ constexpr std::array<PageInfo, 10> kPages{{
     {P::Output, "pgeOutput", "Output", "Step10"},
 }};
 
-constexpr std::array<Page, 9> kTabPages{P::CreatePrj, P::SelectPrj,  P::DeletePrj, P::Background, P::Pictures,
-                                        P::Sound,     P::Settings,   P::Finish,    P::Output};
+constexpr std::array<Page, 9> kTabPages{P::CreatePrj, P::SelectPrj, P::DeletePrj, P::Background, P::Pictures,
+                                        P::Sound,     P::Settings,  P::Finish,    P::Output};
 
 constexpr std::array<Page, 6> kCreatePages{P::CreatePrj, P::Background, P::Pictures,
                                            P::Sound,     P::Settings,   P::Finish};
@@ -117,8 +117,7 @@ const Move* findMove(Page from, std::optional<Task> task, Direction direction) {
 Verdict check(Guard guard, const Facts& facts) {
     using K = Verdict::Kind;
     switch (guard) {
-        case Guard::None:
-            break;
+        case Guard::None: break;
         case Guard::NewProjectNamed:
             // The one confirmation the save-as dialog gave serves this move
             // only; a file put there by hand is confirmed here.

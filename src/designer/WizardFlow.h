@@ -89,8 +89,8 @@ struct Facts {
 // The guard's answer: go, stay with a message, or ask first and go on Yes.
 struct Verdict {
     enum class Kind { Go, Refuse, Ask } kind = Kind::Go;
-    std::string_view text;           // the message (Refuse) or the question (Ask)
-    bool clearsOverwrite = false;    // a move made clears "overwrite confirmed"
+    std::string_view text;         // the message (Refuse) or the question (Ask)
+    bool clearsOverwrite = false;  // a move made clears "overwrite confirmed"
     // Ask: the default button. The questions of the moves replace a file.
     DefaultButton byDefault = DefaultButton::No;
 };

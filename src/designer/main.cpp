@@ -6,8 +6,8 @@
 
 #include "designer/DesignerPaths.h"
 #include "designer/MainFrm.h"
-#include "project/ProjectFile.h"
 #include "engine/qt/QtDispatcher.h"
+#include "project/ProjectFile.h"
 #include "qtcommon/InstanceLock.h"
 #include "qtcommon/QtPrompt.h"
 #include "qtcommon/UserFolders.h"

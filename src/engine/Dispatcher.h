@@ -4,12 +4,12 @@
 // GUI thread and block until it has run there. Whenever the GUI thread itself
 // waits for a worker, it keeps serving these hand-offs, so that a worker
 // blocked in one can go on and finish.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>

@@ -33,8 +33,8 @@ inline Pixel blendPixel(Pixel p, Pixel t, std::uint32_t a) {
 // Eight pixels at a time with AVX2, the same arithmetic as the SSE2 loop
 // below; chosen at run time, since the program is built for plain x86-64.
 // Returns how many pixels it blended (a multiple of 8).
-__attribute__((target("avx2"))) int BlendWeightsAvx2(Pixel* pic, const std::uint8_t* weights,
-                                                     const Pixel* target, int n) {
+__attribute__((target("avx2"))) int BlendWeightsAvx2(Pixel* pic, const std::uint8_t* weights, const Pixel* target,
+                                                     int n) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i one = _mm256_set1_epi16(1);
@@ -42,10 +42,10 @@ __attribute__((target("avx2"))) int BlendWeightsAvx2(Pixel* pic, const std::uint
     // Unpacking works within 128-bit halves: the low unpack holds pixels 0, 1
     // and 4, 5, the high one 2, 3 and 6, 7. Each weight byte goes to the four
     // 16-bit lanes of its pixel (-1 selects a zero byte).
-    const __m256i toLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1,
-                                          4, -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
-    const __m256i toHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1,
-                                          6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i toLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1, 4, -1, 4, -1,
+                                          4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i toHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1, 6, -1,
+                                          6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w8;

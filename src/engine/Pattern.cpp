@@ -232,8 +232,8 @@ int RowsPerPeriod(RowPeriod period, u32 F) {
 
 // What a line of one row is computed from.
 struct LineRow {
-    u32 y;         // the row
-    u32 ym;        // y mod F (0 when F is 0)
+    u32 y;   // the row
+    u32 ym;  // y mod F (0 when F is 0)
     u32 F;
     const u32* A;  // the addends A1, A2, A3
 };

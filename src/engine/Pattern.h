@@ -25,7 +25,7 @@ extern const std::array<const char*, kPatternPresetCount> kPatternPresets;
 inline constexpr const char* kPatternErrorMessage = "Error in Pattern String.";
 
 struct PatternParams {
-    int op[3] = {0, 0, 0};            // operation numbers 0..40
+    int op[3] = {0, 0, 0};             // operation numbers 0..40
     std::uint32_t add[3] = {0, 0, 0};  // addends, 0..255
     std::uint32_t factor = 0;          // 0..255
 };

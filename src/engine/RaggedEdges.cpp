@@ -14,7 +14,8 @@ void RaggedRegionBuilder::rowSpans(int y, std::span<const Rect> rows) {
         if (r.top > y) break;
         if (r.bottom <= y || r.isEmpty()) continue;
         hs_.push_back(r);
-        for (std::size_t i = hs_.size() - 1; i > 0 && hs_[i - 1].left > hs_[i].left; --i) std::swap(hs_[i - 1], hs_[i]);
+        for (std::size_t i = hs_.size() - 1; i > 0 && hs_[i - 1].left > hs_[i].left; --i)
+            std::swap(hs_[i - 1], hs_[i]);
     }
     // At most one span per strip and per row strip: written through a
     // pointer, joining a span that reaches the one before.

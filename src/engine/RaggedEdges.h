@@ -44,7 +44,7 @@ private:
     std::vector<int> events_;
     std::vector<char> rowEdge_;  // a row strip starts or ends on this row
     std::vector<gfx::Rect> hs_;  // the row strips crossing the current row
-    std::vector<int> xs_;  // the spans of the current row: xsCount_ of them
+    std::vector<int> xs_;        // the spans of the current row: xsCount_ of them
     std::size_t xsCount_ = 0;
 };
 

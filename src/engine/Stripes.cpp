@@ -80,7 +80,8 @@ void CombRegionBuilder::rowSpans(std::vector<int>& xs, std::span<const Comb> com
         if (!(active & (1u << i))) continue;
         const Comb& c = combs[i];
         comb_.clear();
-        if (!c.turned) comb_.emplace_back(c.a0, c.a1);
+        if (!c.turned)
+            comb_.emplace_back(c.a0, c.a1);
         else
             for (int t = 0; t < c.teeth; ++t) comb_.emplace_back(c.offset + 10 * t, c.offset + 10 * t + 5);
         merged_.clear();
@@ -141,8 +142,10 @@ void CombRegionBuilder::build(gfx::Region& out, std::span<const Comb> a, std::sp
                 std::size_t i = 0, j = 0;
                 while (i < xa_.size() && j < xb_.size()) {
                     PushJoined(xs, std::max(xa_[i], xb_[j]), std::min(xa_[i + 1], xb_[j + 1]));
-                    if (xa_[i + 1] < xb_[j + 1]) i += 2;
-                    else j += 2;
+                    if (xa_[i + 1] < xb_[j + 1])
+                        i += 2;
+                    else
+                        j += 2;
                 }
             }
         }

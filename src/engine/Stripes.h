@@ -40,12 +40,12 @@ struct BlindsPasses {
 // The passes of a kind; none for a number that is no kind.
 constexpr BlindsPasses PassesOf(int kind) {
     constexpr BlindsPasses kPasses[] = {
-        {},                                   // kNoBlinds
-        {BlindsEdge::Far, BlindsEdge::Far},   // kBlindsFromFar
-        {BlindsEdge::Near, BlindsEdge::Near}, // kBlindsFromNear
-        {BlindsEdge::Both, BlindsEdge::None}, // kBlindsHalves
-        {BlindsEdge::Near, BlindsEdge::Far},  // kBlindsNearThenFar
-        {BlindsEdge::Far, BlindsEdge::Near},  // kBlindsFarThenNear
+        {},                                    // kNoBlinds
+        {BlindsEdge::Far, BlindsEdge::Far},    // kBlindsFromFar
+        {BlindsEdge::Near, BlindsEdge::Near},  // kBlindsFromNear
+        {BlindsEdge::Both, BlindsEdge::None},  // kBlindsHalves
+        {BlindsEdge::Near, BlindsEdge::Far},   // kBlindsNearThenFar
+        {BlindsEdge::Far, BlindsEdge::Near},   // kBlindsFarThenNear
     };
     return kind >= 0 && kind <= kBlindsFarThenNear ? kPasses[kind] : BlindsPasses{};
 }
@@ -54,7 +54,7 @@ struct Comb {
     bool turned = false;  // teeth are columns (the vertical part) instead of rows
     int offset = 0;       // first tooth [offset, offset + 5); the next 10 further on
     int teeth = 0;
-    int a0 = 0, a1 = 0;   // what every tooth covers across: [a0, a1)
+    int a0 = 0, a1 = 0;  // what every tooth covers across: [a0, a1)
 };
 
 // The combs of Stripe(px, py, kH, kV, snap) over a w x h picture: the
@@ -67,9 +67,7 @@ public:
     // out := the union of the combs.
     void build(gfx::Region& out, std::span<const Comb> combs) { build(out, combs, {}, false); }
     // out := the union of the combs a intersected with the union of b.
-    void buildAnd(gfx::Region& out, std::span<const Comb> a, std::span<const Comb> b) {
-        build(out, a, b, true);
-    }
+    void buildAnd(gfx::Region& out, std::span<const Comb> a, std::span<const Comb> b) { build(out, a, b, true); }
     // out := the region this builder built last minus the one `before` built
     // last (all of it when `before` has built nothing since forget()). Both
     // are made of a few kinds of rows, so the difference of each pair of

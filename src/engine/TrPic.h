@@ -57,12 +57,24 @@ using TSender = const void*;
 
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TShiftFlag : std::uint8_t {
-    ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64
 };
 using TShiftState = std::uint8_t;
 
 enum class TThreadPriority : std::uint8_t {
-    tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical
+    tpIdle,
+    tpLowest,
+    tpLower,
+    tpNormal,
+    tpHigher,
+    tpHighest,
+    tpTimeCritical
 };
 
 // The cursor shapes belong to the media layer, whose service shows them; the
@@ -71,14 +83,11 @@ using media::TCursor;
 
 using TNotifyEvent = std::function<void(TSender sender)>;
 using TAdjustPicEvent = std::function<void(TSender sender, int src)>;
-using TPlayVideoProgressEvent =
-    std::function<void(TSender sender, int src, bool complete, int percent)>;
-using TMouseEvent =
-    std::function<void(TSender sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TPlayVideoProgressEvent = std::function<void(TSender sender, int src, bool complete, int percent)>;
+using TMouseEvent = std::function<void(TSender sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TSender sender, TShiftState shift, int x, int y)>;
 using TDragDropEvent = std::function<void(TSender sender, TSender source, int x, int y)>;
-using TDragOverEvent =
-    std::function<void(TSender sender, TSender source, int x, int y, bool& accept)>;
+using TDragOverEvent = std::function<void(TSender sender, TSender source, int x, int y, bool& accept)>;
 using TEndDragEvent = std::function<void(TSender sender, TSender target, int x, int y)>;
 
 // A child window of the control drawn above its own pixels (the caption
@@ -273,9 +282,9 @@ public:
     bool CaptionEditMode() const { return CaptionEditMode_; }
     // Video and Flash.
     bool PrepareMedia(int kind, bool previewMsg);
-    bool LoadMedia(const std::string& fileName, TPicSize picSize, float picSizeHor,
-                   float picSizeVer, TPicSizeRef picSizeRef, TPicPos picPos, float picPosHor,
-                   float picPosVer, const std::string& shapeFile);
+    bool LoadMedia(const std::string& fileName, TPicSize picSize, float picSizeHor, float picSizeVer,
+                   TPicSizeRef picSizeRef, TPicPos picPos, float picPosHor, float picPosVer,
+                   const std::string& shapeFile);
     void PlayMedia(int interval);
     void RewindMedia();
     void SeekMedia(int percent);
@@ -355,9 +364,8 @@ public:
     // laying out, false for the outline layer (screen pixels).
     gfx::Size ComputeMediaSize(int pw, int ph, bool screenModel) const;
     // The rectangle of a video clip or Flash movie of natural size mw x mh.
-    gfx::Rect ComputeMovieRect(int mw, int mh, TPicSize picSize, float picSizeHor,
-                               float picSizeVer, TPicSizeRef picSizeRef, TPicPos picPos,
-                               float picPosHor, float picPosVer) const;
+    gfx::Rect ComputeMovieRect(int mw, int mh, TPicSize picSize, float picSizeHor, float picSizeVer,
+                               TPicSizeRef picSizeRef, TPicPos picPos, float picPosHor, float picPosVer) const;
 
 protected:
     friend class TAnimateThread;
@@ -384,8 +392,8 @@ protected:
     void RebuildHandleRegions();
 
     // The size rules of PicSize for a natural size pw x ph.
-    gfx::Size SizeByRule(TPicSize picSize, float picSizeHor, float picSizeVer, TPicSizeRef picSizeRef,
-                         int pw, int ph, bool screenModel) const;
+    gfx::Size SizeByRule(TPicSize picSize, float picSizeHor, float picSizeVer, TPicSizeRef picSizeRef, int pw, int ph,
+                         bool screenModel) const;
     // Lays MediaBitmap out anew: the position step of the layout.
     void PositionMedia();
     // The background at the control's size, brought up to date: Background
@@ -500,10 +508,10 @@ protected:
     std::uint64_t BackgroundGeneration = 1;
     std::uint64_t ComposeGeneration = 0;
     bool ComposeAsScreen = false;
-    gfx::Bitmap ScratchBitmap;    // desktop snapshot, tiles
-    MaskWeights MaskWeights_;     // the mask stretched to the media size, as weights
-    TPicture MaskSource;          // the mask picture the weights were made from
-    int MaskOpacity = -1;         // the opacity they were made for
+    gfx::Bitmap ScratchBitmap;  // desktop snapshot, tiles
+    MaskWeights MaskWeights_;   // the mask stretched to the media size, as weights
+    TPicture MaskSource;        // the mask picture the weights were made from
+    int MaskOpacity = -1;       // the opacity they were made for
 
     // transition and float state
     std::atomic<int> ShowMode{0};

@@ -25,8 +25,7 @@ void TCustomTrPic::FillGradient(gfx::Bitmap& canvas) {
 }
 
 bool TCustomTrPic::FillPattern(gfx::Bitmap& canvas) {
-    return GeneratePattern(canvas, SW, SH, BgPatternString_,
-                           [this](const std::string& m) { Host_.ShowMessage(m); });
+    return GeneratePattern(canvas, SW, SH, BgPatternString_, [this](const std::string& m) { Host_.ShowMessage(m); });
 }
 
 void TCustomTrPic::FillDesktop(gfx::Bitmap& canvas) {
@@ -38,8 +37,8 @@ void TCustomTrPic::FillDesktop(gfx::Bitmap& canvas) {
 
 void TCustomTrPic::TilePicture(gfx::Bitmap& canvas, const gfx::Bitmap& pic, bool smart) {
     if (pic.empty()) return;
-    const TileLayout t = ComputeTileLayout(canvas.width(), canvas.height(), pic.width(), pic.height(),
-                                           smart, BgBgpFixHor_, BgBgpFixVer_);
+    const TileLayout t = ComputeTileLayout(canvas.width(), canvas.height(), pic.width(), pic.height(), smart,
+                                           BgBgpFixHor_, BgBgpFixVer_);
     const gfx::Bitmap* tile = &pic;
     if (t.tileW != pic.width() || t.tileH != pic.height()) {
         ScratchBitmap.resize(t.tileW, t.tileH);

@@ -39,7 +39,8 @@ int percentOf(int n, float percent) {
 // random(abs(C - c)), negated when the caption is larger than the client.
 int randomOffset(int client, int size) {
     const std::int64_t d = static_cast<std::int64_t>(client) - size;
-    const int r = random(static_cast<std::int32_t>(std::min<std::int64_t>(std::llabs(d), std::numeric_limits<std::int32_t>::max())));
+    const int r = random(
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::llabs(d), std::numeric_limits<std::int32_t>::max())));
     return size > client ? -r : r;
 }
 
@@ -177,14 +178,26 @@ void TCustomTrPic::RenderCaption(bool rebuild) {
     const int cw = CaptionBitmap.width(), ch = CaptionBitmap.height();
     int x = 0, y = 0;
     switch (CapPos_) {
-        case cpRandom: x = randomOffset(cw0, cw); y = randomOffset(ch0, ch); break;
-        case cpCenter: x = (cw0 - cw) / 2; y = (ch0 - ch) / 2; break;
+        case cpRandom:
+            x = randomOffset(cw0, cw);
+            y = randomOffset(ch0, ch);
+            break;
+        case cpCenter:
+            x = (cw0 - cw) / 2;
+            y = (ch0 - ch) / 2;
+            break;
         case cpTopLeft: break;
         case cpTopCenter: x = (cw0 - cw) / 2; break;
         case cpTopRight: x = cw0 - cw; break;
         case cpBottomLeft: y = ch0 - ch; break;
-        case cpBottomCenter: x = (cw0 - cw) / 2; y = ch0 - ch; break;
-        case cpBottomRight: x = cw0 - cw; y = ch0 - ch; break;
+        case cpBottomCenter:
+            x = (cw0 - cw) / 2;
+            y = ch0 - ch;
+            break;
+        case cpBottomRight:
+            x = cw0 - cw;
+            y = ch0 - ch;
+            break;
         case cpUser:
             if (AsScreen_) {
                 x = percentOf(cw0, CapPosHor_);

@@ -14,8 +14,8 @@ namespace qv::engine {
 namespace {
 
 constexpr TCursor kHandleCursors[9] = {
-    TCursor::crSizeNWSE, TCursor::crSizeWE, TCursor::crSizeNESW, TCursor::crSizeNS,
-    TCursor::crSizeNWSE, TCursor::crSizeWE, TCursor::crSizeNESW, TCursor::crSizeNS, TCursor::crDrag,
+    TCursor::crSizeNWSE, TCursor::crSizeWE,   TCursor::crSizeNESW, TCursor::crSizeNS, TCursor::crSizeNWSE,
+    TCursor::crSizeWE,   TCursor::crSizeNESW, TCursor::crSizeNS,   TCursor::crDrag,
 };
 
 // Inverts the pixel (XOR), so that a second pass restores it.
@@ -27,8 +27,11 @@ void invert(gfx::Bitmap& canvas, int x, int y) {
 // back, each pixel of the outline touched once (a line's last point belongs
 // to the next line), three pixels on and three off along the way.
 void xorFrame(gfx::Bitmap& canvas, const gfx::Rect& r) {
-    const gfx::Point pts[5] = {{r.left - 1, r.top - 1}, {r.left - 1, r.bottom}, {r.right, r.bottom},
-                               {r.right, r.top - 1}, {r.left - 1, r.top - 1}};
+    const gfx::Point pts[5] = {{r.left - 1, r.top - 1},
+                               {r.left - 1, r.bottom},
+                               {r.right, r.bottom},
+                               {r.right, r.top - 1},
+                               {r.left - 1, r.top - 1}};
     int n = 0;
     for (int i = 0; i < 4; ++i) {
         const int dx = (pts[i + 1].x > pts[i].x) - (pts[i + 1].x < pts[i].x);
@@ -66,7 +69,8 @@ void TCustomTrPic::RebuildHandleRegions() {
     const int mx = l + (r - l) / 2;
     const int my = t + (b - t) / 2;
     const gfx::Point centres[8] = {{l, t}, {l, my}, {l, b}, {mx, b}, {r, b}, {r, my}, {r, t}, {mx, t}};
-    for (int i = 0; i < 8; ++i) HandleRects[i] = {centres[i].x - 3, centres[i].y - 3, centres[i].x + 3, centres[i].y + 3};
+    for (int i = 0; i < 8; ++i)
+        HandleRects[i] = {centres[i].x - 3, centres[i].y - 3, centres[i].x + 3, centres[i].y + 3};
     HandleRects[8] = MediaRect;
     HandlesBuilt = true;
 }
@@ -105,13 +109,25 @@ void TCustomTrPic::MouseMove(TShiftState shift, int x, int y) {
         const int dx = x - LastMouse.x, dy = y - LastMouse.y;
         gfx::Rect& e = EditRect;
         switch (HandleIndex) {
-            case 0: e.left += dx; e.top += dy; break;
+            case 0:
+                e.left += dx;
+                e.top += dy;
+                break;
             case 1: e.left += dx; break;
-            case 2: e.left += dx; e.bottom += dy; break;
+            case 2:
+                e.left += dx;
+                e.bottom += dy;
+                break;
             case 3: e.bottom += dy; break;
-            case 4: e.right += dx; e.bottom += dy; break;
+            case 4:
+                e.right += dx;
+                e.bottom += dy;
+                break;
             case 5: e.right += dx; break;
-            case 6: e.top += dy; e.right += dx; break;
+            case 6:
+                e.top += dy;
+                e.right += dx;
+                break;
             case 7: e.top += dy; break;
             case 8: e = e.translated(dx, dy); break;
             default: break;

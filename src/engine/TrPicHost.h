@@ -73,10 +73,10 @@ public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
     gfx::Size screen_;
-    gfx::Bitmap desktop;                  // what SnapshotDesktop returns, when not empty
+    gfx::Bitmap desktop;  // what SnapshotDesktop returns, when not empty
     std::function<Result<gfx::Bitmap>(const std::string&)> loader;
-    bool keepFrames = true;               // copy the surface on every present
-    gfx::Bitmap window;                   // the last presented surface
+    bool keepFrames = true;  // copy the surface on every present
+    gfx::Bitmap window;      // the last presented surface
     gfx::Rect lastPresentRect;
     int presentCount = 0;
     std::vector<std::string> messages;

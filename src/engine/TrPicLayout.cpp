@@ -47,7 +47,8 @@ int clampSide(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>
 // random(abs(C - w)), negated when the media is larger than the client.
 int randomOffset(int client, int size) {
     const std::int64_t d = static_cast<std::int64_t>(client) - size;
-    const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(std::llabs(d), std::numeric_limits<std::int32_t>::max()));
+    const auto n = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::llabs(d), std::numeric_limits<std::int32_t>::max()));
     const int r = random(n);
     return size > client ? -r : r;
 }
@@ -56,14 +57,38 @@ int randomOffset(int client, int size) {
 // others.
 bool placeFixed(TPicPos pos, int cw, int ch, int w, int h, int& x, int& y) {
     switch (pos) {
-        case poRandom: x = randomOffset(cw, w); y = randomOffset(ch, h); return true;
-        case poCenter: x = (cw - w) / 2; y = (ch - h) / 2; return true;
-        case poTopLeft: x = 0; y = 0; return true;
-        case poTopCenter: x = (cw - w) / 2; y = 0; return true;
-        case poTopRight: x = cw - w; y = 0; return true;
-        case poBottomLeft: x = 0; y = ch - h; return true;
-        case poBottomCenter: x = (cw - w) / 2; y = ch - h; return true;
-        case poBottomRight: x = cw - w; y = ch - h; return true;
+        case poRandom:
+            x = randomOffset(cw, w);
+            y = randomOffset(ch, h);
+            return true;
+        case poCenter:
+            x = (cw - w) / 2;
+            y = (ch - h) / 2;
+            return true;
+        case poTopLeft:
+            x = 0;
+            y = 0;
+            return true;
+        case poTopCenter:
+            x = (cw - w) / 2;
+            y = 0;
+            return true;
+        case poTopRight:
+            x = cw - w;
+            y = 0;
+            return true;
+        case poBottomLeft:
+            x = 0;
+            y = ch - h;
+            return true;
+        case poBottomCenter:
+            x = (cw - w) / 2;
+            y = ch - h;
+            return true;
+        case poBottomRight:
+            x = cw - w;
+            y = ch - h;
+            return true;
         default: return false;
     }
 }
@@ -74,8 +99,8 @@ gfx::Size TCustomTrPic::ComputeMediaSize(int pw, int ph, bool screenModel) const
     return SizeByRule(PicSize_, PicSizeHor_, PicSizeVer_, PicSizeRef_, pw, ph, screenModel);
 }
 
-gfx::Size TCustomTrPic::SizeByRule(TPicSize picSize, float picSizeHor, float picSizeVer,
-                                   TPicSizeRef picSizeRef, int pw, int ph, bool screenModel) const {
+gfx::Size TCustomTrPic::SizeByRule(TPicSize picSize, float picSizeHor, float picSizeVer, TPicSizeRef picSizeRef,
+                                   int pw, int ph, bool screenModel) const {
     const int cw = Width_, ch = Height_;
     std::int64_t w = 0, h = 0;
     switch (picSize) {
@@ -179,9 +204,9 @@ void TCustomTrPic::Adjust(bool doCaption, bool rebuildCaption, bool reposition, 
     }
 }
 
-gfx::Rect TCustomTrPic::ComputeMovieRect(int mw, int mh, TPicSize picSize, float picSizeHor,
-                                         float picSizeVer, TPicSizeRef picSizeRef, TPicPos picPos,
-                                         float picPosHor, float picPosVer) const {
+gfx::Rect TCustomTrPic::ComputeMovieRect(int mw, int mh, TPicSize picSize, float picSizeHor, float picSizeVer,
+                                         TPicSizeRef picSizeRef, TPicPos picPos, float picPosHor,
+                                         float picPosVer) const {
     // Movies always use the screen model.
     const int cw = Width_, ch = Height_;
     const gfx::Size size = SizeByRule(picSize, picSizeHor, picSizeVer, picSizeRef, mw, mh, true);

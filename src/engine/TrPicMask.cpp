@@ -10,8 +10,8 @@ void TCustomTrPic::ApplyMask(gfx::Bitmap& bmp) {
     // The stretched mask and its weights are kept while mask, size and
     // opacity stay the same.
     const int opacity = PicOpacity_ & 0xFF;
-    if (MaskSource != PicMaskedPicture_ || MaskWeights_.width != bmp.width() ||
-        MaskWeights_.height != bmp.height() || MaskOpacity != opacity) {
+    if (MaskSource != PicMaskedPicture_ || MaskWeights_.width != bmp.width() || MaskWeights_.height != bmp.height() ||
+        MaskOpacity != opacity) {
         gfx::Bitmap stretched(bmp.width(), bmp.height());
         gfx::stretchBitmap(*PicMaskedPicture_, stretched);
         MaskWeights_.build(stretched, opacity);

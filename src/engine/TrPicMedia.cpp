@@ -44,8 +44,7 @@ gfx::Bitmap regionBitmap(const gfx::Region& r, int w, int h) {
     for (const auto& band : r.bands()) {
         const auto xs = r.spansOf(band);
         for (int y = std::max(band.top, 0); y < std::min(band.bottom, h); ++y)
-            for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
-                b.fillRect({xs[i], y, xs[i + 1], y + 1}, kOpaque);
+            for (std::size_t i = 0; i + 1 < xs.size(); i += 2) b.fillRect({xs[i], y, xs[i + 1], y + 1}, kOpaque);
     }
     return b;
 }
@@ -77,7 +76,8 @@ void TCustomTrPic::ComposeHostPanel(bool frameOnly) {
     gfx::Bitmap& img = HostPanel_.Image;
     if (!frameOnly || !m.HostComposed || img.width() != w || img.height() != h) {
         img.reset(w, h, kOpaque);  // the panels are black
-        if (m.ShapeImage && m.ShapeImage->Visible && !m.ShapeImage->Image.empty()) img.blit(m.ShapeImage->Image, 0, 0);
+        if (m.ShapeImage && m.ShapeImage->Visible && !m.ShapeImage->Image.empty())
+            img.blit(m.ShapeImage->Image, 0, 0);
         m.HostComposed = true;
     }
     if (img.empty()) return;
@@ -97,8 +97,10 @@ void TCustomTrPic::ComposeHostPanel(bool frameOnly) {
         gfx::stretchBitmap(*frame, m.Stretched);
         frame = &m.Stretched;
     }
-    if (shaped) gfx::blitThroughRegion(img, *frame, 0, 0, m.MovieRegion);
-    else img.blit(*frame, 0, 0);
+    if (shaped)
+        gfx::blitThroughRegion(img, *frame, 0, 0, m.MovieRegion);
+    else
+        img.blit(*frame, 0, 0);
 }
 
 bool TCustomTrPic::PrepareMedia(int kind, bool previewMsg) {
@@ -168,9 +170,9 @@ bool TCustomTrPic::PrepareMedia(int kind, bool previewMsg) {
     }
 }
 
-bool TCustomTrPic::LoadMedia(const std::string& fileName, TPicSize picSize, float picSizeHor,
-                             float picSizeVer, TPicSizeRef picSizeRef, TPicPos picPos,
-                             float picPosHor, float picPosVer, const std::string& shapeFile) {
+bool TCustomTrPic::LoadMedia(const std::string& fileName, TPicSize picSize, float picSizeHor, float picSizeVer,
+                             TPicSizeRef picSizeRef, TPicPos picPos, float picPosHor, float picPosVer,
+                             const std::string& shapeFile) {
     CursorGuard cursor(MediaService_);
     try {
         if (!Media_) return false;
@@ -192,8 +194,8 @@ bool TCustomTrPic::LoadMedia(const std::string& fileName, TPicSize picSize, floa
             return true;
         }
 
-        const gfx::Rect r =
-            ComputeMovieRect(w, h, picSize, picSizeHor, picSizeVer, picSizeRef, picPos, picPosHor, picPosVer);
+        const gfx::Rect r = ComputeMovieRect(w, h, picSize, picSizeHor, picSizeVer, picSizeRef, picPos, picPosHor,
+                                             picPosVer);
         const gfx::Rect inner{0, 0, r.width(), r.height()};
         HostPanel_.Bounds = r;
         if (m.ShapeImage) m.ShapeImage->Bounds = inner;
@@ -207,8 +209,8 @@ bool TCustomTrPic::LoadMedia(const std::string& fileName, TPicSize picSize, floa
         bool& shaped = MediaKind_ == 1 ? m.FlashShaped : m.VideoShaped;
         // "&" stands for the shape picture already set; when none is set
         // there is no shape, as with no shape file at all.
-        const bool shapeGiven =
-            shapeFile == "&" ? hasGraphic(PicShapedPicture_) && !PicShapedPicture_->empty() : !shapeFile.empty();
+        const bool shapeGiven = shapeFile == "&" ? hasGraphic(PicShapedPicture_) && !PicShapedPicture_->empty()
+                                                 : !shapeFile.empty();
         if (shapeGiven) {
             gfx::Bitmap s;
             if (shapeFile == "&") {
@@ -307,8 +309,7 @@ void TCustomTrPic::MediaProgressTick() {
                 // itself or given up, and until then it plays on. Waiting for
                 // a length alone would hold the show on it for good.
                 const media::TMPModes mode = m.Player->Mode();
-                if (mode != media::TMPModes::mpStopped && mode != media::TMPModes::mpNotReady)
-                    return;
+                if (mode != media::TMPModes::mpStopped && mode != media::TMPModes::mpNotReady) return;
             }
             if (length <= 0 || position >= length) {
                 m.ProgressTimer->SetEnabled(false);
@@ -327,17 +328,17 @@ void TCustomTrPic::MediaProgressTick() {
                 OnPlayVideoProgress(timer, 0, false, p);
             }
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TCustomTrPic::RewindMedia() {
     if (!Media_) return;
     try {
-        if (MediaKind_ == 0 && Media_->Player) (void)Media_->Player->Rewind();
-        else if (MediaKind_ == 1 && Media_->Flash) Media_->Flash->Rewind();
-    } catch (...) {
-    }
+        if (MediaKind_ == 0 && Media_->Player)
+            (void)Media_->Player->Rewind();
+        else if (MediaKind_ == 1 && Media_->Flash)
+            Media_->Flash->Rewind();
+    } catch (...) {}
 }
 
 void TCustomTrPic::SeekMedia(int percent) {
@@ -355,8 +356,7 @@ void TCustomTrPic::SeekMedia(int percent) {
             m.Player->SetStartPosition(percent * n / 100);
             (void)m.Player->Play();
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TCustomTrPic::StopMedia() {
@@ -379,8 +379,7 @@ void TCustomTrPic::StopMedia() {
             }
             m.Flash->SetMovie(" ");
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     ChildrenChanged();
 }
 
@@ -390,8 +389,7 @@ void TCustomTrPic::FreeMedia() {
     auto guarded = [](auto&& step) {
         try {
             step();
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     guarded([&] {
         if (m.ProgressTimer) m.ProgressTimer->SetEnabled(false);

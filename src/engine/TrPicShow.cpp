@@ -16,9 +16,7 @@
 
 namespace qv::engine {
 
-Dispatcher& TCustomTrPic::ShowDispatcher() const {
-    return Dispatcher_ ? *Dispatcher_ : DefaultDispatcher();
-}
+Dispatcher& TCustomTrPic::ShowDispatcher() const { return Dispatcher_ ? *Dispatcher_ : DefaultDispatcher(); }
 
 AnimationClock& TCustomTrPic::ShowClock() const { return Clock_ ? *Clock_ : DefaultAnimationClock(); }
 
@@ -205,9 +203,8 @@ void TCustomTrPic::StopShow() {
     if (ShowInThread) {
         if (ShowInThread->Started()) {
             ShowInThread->Terminate();
-            d.WaitUntil([this] {
-                return !ShowInThread || !ShowInThread->Started() || ShowInThread.get() == g_reporting;
-            });
+            d.WaitUntil(
+                [this] { return !ShowInThread || !ShowInThread->Started() || ShowInThread.get() == g_reporting; });
         } else {
             // A show-in queued behind a running show-out never starts.
             RetireThread(std::move(ShowInThread));

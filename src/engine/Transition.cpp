@@ -139,8 +139,10 @@ struct ShapeFrame {
             const Point* q = t.begin();
             const long long turn = static_cast<long long>(q[1].x - q[0].x) * (q[2].y - q[0].y) -
                                    static_cast<long long>(q[1].y - q[0].y) * (q[2].x - q[0].x);
-            if (turn >= 0) points.insert(points.end(), {q[0], q[1], q[2]});
-            else points.insert(points.end(), {q[0], q[2], q[1]});
+            if (turn >= 0)
+                points.insert(points.end(), {q[0], q[1], q[2]});
+            else
+                points.insert(points.end(), {q[0], q[2], q[1]});
         }
         FillTriangles(out, points, counts);
     }
@@ -199,7 +201,7 @@ constexpr int kFoldWidth = 20;
 struct FoldSpan {
     int d0, d1, s0, s1;
 };
-constexpr FoldSpan kFoldAhead{0, kFoldWidth, 0, kFoldWidth};        // wiping from the start
+constexpr FoldSpan kFoldAhead{0, kFoldWidth, 0, kFoldWidth};       // wiping from the start
 constexpr FoldSpan kFoldBehind{-kFoldWidth, -2, -kFoldWidth, -1};  // wiping from the end
 
 using LinePainter = void (*)(LineFrame& f);
@@ -363,13 +365,21 @@ constexpr Style kStyles[] = {
     /* 69 */ Ragged(1, 1, kRaggedFromCentre, kRaggedFromCentre),
     /* 70 */ Ragged(1, 1, kRaggedToCentre, kRaggedToCentre),
     /* 71: from the top-left corner */
-    Shape([](ShapeFrame& f) { f.triangle({{0, 0}, {2 * f.vx, 0}, {0, 2 * f.vy}}); }),
+    Shape([](ShapeFrame& f) {
+        f.triangle({{0, 0}, {2 * f.vx, 0}, {0, 2 * f.vy}});
+    }),
     /* 72: from the top-right corner */
-    Shape([](ShapeFrame& f) { f.triangle({{f.W, 0}, {f.W - 2 * f.vx, 0}, {f.W, 2 * f.vy}}); }),
+    Shape([](ShapeFrame& f) {
+        f.triangle({{f.W, 0}, {f.W - 2 * f.vx, 0}, {f.W, 2 * f.vy}});
+    }),
     /* 73: from the bottom-left corner */
-    Shape([](ShapeFrame& f) { f.triangle({{0, f.H}, {2 * f.vx, f.H}, {0, f.H - 2 * f.vy}}); }),
+    Shape([](ShapeFrame& f) {
+        f.triangle({{0, f.H}, {2 * f.vx, f.H}, {0, f.H - 2 * f.vy}});
+    }),
     /* 74: from the bottom-right corner */
-    Shape([](ShapeFrame& f) { f.triangle({{f.W, f.H}, {f.W - 2 * f.vx, f.H}, {f.W, f.H - 2 * f.vy}}); }),
+    Shape([](ShapeFrame& f) {
+        f.triangle({{f.W, f.H}, {f.W - 2 * f.vx, f.H}, {f.W, f.H - 2 * f.vy}});
+    }),
     /* 75: two wedges from the left and right edges */
     Shape([](ShapeFrame& f) {
         f.triangles({{{0, f.H}, {0, 0}, {f.vx, f.H}}, {{f.W, f.H}, {f.W, 0}, {f.W - f.vx, 0}}});
@@ -400,20 +410,18 @@ constexpr bool RegionStylesAgree() {
 static_assert(RegionStylesAgree(), "IsRegionStyle must name the styles that draw through a region");
 
 // The style of a number; anything outside 0..78 has no effect.
-const Style& StyleOf(int style) {
-    return kStyles[style < 0 || style > kMaxTransitionStyle ? 0 : style];
-}
+const Style& StyleOf(int style) { return kStyles[style < 0 || style > kMaxTransitionStyle ? 0 : style]; }
 
 }  // namespace
 
 int TransitionStepCount(int style, int w, int h) {
     int n = 1;
     switch (StyleOf(style).steps) {
-    case StepRule::Once: n = 1; break;
-    case StepRule::Width: n = w; break;
-    case StepRule::Height: n = h; break;
-    case StepRule::LongerSide: n = std::max(w, h); break;
-    case StepRule::Fixed: n = kRegionStepCount; break;
+        case StepRule::Once: n = 1; break;
+        case StepRule::Width: n = w; break;
+        case StepRule::Height: n = h; break;
+        case StepRule::LongerSide: n = std::max(w, h); break;
+        case StepRule::Fixed: n = kRegionStepCount; break;
     }
     // A picture without width or height still ends; a count of 0 would have
     // no first step to divide by.
@@ -562,7 +570,8 @@ bool TransitionRenderer::BandStretch::plan(const Bitmap& dst, int dx, int dy, in
     columns.resize(static_cast<std::size_t>(vis.width()));
     for (int x = vis.left; x < vis.right; ++x) {
         const int ix = dw > 0 ? x - dx : dx - x;  // distance from the origin
-        columns[static_cast<std::size_t>(x - vis.left)] = s.left + static_cast<int>(static_cast<long long>(ix) * sw / aw);
+        columns[static_cast<std::size_t>(x - vis.left)] = s.left +
+                                                          static_cast<int>(static_cast<long long>(ix) * sw / aw);
     }
     // The source row of each destination row, iy * sh / ah, stepped without
     // a division per row: iy moves by one row per row, up or down.
@@ -644,8 +653,10 @@ void TransitionRenderer::FoldBand(Bitmap& surface, const Bitmap& media, Point at
     const bool fits = rule.fromEnd ? line - 1 > kFoldWidth : line + 1 < n - kFoldWidth;
     const FoldSpan& band = rule.fromEnd ? kFoldBehind : kFoldAhead;
     auto drawLine = [&] {
-        if (rule.columns) lines.column(line);
-        else lines.row(line);
+        if (rule.columns)
+            lines.column(line);
+        else
+            lines.row(line);
     };
     if (!fits) return drawLine();
     const int d0 = line + band.d0, d1 = line + band.d1, s0 = line + band.s0, s1 = line + band.s1;
@@ -660,8 +671,7 @@ void TransitionRenderer::FoldBand(Bitmap& surface, const Bitmap& media, Point at
     // (11) or just right of it (12), over the same rows: it goes into the
     // band's own pass, which then touches each row once.
     const bool merged = rule.columns && line >= 0 && line < W && L + line >= 0 && L + line < surface.width() &&
-                        band_.vis.top == std::max(T, 0) &&
-                        band_.vis.bottom == std::min(T + H, surface.height()) &&
+                        band_.vis.top == std::max(T, 0) && band_.vis.bottom == std::min(T + H, surface.height()) &&
                         band_.addColumn(L + line, line);
     band_.run(surface, media);
     Touch(band_.vis, surface);
@@ -720,21 +730,21 @@ void TransitionRenderer::JaggedPart(int grow, int along, int p, int k, bool turn
     for (int i = 0; i < along; i += 5) {
         const int b0 = i, b1 = i + 5 + over;
         switch (k) {
-        case kRaggedFromFar: add(grow - e(), grow, b0, b1); break;
-        case kRaggedFromNear: add(0, e(), b0, b1); break;
-        case kRaggedFromCentre: {
-            const int e1 = e(), e2 = e();
-            add((grow - e1) / 2, grow / 2, b0, b1);
-            add(grow / 2, (grow + e2) / 2, b0, b1);
-            break;
-        }
-        case kRaggedToCentre: {
-            const int e1 = e(), e2 = e();
-            add(grow - e1 / 2, grow, b0, b1);
-            add(0, e2 / 2, b0, b1);
-            break;
-        }
-        default: break;
+            case kRaggedFromFar: add(grow - e(), grow, b0, b1); break;
+            case kRaggedFromNear: add(0, e(), b0, b1); break;
+            case kRaggedFromCentre: {
+                const int e1 = e(), e2 = e();
+                add((grow - e1) / 2, grow / 2, b0, b1);
+                add(grow / 2, (grow + e2) / 2, b0, b1);
+                break;
+            }
+            case kRaggedToCentre: {
+                const int e1 = e(), e2 = e();
+                add(grow - e1 / 2, grow, b0, b1);
+                add(0, e2 / 2, b0, b1);
+                break;
+            }
+            default: break;
         }
     }
 }
@@ -760,17 +770,22 @@ void TransitionRenderer::Jagged(Region& out, int W, int H, int px, int py, int k
 bool TransitionRenderer::BuildRects(int style, int W, int H, const TransitionProgress& p) {
     const Style& d = StyleOf(style);
     const RectStyle& r = d.rects;
-    if (d.effect == Effect::Blinds) StripeRects(W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV, r.snap ? p.snap : 0);
-    else if (d.effect == Effect::Ragged) JaggedRects(W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV);
-    else return false;
+    if (d.effect == Effect::Blinds)
+        StripeRects(W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV, r.snap ? p.snap : 0);
+    else if (d.effect == Effect::Ragged)
+        JaggedRects(W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV);
+    else
+        return false;
     return true;
 }
 
 void TransitionRenderer::RectsRegion(Region& out, int style, int W, int H, const TransitionProgress& p) {
     const Style& d = StyleOf(style);
     const RectStyle& r = d.rects;
-    if (d.effect == Effect::Blinds) Stripe(out, W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV, r.snap ? p.snap : 0);
-    else JaggedRegion(out);
+    if (d.effect == Effect::Blinds)
+        Stripe(out, W, H, r.ax * p.vx, r.ay * p.vy, r.kH, r.kV, r.snap ? p.snap : 0);
+    else
+        JaggedRegion(out);
 }
 
 namespace {
@@ -858,25 +873,25 @@ const Region& TransitionRenderer::BuildRegion(int style, int W, int H, const Tra
     const Style& d = StyleOf(style);
     Region& R = region_;
     switch (d.effect) {
-    case Effect::Blinds:
-    case Effect::Ragged:
-        // Blinds and ragged edges are unions of rectangles.
-        BuildRects(style, W, H, p);
-        RectsRegion(R, style, W, H, p);
-        break;
-    case Effect::Shape: {
-        ShapeFrame f{R, partA_, partB_, points_, counts_, W, H, p.vx, p.vy, W / 2, H / 2};
-        d.shape(f);
-        break;
-    }
-    case Effect::CrossedBlinds:
-        // Built band by band from both sets of combs at once.
-        StripeCombs(combsA_, W, H, 2 * p.vx, 2 * p.vy, kBlindsFromFar, kBlindsFromFar, p.snap);
-        StripeCombs(combsB_, W, H, 2 * p.vx, 2 * p.vy, kBlindsFromNear, kBlindsFromNear, p.snap);
-        combRegion_.buildAnd(R, combsA_, combsB_);
-        break;
-    case Effect::TriangleGrid: GridRegion(R, W, H, p); break;
-    default: R.clear(); break;
+        case Effect::Blinds:
+        case Effect::Ragged:
+            // Blinds and ragged edges are unions of rectangles.
+            BuildRects(style, W, H, p);
+            RectsRegion(R, style, W, H, p);
+            break;
+        case Effect::Shape: {
+            ShapeFrame f{R, partA_, partB_, points_, counts_, W, H, p.vx, p.vy, W / 2, H / 2};
+            d.shape(f);
+            break;
+        }
+        case Effect::CrossedBlinds:
+            // Built band by band from both sets of combs at once.
+            StripeCombs(combsA_, W, H, 2 * p.vx, 2 * p.vy, kBlindsFromFar, kBlindsFromFar, p.snap);
+            StripeCombs(combsB_, W, H, 2 * p.vx, 2 * p.vy, kBlindsFromNear, kBlindsFromNear, p.snap);
+            combRegion_.buildAnd(R, combsA_, combsB_);
+            break;
+        case Effect::TriangleGrid: GridRegion(R, W, H, p); break;
+        default: R.clear(); break;
     }
     return R;
 }
@@ -914,12 +929,12 @@ void TransitionRenderer::GridRegion(Region& out, int W, int H, const TransitionP
 }
 
 bool TransitionRenderer::Continues(const RegionFrame& f) const {
-    return f.media == last_.media && f.w == last_.w && f.h == last_.h && f.at == last_.at &&
-           f.style == last_.style && f.stepCount == last_.stepCount && f.step > last_.step;
+    return f.media == last_.media && f.w == last_.w && f.h == last_.h && f.at == last_.at && f.style == last_.style &&
+           f.stepCount == last_.stepCount && f.step > last_.step;
 }
 
-void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point at, int style,
-                                   int stepCount, int step, bool surfaceKept) {
+void TransitionRenderer::DrawFrame(Bitmap& surface, const Bitmap& media, Point at, int style, int stepCount, int step,
+                                   bool surfaceKept) {
     dirty_ = {};
     // Only a region frame right after one of the same transition continues it.
     const bool kept = surfaceKept && lastValid_;

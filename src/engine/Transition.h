@@ -54,8 +54,8 @@ public:
     // that carries on the same transition then copies only what no earlier
     // frame copied: the rest already shows the media, so the picture is the
     // same as a full frame's for a fraction of the work.
-    void DrawFrame(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style,
-                   int stepCount, int step, bool surfaceKept = false);
+    void DrawFrame(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, int style, int stepCount, int step,
+                   bool surfaceKept = false);
 
     // The part of the surface the last DrawFrame may have changed (surface
     // coordinates, clipped to the surface; empty when nothing was drawn).
@@ -105,13 +105,12 @@ private:
     // JaggedRegion is the union of the ragged edge's rects_, strip by strip.
     void JaggedRegion(gfx::Region& out);
     void RectsRegion(gfx::Region& out, int style, int w, int h, const TransitionProgress& p);
-    void CopyNew(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, const gfx::Rect& r,
-                 gfx::Rect& done);
+    void CopyNew(gfx::Bitmap& surface, const gfx::Bitmap& media, gfx::Point at, const gfx::Rect& r, gfx::Rect& done);
     // The triangle grid (78): one triangle, by rows, laid out over a 10 x 10
     // grid of corners.
     struct GridTriangle {
-        gfx::Rect bounds;      // of the triangle at the grid's first corner
-        std::vector<int> lr;   // left and right end of each row from bounds.top
+        gfx::Rect bounds;     // of the triangle at the grid's first corner
+        std::vector<int> lr;  // left and right end of each row from bounds.top
         int rows() const { return static_cast<int>(lr.size() / 2); }
     };
     void GridTriangleOf(GridTriangle& out, int w, int h, const TransitionProgress& p);

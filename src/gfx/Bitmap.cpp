@@ -76,13 +76,11 @@ void Bitmap::blit(const Bitmap& src, const Rect& srcRect, int dx, int dy) {
             for (int y = d.height() - 1; y >= 0; --y)
                 std::memmove(row(d.top + y) + d.left, src.row(sy + y) + sx, bytes);
         } else {
-            for (int y = 0; y < d.height(); ++y)
-                std::memmove(row(d.top + y) + d.left, src.row(sy + y) + sx, bytes);
+            for (int y = 0; y < d.height(); ++y) std::memmove(row(d.top + y) + d.left, src.row(sy + y) + sx, bytes);
         }
         return;
     }
-    for (int y = 0; y < d.height(); ++y)
-        std::memcpy(row(d.top + y) + d.left, src.row(sy + y) + sx, bytes);
+    for (int y = 0; y < d.height(); ++y) std::memcpy(row(d.top + y) + d.left, src.row(sy + y) + sx, bytes);
 }
 
 Bitmap Bitmap::copy(const Rect& r) const {

@@ -76,8 +76,7 @@ Result<Bitmap> decodeBmp(std::span<const std::uint8_t> b) {
     }
     const bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension)
-        return bad("size out of range");
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return bad("size out of range");
     if (!pictureSizeAllowed(width, height)) return bad("picture too large");
 
     std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
@@ -108,8 +107,7 @@ Result<Bitmap> decodeBmp(std::span<const std::uint8_t> b) {
     }
 
     const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bpp + 31) / 32) * 4;
-    if (bitsOffset > b.size() || stride * height > b.size() - bitsOffset)
-        return bad("truncated pixel data");
+    if (bitsOffset > b.size() || stride * height > b.size() - bitsOffset) return bad("truncated pixel data");
 
     const Channel cr(masks[0]), cg(masks[1]), cb(masks[2]);
     Bitmap bmp(static_cast<int>(width), static_cast<int>(height));
@@ -189,8 +187,7 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bmp, const BmpWriteOptions& op
     return out;
 }
 
-Status writeBmpFile(const fs::path& path, const Bitmap& bitmap,
-                    const BmpWriteOptions& options) {
+Status writeBmpFile(const fs::path& path, const Bitmap& bitmap, const BmpWriteOptions& options) {
     const auto bytes = encodeBmp(bitmap, options);
     return writeFile(path, bytes);
 }

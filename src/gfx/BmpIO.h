@@ -24,7 +24,6 @@ Result<Bitmap> decodeBmp(std::span<const std::uint8_t> bytes);
 Result<Bitmap> readBmpFile(const fs::path& path);
 
 std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap, const BmpWriteOptions& options = {});
-Status writeBmpFile(const fs::path& path, const Bitmap& bitmap,
-                    const BmpWriteOptions& options = {});
+Status writeBmpFile(const fs::path& path, const Bitmap& bitmap, const BmpWriteOptions& options = {});
 
 }  // namespace qv::gfx

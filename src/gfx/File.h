@@ -79,8 +79,7 @@ Result<std::string> readRest(File& f, std::uint64_t maxBytes = UINT64_MAX);
 // The whole file. Fails when it cannot be opened or read, and when it holds
 // more than maxBytes.
 Result<std::string> readFileText(const fs::path& path, std::uint64_t maxBytes = UINT64_MAX);
-Result<std::vector<std::uint8_t>> readFileBytes(const fs::path& path,
-                                                std::uint64_t maxBytes = UINT64_MAX);
+Result<std::vector<std::uint8_t>> readFileBytes(const fs::path& path, std::uint64_t maxBytes = UINT64_MAX);
 // Files that come from outside: a project, a picture, a sound or a readme
 // the user chose, a path a project file names. They are read the way the
 // package builder reads its media, so that no path can hang the program or

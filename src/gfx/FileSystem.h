@@ -51,7 +51,7 @@ public:
     const std::wstring& native() const noexcept { return s_; }
     const wchar_t* c_str() const noexcept { return s_.c_str(); }
     std::wstring wstring() const { return s_; }
-    std::string string() const;  // UTF-8
+    std::string string() const;          // UTF-8
     std::string generic_string() const;  // UTF-8, with "/" between the elements
     bool empty() const noexcept { return s_.empty(); }
     void clear() noexcept { s_.clear(); }
@@ -85,9 +85,7 @@ public:
     // Equal when equal element by element: "/" and "\" are the same separator.
     int compare(const path& other) const noexcept;
     friend bool operator==(const path& a, const path& b) noexcept { return a.compare(b) == 0; }
-    friend std::strong_ordering operator<=>(const path& a, const path& b) noexcept {
-        return a.compare(b) <=> 0;
-    }
+    friend std::strong_ordering operator<=>(const path& a, const path& b) noexcept { return a.compare(b) <=> 0; }
 
     // Quoted, as std::filesystem prints paths (test messages).
     template <typename Stream>

@@ -33,26 +33,18 @@ struct Rect {
     constexpr Point topLeft() const { return {left, top}; }
     // Empty as GDI's IsRectEmpty: no area, or inverted.
     constexpr bool isEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool contains(int x, int y) const {
-        return x >= left && x < right && y >= top && y < bottom;
-    }
+    constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     constexpr bool contains(Point p) const { return contains(p.x, p.y); }
 
-    constexpr Rect translated(int dx, int dy) const {
-        return {left + dx, top + dy, right + dx, bottom + dy};
-    }
-    constexpr Rect inflated(int dx, int dy) const {
-        return {left - dx, top - dy, right + dx, bottom + dy};
-    }
+    constexpr Rect translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    constexpr Rect inflated(int dx, int dy) const { return {left - dx, top - dy, right + dx, bottom + dy}; }
     // Both corners ordered, as GDI normalises a rectangle given by two points.
     constexpr Rect normalized() const {
-        return {std::min(left, right), std::min(top, bottom), std::max(left, right),
-                std::max(top, bottom)};
+        return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
     }
     // The overlap, or an all-zero rectangle when there is none (IntersectRect).
     constexpr Rect intersected(const Rect& o) const {
-        Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-               std::min(bottom, o.bottom)};
+        Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
         return r.isEmpty() ? Rect{} : r;
     }
     constexpr bool intersects(const Rect& o) const { return !intersected(o).isEmpty(); }
@@ -60,8 +52,7 @@ struct Rect {
     constexpr Rect united(const Rect& o) const {
         if (isEmpty()) return o.isEmpty() ? Rect{} : o;
         if (o.isEmpty()) return *this;
-        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
-                std::max(bottom, o.bottom)};
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
     }
 
     friend bool operator==(const Rect&, const Rect&) = default;

@@ -12,7 +12,8 @@ std::int32_t mulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
     // Work with magnitudes so that the half rounds away from zero on both sides.
     const bool negative = (num < 0) != (c < 0);
     const std::uint64_t un = num < 0 ? static_cast<std::uint64_t>(-(num + 1)) + 1 : static_cast<std::uint64_t>(num);
-    const std::uint64_t uc = c < 0 ? static_cast<std::uint64_t>(-(static_cast<std::int64_t>(c))) : static_cast<std::uint64_t>(c);
+    const std::uint64_t uc = c < 0 ? static_cast<std::uint64_t>(-(static_cast<std::int64_t>(c)))
+                                   : static_cast<std::uint64_t>(c);
     const std::uint64_t q = (un + uc / 2) / uc;
     if (!negative) {
         if (q > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return -1;
@@ -40,8 +41,8 @@ Random& globalRandom() {
 
 void randomize() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    globalRandom().seed(static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    globalRandom().seed(
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
 }
 
 }  // namespace qv

@@ -116,7 +116,9 @@ void Region::setRoundRect(int x1, int y1, int x2, int y2, int ew, int eh) {
             // The largest |dx| inside, then the first pixel k with
             // dx = a - 2k - 1 <= that.
             const std::int64_t rest = ab2 - dy * dy * a2;
-            std::int64_t m = rest < 0 ? -1 : static_cast<std::int64_t>(std::sqrt(static_cast<double>(rest) / static_cast<double>(b2)));
+            std::int64_t m = rest < 0 ? -1
+                                      : static_cast<std::int64_t>(
+                                            std::sqrt(static_cast<double>(rest) / static_cast<double>(b2)));
             while (m >= 0 && m * m * b2 > rest) --m;
             while (rest >= 0 && (m + 1) * (m + 1) * b2 <= rest) ++m;
             // a - 2k - 1 <= m  =>  k >= (a - 1 - m) / 2
@@ -142,8 +144,7 @@ void Region::setPolygon(std::span<const Point> points, PolyFillMode mode) {
     setPolyPolygon(points, std::span<const int>(&count, 1), mode);
 }
 
-void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> counts,
-                            PolyFillMode mode) {
+void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> counts, PolyFillMode mode) {
     clear();
     thread_local std::vector<Edge> edges;
     thread_local std::vector<std::pair<int, int>> hits;  // (first pixel right of the crossing, dir)
@@ -155,8 +156,10 @@ void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> 
             const Point p = points[at + i];
             const Point q = points[at + (i + 1) % n];
             if (p.y == q.y) continue;
-            if (p.y < q.y) edges.push_back({p.x, p.y, q.x, q.y, +1});
-            else edges.push_back({q.x, q.y, p.x, p.y, -1});
+            if (p.y < q.y)
+                edges.push_back({p.x, p.y, q.x, q.y, +1});
+            else
+                edges.push_back({q.x, q.y, p.x, p.y, -1});
         }
         at += static_cast<std::size_t>(n);
     }
@@ -178,7 +181,8 @@ void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> 
             // from row to row without a division.
             Edge& e = edges[next];
             const std::int64_t dy = e.yb - e.yt, dx = e.xb - e.xt;
-            const std::int64_t num = 2 * static_cast<std::int64_t>(e.xt) * dy + (2 * static_cast<std::int64_t>(y - e.yt) + 1) * dx - dy;
+            const std::int64_t num = 2 * static_cast<std::int64_t>(e.xt) * dy +
+                                     (2 * static_cast<std::int64_t>(y - e.yt) + 1) * dx - dy;
             e.den = 2 * dy;
             e.x = ceilDiv(num, e.den);
             e.rem = e.x * e.den - num;
@@ -227,7 +231,7 @@ void Region::setPolyPolygon(std::span<const Point> points, std::span<const int> 
 
 void Region::setRects(std::span<const Rect> rects) {
     clear();
-    thread_local std::vector<Rect> byLeft;      // the rectangles, ordered by left edge
+    thread_local std::vector<Rect> byLeft;          // the rectangles, ordered by left edge
     thread_local std::vector<int> byTop, byBottom;  // indices into byLeft
     thread_local std::vector<int> ys;
     thread_local std::vector<std::uint64_t> active;  // bit i: byLeft[i] covers the interval
@@ -245,8 +249,12 @@ void Region::setRects(std::span<const Rect> rects) {
     byTop.resize(static_cast<std::size_t>(n));
     byBottom.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) byTop[static_cast<std::size_t>(i)] = byBottom[static_cast<std::size_t>(i)] = i;
-    std::sort(byTop.begin(), byTop.end(), [](int a, int b) { return byLeft[static_cast<std::size_t>(a)].top < byLeft[static_cast<std::size_t>(b)].top; });
-    std::sort(byBottom.begin(), byBottom.end(), [](int a, int b) { return byLeft[static_cast<std::size_t>(a)].bottom < byLeft[static_cast<std::size_t>(b)].bottom; });
+    std::sort(byTop.begin(), byTop.end(), [](int a, int b) {
+        return byLeft[static_cast<std::size_t>(a)].top < byLeft[static_cast<std::size_t>(b)].top;
+    });
+    std::sort(byBottom.begin(), byBottom.end(), [](int a, int b) {
+        return byLeft[static_cast<std::size_t>(a)].bottom < byLeft[static_cast<std::size_t>(b)].bottom;
+    });
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     active.assign(static_cast<std::size_t>((n + 63) / 64), 0);
@@ -256,7 +264,8 @@ void Region::setRects(std::span<const Rect> rects) {
     std::size_t nextTop = 0, nextBottom = 0;
     for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
         const int top = ys[k], bottom = ys[k + 1];
-        for (; nextBottom < byBottom.size() && byLeft[static_cast<std::size_t>(byBottom[nextBottom])].bottom <= top; ++nextBottom) {
+        for (; nextBottom < byBottom.size() && byLeft[static_cast<std::size_t>(byBottom[nextBottom])].bottom <= top;
+             ++nextBottom) {
             const int i = byBottom[nextBottom];
             active[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63));
         }
@@ -313,10 +322,10 @@ void Region::combine(Region& out, const Region& a, const Region& b, RegionOp op)
     out.clear();
     auto keep = [op](bool ia, bool ib) {
         switch (op) {
-        case RegionOp::And: return ia && ib;
-        case RegionOp::Or: return ia || ib;
-        case RegionOp::Xor: return ia != ib;
-        case RegionOp::Diff: return ia && !ib;
+            case RegionOp::And: return ia && ib;
+            case RegionOp::Or: return ia || ib;
+            case RegionOp::Xor: return ia != ib;
+            case RegionOp::Diff: return ia && !ib;
         }
         return false;
     };
@@ -344,8 +353,14 @@ void Region::combine(Region& out, const Region& a, const Region& b, RegionOp op)
             bool inA = false, inB = false, inside = false;
             while (i < ca || j < cb) {
                 const int x = std::min(i < ca ? pa[i] : INT_MAX, j < cb ? pb[j] : INT_MAX);
-                if (i < ca && pa[i] == x) { inA = !inA; ++i; }
-                if (j < cb && pb[j] == x) { inB = !inB; ++j; }
+                if (i < ca && pa[i] == x) {
+                    inA = !inA;
+                    ++i;
+                }
+                if (j < cb && pb[j] == x) {
+                    inB = !inB;
+                    ++j;
+                }
                 const bool now = keep(inA, inB);
                 if (now != inside) {
                     out.xs_.push_back(x);
@@ -369,8 +384,7 @@ void Region::offset(int dx, int dy) {
 }
 
 bool Region::contains(int x, int y) const {
-    auto it = std::upper_bound(bands_.begin(), bands_.end(), y,
-                               [](int v, const Band& b) { return v < b.bottom; });
+    auto it = std::upper_bound(bands_.begin(), bands_.end(), y, [](int v, const Band& b) { return v < b.bottom; });
     if (it == bands_.end() || y < it->top) return false;
     const int* p = xs_.data() + it->first;
     const int* e = p + it->count;
@@ -416,8 +430,7 @@ bool Region::isValid() const {
         if (k > 0) {
             const Band& prev = bands_[k - 1];
             if (prev.bottom > b.top) return false;
-            if (prev.bottom == b.top && prev.count == b.count &&
-                std::equal(p, p + b.count, xs_.data() + prev.first))
+            if (prev.bottom == b.top && prev.count == b.count && std::equal(p, p + b.count, xs_.data() + prev.first))
                 return false;
         }
         expectedFirst += b.count;

@@ -56,8 +56,7 @@ public:
     // on the left and top belong to it, edges on the right and bottom do not.
     void setPolygon(std::span<const Point> points, PolyFillMode mode);
     // CreatePolyPolygonRgn: several closed polygons filled together.
-    void setPolyPolygon(std::span<const Point> points, std::span<const int> counts,
-                        PolyFillMode mode);
+    void setPolyPolygon(std::span<const Point> points, std::span<const int> counts, PolyFillMode mode);
     // The union of any number of rectangles, in any order.
     void setRects(std::span<const Rect> rects);
 
@@ -70,14 +69,42 @@ public:
     // ---- combination (CombineRgn) ----------------------------------------------
     // out := a op b. out may be a or b.
     static void combine(Region& out, const Region& a, const Region& b, RegionOp op);
-    Region& operator|=(const Region& o) { combine(*this, *this, o, RegionOp::Or); return *this; }
-    Region& operator&=(const Region& o) { combine(*this, *this, o, RegionOp::And); return *this; }
-    Region& operator-=(const Region& o) { combine(*this, *this, o, RegionOp::Diff); return *this; }
-    Region& operator^=(const Region& o) { combine(*this, *this, o, RegionOp::Xor); return *this; }
-    friend Region operator|(const Region& a, const Region& b) { Region r; combine(r, a, b, RegionOp::Or); return r; }
-    friend Region operator&(const Region& a, const Region& b) { Region r; combine(r, a, b, RegionOp::And); return r; }
-    friend Region operator-(const Region& a, const Region& b) { Region r; combine(r, a, b, RegionOp::Diff); return r; }
-    friend Region operator^(const Region& a, const Region& b) { Region r; combine(r, a, b, RegionOp::Xor); return r; }
+    Region& operator|=(const Region& o) {
+        combine(*this, *this, o, RegionOp::Or);
+        return *this;
+    }
+    Region& operator&=(const Region& o) {
+        combine(*this, *this, o, RegionOp::And);
+        return *this;
+    }
+    Region& operator-=(const Region& o) {
+        combine(*this, *this, o, RegionOp::Diff);
+        return *this;
+    }
+    Region& operator^=(const Region& o) {
+        combine(*this, *this, o, RegionOp::Xor);
+        return *this;
+    }
+    friend Region operator|(const Region& a, const Region& b) {
+        Region r;
+        combine(r, a, b, RegionOp::Or);
+        return r;
+    }
+    friend Region operator&(const Region& a, const Region& b) {
+        Region r;
+        combine(r, a, b, RegionOp::And);
+        return r;
+    }
+    friend Region operator-(const Region& a, const Region& b) {
+        Region r;
+        combine(r, a, b, RegionOp::Diff);
+        return r;
+    }
+    friend Region operator^(const Region& a, const Region& b) {
+        Region r;
+        combine(r, a, b, RegionOp::Xor);
+        return r;
+    }
 
     // ---- queries -----------------------------------------------------------------
     bool isEmpty() const { return bands_.empty(); }

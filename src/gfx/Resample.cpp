@@ -118,8 +118,7 @@ void Resampler::stretch(const Bitmap& src, Bitmap& dst) {
                 for (std::size_t i = 0; i < rowBytes; ++i) acc[i] += wk * s[i];
             }
             std::uint8_t* c = column_.data();
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                c[i] = static_cast<std::uint8_t>((acc[i] + kHalf) >> kShift);
+            for (std::size_t i = 0; i < rowBytes; ++i) c[i] = static_cast<std::uint8_t>((acc[i] + kHalf) >> kShift);
             line = c;
         }
         // Horizontal pass into the destination row.
@@ -178,10 +177,11 @@ void stretchNearest(const Bitmap& src, Bitmap& dst) {
     thread_local std::vector<std::int32_t> columns;
     columns.resize(static_cast<std::size_t>(dw));
     for (int x = 0; x < dw; ++x)
-        columns[static_cast<std::size_t>(x)] =
-            static_cast<std::int32_t>((2 * static_cast<std::int64_t>(x) + 1) * sw / (2 * static_cast<std::int64_t>(dw)));
+        columns[static_cast<std::size_t>(x)] = static_cast<std::int32_t>((2 * static_cast<std::int64_t>(x) + 1) * sw /
+                                                                         (2 * static_cast<std::int64_t>(dw)));
     for (int y = 0; y < dh; ++y) {
-        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * sh / (2 * static_cast<std::int64_t>(dh)));
+        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * sh /
+                                        (2 * static_cast<std::int64_t>(dh)));
         const Pixel* in = src.row(sy);
         Pixel* out = dst.row(y);
         for (int x = 0; x < dw; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]];

@@ -23,9 +23,9 @@ public:
     Bitmap stretched(const Bitmap& src, int w, int h);
 
     struct Tap {
-        std::int32_t first = 0;  // first source index
-        std::int32_t count = 0;  // number of weights
-        std::int32_t offset = 0; // index of the first weight in weights
+        std::int32_t first = 0;   // first source index
+        std::int32_t count = 0;   // number of weights
+        std::int32_t offset = 0;  // index of the first weight in weights
     };
     struct Axis {
         int srcLen = -1;

@@ -100,8 +100,10 @@ void ChoosingPlayer::SetEnabled(bool enabled) {
 }
 
 void ChoosingPlayer::SetNotify(bool notify) {
-    if (active_) active_->SetNotify(notify);
-    else notify_ = notify;
+    if (active_)
+        active_->SetNotify(notify);
+    else
+        notify_ = notify;
 }
 
 }  // namespace qv::media

@@ -6,8 +6,6 @@
 
 namespace qv::media {
 
-enum class TCursor : std::uint8_t {
-    crDefault, crDrag, crSizeNWSE, crSizeNESW, crSizeWE, crSizeNS, crHourGlass
-};
+enum class TCursor : std::uint8_t { crDefault, crDrag, crSizeNWSE, crSizeNESW, crSizeWE, crSizeNS, crHourGlass };
 
 }  // namespace qv::media

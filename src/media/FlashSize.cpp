@@ -77,10 +77,10 @@ Result<std::vector<std::uint8_t>> unlzmaStart(std::span<const std::uint8_t> body
 FlashCompression flashCompression(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 3 || bytes[1] != 'W' || bytes[2] != 'S') return FlashCompression::NotFlash;
     switch (bytes[0]) {
-    case 'F': return FlashCompression::None;
-    case 'C': return FlashCompression::Zlib;
-    case 'Z': return FlashCompression::Lzma;
-    default: return FlashCompression::NotFlash;
+        case 'F': return FlashCompression::None;
+        case 'C': return FlashCompression::Zlib;
+        case 'Z': return FlashCompression::Lzma;
+        default: return FlashCompression::NotFlash;
     }
 }
 

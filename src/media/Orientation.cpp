@@ -49,8 +49,7 @@ int fromJpeg(std::span<const std::uint8_t> b) {
 }
 
 int fromWebp(std::span<const std::uint8_t> b) {
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WEBP", 4) != 0)
-        return 1;
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WEBP", 4) != 0) return 1;
     std::size_t at = 12;
     while (at + 8 <= b.size()) {
         const std::size_t size = le32(b, at + 4);
@@ -111,13 +110,28 @@ gfx::Bitmap applyOrientation(const gfx::Bitmap& stored, int orientation) {
         for (int x = 0; x < w; ++x) {
             int ox = x, oy = y;
             switch (orientation) {
-            case 2: ox = w - 1 - x; break;                     // mirrored
-            case 3: ox = w - 1 - x; oy = h - 1 - y; break;     // upside down
-            case 4: oy = h - 1 - y; break;                     // mirrored upside down
-            case 5: ox = y; oy = x; break;                     // transposed
-            case 6: ox = h - 1 - y; oy = x; break;             // turned 90 degrees clockwise
-            case 7: ox = h - 1 - y; oy = w - 1 - x; break;     // transversed
-            case 8: ox = y; oy = w - 1 - x; break;             // turned 90 degrees anticlockwise
+                case 2: ox = w - 1 - x; break;  // mirrored
+                case 3:
+                    ox = w - 1 - x;
+                    oy = h - 1 - y;
+                    break;                      // upside down
+                case 4: oy = h - 1 - y; break;  // mirrored upside down
+                case 5:
+                    ox = y;
+                    oy = x;
+                    break;  // transposed
+                case 6:
+                    ox = h - 1 - y;
+                    oy = x;
+                    break;  // turned 90 degrees clockwise
+                case 7:
+                    ox = h - 1 - y;
+                    oy = w - 1 - x;
+                    break;  // transversed
+                case 8:
+                    ox = y;
+                    oy = w - 1 - x;
+                    break;  // turned 90 degrees anticlockwise
             }
             out.at(ox, oy) = src[x];
         }

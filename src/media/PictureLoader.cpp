@@ -122,8 +122,7 @@ bool hasPictureDecoder() {
 std::span<const std::uint8_t> epsTiffPreview(std::span<const std::uint8_t> bytes) {
     // DOS EPS header: magic, PostScript offset/length, WMF offset/length,
     // TIFF offset/length, checksum; 30 bytes, little-endian.
-    if (bytes.size() < 30 || bytes[0] != 0xC5 || bytes[1] != 0xD0 || bytes[2] != 0xD3 || bytes[3] != 0xC6)
-        return {};
+    if (bytes.size() < 30 || bytes[0] != 0xC5 || bytes[1] != 0xD0 || bytes[2] != 0xD3 || bytes[3] != 0xC6) return {};
     const std::uint64_t offset = le32(bytes, 20);
     const std::uint64_t length = le32(bytes, 24);
     if (offset == 0 || length == 0 || offset > bytes.size() || length > bytes.size() - offset) return {};
@@ -140,20 +139,19 @@ Result<gfx::Bitmap> decodePicture(std::span<const std::uint8_t> bytes, std::stri
         decoder = decoderSlot();
     }
     switch (format->decoder) {
-    case Decoder::None:
-        return undecodable(*format);
-    case Decoder::EpsPreview: {
-        const auto tiff = epsTiffPreview(bytes);
-        if (tiff.empty()) return Error{"the Encapsulated PostScript file has no TIFF preview"};
-        return decodePicture(tiff, "tiff");
-    }
-    case Decoder::Bmp:
-        if (!decoder) return gfx::decodeBmp(bytes);
-        break;
-    case Decoder::Platform:
-    case Decoder::Library:
-        if (!decoder) return undecodable(*format);
-        break;
+        case Decoder::None: return undecodable(*format);
+        case Decoder::EpsPreview: {
+            const auto tiff = epsTiffPreview(bytes);
+            if (tiff.empty()) return Error{"the Encapsulated PostScript file has no TIFF preview"};
+            return decodePicture(tiff, "tiff");
+        }
+        case Decoder::Bmp:
+            if (!decoder) return gfx::decodeBmp(bytes);
+            break;
+        case Decoder::Platform:
+        case Decoder::Library:
+            if (!decoder) return undecodable(*format);
+            break;
     }
     auto result = decoder(bytes, *format, requested);
     if (result && result->empty()) return undecodable(*format);
@@ -187,8 +185,6 @@ void detachedDecodeStarted() { ++gDetachedDecodes; }
 void detachedDecodeEnded() { --gDetachedDecodes; }
 int detachedDecodesRunning() { return gDetachedDecodes; }
 
-Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes) {
-    return gfx::decodeBmp(bytes);
-}
+Result<gfx::Bitmap> loadBitmapFromMemory(std::span<const std::uint8_t> bytes) { return gfx::decodeBmp(bytes); }
 
 }  // namespace qv::media

@@ -23,17 +23,17 @@ namespace qv::media {
 
 // Which library decodes a format.
 enum class Decoder : std::uint8_t {
-    Bmp,             // our own BMP reader (gfx/BmpIO), through the backend when it has a better one
-    Platform,        // the platform's image readers (Qt's QImageReader)
-    Library,         // the general image library (GraphicsMagick)
-    EpsPreview,      // the TIFF preview inside an Encapsulated PostScript file
-    None,            // a known extension that nothing here can decode
+    Bmp,         // our own BMP reader (gfx/BmpIO), through the backend when it has a better one
+    Platform,    // the platform's image readers (Qt's QImageReader)
+    Library,     // the general image library (GraphicsMagick)
+    EpsPreview,  // the TIFF preview inside an Encapsulated PostScript file
+    None,        // a known extension that nothing here can decode
 };
 
 struct PictureFormat {
     std::string_view extension;  // lower case, no dot
     Decoder decoder;
-    std::string_view codec;      // the decoder's name of the format, e.g. "png" or "TGA"
+    std::string_view codec;  // the decoder's name of the format, e.g. "png" or "TGA"
     std::string_view description;
 };
 

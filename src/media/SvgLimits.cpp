@@ -7,9 +7,7 @@
 namespace qv::media {
 namespace {
 
-bool isGzip(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
-}
+bool isGzip(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
 
 Result<std::vector<std::uint8_t>> inflateBounded(std::span<const std::uint8_t> bytes) {
     z_stream zs{};

@@ -17,8 +17,7 @@ public:
     virtual gfx::Size TextExtent(const gfx::Font& font, const std::string& text) = 0;
     // Draws one line with its top-left corner at (x, y) in the font's colour
     // on a transparent background, clipped to the canvas.
-    virtual void TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& font,
-                         const std::string& text) = 0;
+    virtual void TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font& font, const std::string& text) = 0;
 };
 
 }  // namespace qv::media

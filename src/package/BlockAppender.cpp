@@ -1,12 +1,12 @@
 #include "package/BlockAppender.h"
 
 #include <algorithm>
-#include <map>
-#include <string>
 #include <condition_variable>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "package/BlockCodec.h"
@@ -24,8 +24,7 @@ Result<BlockRef> appendBlock(File& out, std::int64_t start, const std::vector<st
     const std::int64_t end = start + static_cast<std::int64_t>(block.size());
     if (start < 0 || end > std::numeric_limits<std::int32_t>::max())
         return Error{"the package grows beyond 2 GB and cannot be addressed"};
-    if (!out.write(block.data(), block.size()))
-        return Error{"cannot write the output file"};
+    if (!out.write(block.data(), block.size())) return Error{"cannot write the output file"};
     return BlockRef{static_cast<std::int32_t>(start), static_cast<std::int32_t>(block.size())};
 }
 
@@ -85,7 +84,8 @@ public:
         if (src.fromFile) {
             p.bytes.resize(n);
             if (!file_.read(p.bytes.data(), n))
-                return refuse(std::move(p), "cannot read " + src.file.string() + ": it does not hold the size it reports");
+                return refuse(std::move(p),
+                              "cannot read " + src.file.string() + ": it does not hold the size it reports");
         } else {
             const auto at = src.bytes.begin() + static_cast<std::ptrdiff_t>(offset_);
             p.bytes.assign(at, at + static_cast<std::ptrdiff_t>(n));
@@ -96,7 +96,8 @@ public:
         if (p.last) {
             std::uint8_t more = 0;
             if (src.fromFile && file_.readSome(&more, 1) != 0)
-                return refuse(std::move(p), "cannot read " + src.file.string() + ": it does not hold the size it reports");
+                return refuse(std::move(p),
+                              "cannot read " + src.file.string() + ": it does not hold the size it reports");
             finish();
         }
         return p;
@@ -177,7 +178,8 @@ public:
         if (!p.last) return Status::success();
         if (auto st = put(pieceBlockTail(adler_)); !st) return st;
         open_ = false;
-        refs_[p.source] = BlockRef{static_cast<std::int32_t>(blockStart_), static_cast<std::int32_t>(pos_ - blockStart_)};
+        refs_[p.source] = BlockRef{static_cast<std::int32_t>(blockStart_),
+                                   static_cast<std::int32_t>(pos_ - blockStart_)};
         return done(p.source);
     }
 
@@ -241,7 +243,8 @@ Result<std::vector<BlockRef>> appendBlocks(File& out, std::int64_t start, std::v
             {
                 std::lock_guard turn(readMutex);
                 std::unique_lock lock(m);
-                cv.wait(lock, [&] { return stop || allRead || inFlight == 0 || inFlight + kPieceCost <= kBytesInFlight; });
+                cv.wait(lock,
+                        [&] { return stop || allRead || inFlight == 0 || inFlight + kPieceCost <= kBytesInFlight; });
                 if (stop || allRead) return;
                 if (reader.done()) {
                     allRead = true;

@@ -155,8 +155,8 @@ std::vector<std::uint8_t> deflatePiece(std::span<const std::uint8_t> bytes, bool
     thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(6));
     if (!compressor) throw std::bad_alloc();
     std::vector<std::uint8_t> raw(libdeflate_deflate_compress_bound(compressor.get(), bytes.size()));
-    const std::size_t n =
-        libdeflate_deflate_compress(compressor.get(), bytes.data(), bytes.size(), raw.data(), raw.size());
+    const std::size_t n = libdeflate_deflate_compress(compressor.get(), bytes.data(), bytes.size(), raw.data(),
+                                                      raw.size());
     if (n == 0) throw std::runtime_error("deflate compression failed");
     raw.resize(n);
     if (!last) reopenStream(raw);
@@ -249,8 +249,7 @@ Status PackageReader::inflateBlockBuffers(BlockRef ref, std::size_t bufferSize, 
         if (cancelled()) return Error{"extraction cancelled"};
         if (zs.avail_in == 0 && streamLeft > 0) {
             const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(streamLeft, inBuf.size()));
-            if (!in_->read(inBuf.data(), piece))
-                return Error{"short read in block"};
+            if (!in_->read(inBuf.data(), piece)) return Error{"short read in block"};
             streamLeft -= piece;
             zs.next_in = inBuf.data();
             zs.avail_in = static_cast<uInt>(piece);
@@ -296,7 +295,8 @@ Status PackageReader::inflateBlockToFile(BlockRef ref, File& out) {
     if (!length) return Error{length.error()};
     auto write = [&out](const std::uint8_t* p, std::size_t n) { return out.write(p, n); };
     if (*length <= 4 * kChunk) {
-        return inflateBlock(ref, [&](std::span<const std::uint8_t> piece) { return write(piece.data(), piece.size()); });
+        return inflateBlock(ref,
+                            [&](std::span<const std::uint8_t> piece) { return write(piece.data(), piece.size()); });
     }
 
     // The whole length is set aside first: the file system then hands out

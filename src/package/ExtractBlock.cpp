@@ -27,8 +27,8 @@ struct BusyGuard {
 unsigned nextUniqueNumber() {
     static std::atomic<unsigned> counter{[] {
         std::random_device rd;
-        return static_cast<unsigned>(rd() ^ static_cast<unsigned>(
-                                                std::chrono::steady_clock::now().time_since_epoch().count()));
+        return static_cast<unsigned>(
+            rd() ^ static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     }()};
     return (counter++ & 0xFFFFu);
 }
@@ -94,9 +94,8 @@ int extractBusyCount() { return g_busy.load(); }
 bool isPlainExtension(const std::string& ext) {
     if (ext.empty()) return true;
     if (ext[0] != '.' || ext == "." || ext == "..") return false;
-    return std::none_of(ext.begin(), ext.end(), [](char c) {
-        return c == '/' || c == '\\' || c == ':' || c == '\0';
-    });
+    return std::none_of(ext.begin(), ext.end(),
+                        [](char c) { return c == '/' || c == '\\' || c == ':' || c == '\0'; });
 }
 
 std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture) {
@@ -105,7 +104,8 @@ std::vector<std::uint8_t> savePictureAsBitmap(const gfx::Bitmap& picture) {
 
 Result<gfx::Bitmap> loadBmpPictureFile(const fs::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext != ".bmp" && ext != ".dib") return Error{"Unknown picture file type or corrupted picture file."};
     return gfx::readBmpFile(path);
 }

@@ -49,16 +49,14 @@ bool isPlainExtension(const std::string& extension);
 // Creates a new empty file "tmpXXXX" + extension in folder that did not exist
 // before (exclusive creation, so an existing file is never reused). The
 // extension must be empty or start with a dot and name no other folder.
-Result<fs::path> createUniqueTempFile(const fs::path& folder,
-                                                   const std::string& extension);
+Result<fs::path> createUniqueTempFile(const fs::path& folder, const std::string& extension);
 
 // Extracts blocks of one package file (the running program's own file).
 class BlockExtractor {
 public:
     // tempDir: where temporary files go (the system's temporary folder when
     // empty). loader: used by mode 2; loadBmpPictureFile when empty.
-    explicit BlockExtractor(fs::path packagePath, fs::path tempDir = {},
-                            PictureFileLoader loader = {});
+    explicit BlockExtractor(fs::path packagePath, fs::path tempDir = {}, PictureFileLoader loader = {});
 
     // Returns true when the requested result exists. fileName receives the
     // temporary path in modes 1 and 2 (in mode 2 the file is gone again).

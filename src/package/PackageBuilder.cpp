@@ -10,8 +10,8 @@
 #include "package/BlockAppender.h"
 #include "package/BlockCodec.h"
 #include "package/ExtractBlock.h"
-#include "project/IniFile.h"
 #include "project/AtomicFile.h"
+#include "project/IniFile.h"
 #include "project/ProjectFile.h"
 #include "project/SettingsSchema.h"
 
@@ -206,8 +206,7 @@ Status appendPlannedBlocks(File& out, std::int64_t templateSize, IniFile& ini, B
         if (cb.progress) cb.progress(clamp(planned.maximum), clamp(position));
     };
     report(0);
-    auto refs = appendBlocks(out, templateSize, plan.sources, rq.threads,
-                             [&](std::size_t i) { report(i + 1); });
+    auto refs = appendBlocks(out, templateSize, plan.sources, rq.threads, [&](std::size_t i) { report(i + 1); });
     if (!refs) return Error{refs.error()};
     report(plan.sources.size());
 
@@ -265,12 +264,14 @@ Result<BuildSummary> build(const BuildRequest& rq, const BuildCallbacks& cb) {
 
     std::error_code ec;
     if (fs::exists(output, ec)) {
-        if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion, DefaultButton::No)) return Error{"the output file exists and was kept"};
+        if (!cb.prompt || !cb.prompt->ask(kOverwriteQuestion, DefaultButton::No))
+            return Error{"the output file exists and was kept"};
     }
 
     // The INI copy is kept in memory: the project file is never changed,
     // and nothing is left in the temporary folder by a build that is killed.
-    if (!fs::is_regular_file(rq.projectPath, ec)) return Error{"cannot copy the project file " + rq.projectPath.string()};
+    if (!fs::is_regular_file(rq.projectPath, ec))
+        return Error{"cannot copy the project file " + rq.projectPath.string()};
     auto loaded = IniFile::load(rq.projectPath);
     if (!loaded) return Error{loaded.error()};
     IniFile& ini = *loaded;

@@ -27,16 +27,13 @@ TPackageTrailer decodeTrailer(std::span<const std::uint8_t, kTrailerSize> b) {
 
 namespace {
 
-std::uint16_t getLe16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t getLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 // The INI reference of a trailer read at trailerOffset: inside the file,
 // before the trailer.
 bool iniBeforeTrailer(const TPackageTrailer& t, std::int64_t trailerOffset) {
     const std::int64_t end = static_cast<std::int64_t>(t.IniFilePos) + t.IniFileSize;
-    return t.IniFilePos >= 0 && t.IniFileSize >= static_cast<std::int32_t>(kBlockHeaderSize) &&
-           end <= trailerOffset;
+    return t.IniFilePos >= 0 && t.IniFileSize >= static_cast<std::int32_t>(kBlockHeaderSize) && end <= trailerOffset;
 }
 
 // A certificate table's first entry is a WIN_CERTIFICATE header: its length
@@ -66,7 +63,8 @@ Result<TrailerLocation> trailerBeforeTable(File& in, const CertificateTable& tab
         if (pad > 0 && b[static_cast<std::size_t>(span - pad)] != 0) break;
         const std::int64_t offset = table.start - pad - static_cast<std::int64_t>(kTrailerSize);
         const auto at = static_cast<std::size_t>(offset - from);
-        const TPackageTrailer t = decodeTrailer(std::span<const std::uint8_t, kTrailerSize>(b.data() + at, kTrailerSize));
+        const TPackageTrailer t = decodeTrailer(
+            std::span<const std::uint8_t, kTrailerSize>(b.data() + at, kTrailerSize));
         if (iniBeforeTrailer(t, offset) && static_cast<std::int64_t>(t.IniFilePos) + t.IniFileSize == offset)
             return TrailerLocation{t, offset, table};
     }
@@ -89,9 +87,9 @@ std::optional<CertificateTable> peCertificateTable(std::span<const std::uint8_t>
     if (opt + optSize > n || optSize < 2) return std::nullopt;
     std::uint64_t countAt = 0, dirsAt = 0;
     switch (getLe16(p + opt)) {
-    case 0x10B: countAt = 92, dirsAt = 96; break;    // PE32
-    case 0x20B: countAt = 108, dirsAt = 112; break;  // PE32+
-    default: return std::nullopt;
+        case 0x10B: countAt = 92, dirsAt = 96; break;    // PE32
+        case 0x20B: countAt = 108, dirsAt = 112; break;  // PE32+
+        default: return std::nullopt;
     }
     constexpr std::uint64_t kSecurity = 4, kEntrySize = 8;
     const std::uint64_t entry = dirsAt + kSecurity * kEntrySize;

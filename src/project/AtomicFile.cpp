@@ -113,7 +113,8 @@ void sweepStaleStaged(const fs::path& target) {
 // protected_symlinks, kept here whatever the system's setting (and for root,
 // whom it does not stop otherwise).
 Status checkLinkOwner(const fs::path& link) {
-    struct stat ls {}, ds {};
+    struct stat ls {
+    }, ds{};
     const fs::path dir = link.has_parent_path() ? link.parent_path() : fs::path(".");
     if (::lstat(link.c_str(), &ls) != 0 || ::stat(dir.c_str(), &ds) != 0) return Status::success();
     const bool shared = (ds.st_mode & S_ISVTX) && (ds.st_mode & S_IWOTH);
@@ -138,8 +139,8 @@ fs::perms newFilePermissions() {
 struct AtomicFile::State {
     fs::path target;
     File out;
-    int fd = -1;       // the unnamed file, when the system has them
-    fs::path named;    // otherwise the temporary file's name
+    int fd = -1;     // the unnamed file, when the system has them
+    fs::path named;  // otherwise the temporary file's name
     bool committed = false;
 
     ~State() {

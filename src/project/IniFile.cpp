@@ -288,7 +288,8 @@ IniFile IniFile::parse(std::string_view text) {
 Result<IniFile> IniFile::load(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
-        if (ec && ec != std::errc::no_such_file_or_directory) return Error{concat({file.string(), ": ", ec.message()})};
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            return Error{concat({file.string(), ": ", ec.message()})};
         return IniFile{};
     }
     if (fs::is_directory(file, ec)) return Error{concat({"\"", file.string(), "\" is a folder"})};
@@ -404,7 +405,8 @@ std::int32_t IniFile::highestSectionIndex(std::string_view prefix, std::string_v
     return highest;
 }
 
-std::int32_t IniFile::highestKeyIndex(std::string_view section, std::initializer_list<std::string_view> prefixes) const {
+std::int32_t IniFile::highestKeyIndex(std::string_view section,
+                                      std::initializer_list<std::string_view> prefixes) const {
     std::int32_t highest = 0;
     if (const auto* s = find(section))
         for (const auto& line : s->lines)

@@ -69,7 +69,7 @@ std::vector<std::string> splitTextLines(std::string_view text);
 // no longer matches the one in memory.
 struct CutLine {
     std::string section;
-    std::string key;  // empty for a raw line of a free-text section
+    std::string key;         // empty for a raw line of a free-text section
     std::size_t length = 0;  // length of the whole line before the cut
 };
 

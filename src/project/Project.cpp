@@ -73,8 +73,8 @@ bool isAbsolutePath(std::string_view path) {
 
 std::span<const std::string_view> clipExtensions() {
     // The classic movie formats, plus the video containers in use today.
-    static constexpr std::array<std::string_view, 12> kClips = {
-        ".avi", ".mpg", ".mpeg", ".mpe", ".mov", ".asf", ".wmv", ".mp4", ".m4v", ".webm", ".mkv", ".ogv"};
+    static constexpr std::array<std::string_view, 12> kClips = {".avi", ".mpg", ".mpeg", ".mpe",  ".mov", ".asf",
+                                                                ".wmv", ".mp4", ".m4v",  ".webm", ".mkv", ".ogv"};
     return kClips;
 }
 

@@ -158,8 +158,8 @@ public:
 };
 
 // Path pieces as the project records use them; both "\" and "/" separate.
-std::string fileNamePart(std::string_view path);  // after the last separator
-std::string folderPart(std::string_view path);    // up to and including it
+std::string fileNamePart(std::string_view path);   // after the last separator
+std::string folderPart(std::string_view path);     // up to and including it
 std::string extensionPart(std::string_view path);  // from the last "." of the name, e.g. ".jpg"
 std::string toLowerAscii(std::string_view s);
 // A path with a drive ("C:"), a leading separator or a UNC prefix.

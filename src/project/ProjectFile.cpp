@@ -241,8 +241,8 @@ Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const std::string& pa
     return loadProject(doc, *loaded, path, task, env, prompt);
 }
 
-Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, const std::string& path,
-                                    LoadTask task, const ProjectEnv& env, Prompt& prompt) {
+Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, const std::string& path, LoadTask task,
+                                    const ProjectEnv& env, Prompt& prompt) {
     ProjectLoadInfo info;
 
     if (schema::readText(ini, schema::App) != kAppIdentity) {

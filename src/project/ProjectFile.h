@@ -31,9 +31,9 @@ std::optional<LoadTask> loadTaskFromName(std::string_view name);
 
 // What the host provides to the file operations.
 struct ProjectEnv {
-    std::string programDir;  // the Designer's folder, with a trailing separator
+    std::string programDir;                        // the Designer's folder, with a trailing separator
     gfx::Font captionFont = defaultCaptionFont();  // the caption font dialog's current font
-    fs::path settingsFile;  // known projects; empty: none kept
+    fs::path settingsFile;                         // known projects; empty: none kept
     // Lets pending window messages run during long loads.
     std::function<void()> processMessages;
     // The hourglass cursor on (true) and off (false).
@@ -85,8 +85,8 @@ Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const std::string& pa
 // The same for a file already read (a package INI, for example). path is the
 // file's name: it decides ProjectFile, the folder of relative references and
 // the output name.
-Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, const std::string& path,
-                                    LoadTask task, const ProjectEnv& env, Prompt& prompt);
+Result<ProjectLoadInfo> loadProject(TProjectDocument& doc, const IniFile& ini, const std::string& path, LoadTask task,
+                                    const ProjectEnv& env, Prompt& prompt);
 
 // A pattern string: "name|r,g,b,R,G,B,F" with three operation indexes 0..40
 // and four parameters.

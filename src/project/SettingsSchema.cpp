@@ -42,7 +42,9 @@ std::string readText(const IniFile& ini, const Key& key, std::int64_t n) {
     return ini.readString(sectionName(key, n), keyName(key, n), key.text);
 }
 
-std::string readLines(const IniFile& ini, const Key& key, std::int64_t n) { return ini.readText(sectionName(key, n)); }
+std::string readLines(const IniFile& ini, const Key& key, std::int64_t n) {
+    return ini.readText(sectionName(key, n));
+}
 
 std::int32_t readInteger(const IniFile& ini, const Key& key, std::int64_t n) {
     const auto def = static_cast<std::int32_t>(key.number);

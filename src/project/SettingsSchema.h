@@ -72,8 +72,8 @@ struct Key {
     Type type = Type::Text;
     // Default of an Integer, Boolean or Enumeration; the bits of a Colour.
     std::int64_t number = 0;
-    float real = 0;          // default of a Float
-    std::string_view text;   // default of a Text
+    float real = 0;         // default of a Float
+    std::string_view text;  // default of a Text
     // Integers and enumerations: the values that mean something.
     std::int32_t lo = std::numeric_limits<std::int32_t>::min();
     std::int32_t hi = std::numeric_limits<std::int32_t>::max();
@@ -222,8 +222,8 @@ inline constexpr Key BannerTips = text(kSettings, "BannerTips", kDefaultBannerTi
 inline constexpr Key BannerURL = text(kSettings, "BannerURL", kMakerUrl);
 inline constexpr Key DesktopPreviewFile = fileReference(kSettings, "DesktopPreviewFile", "DesktopPreviewFilePos",
                                                         "DesktopPreviewFileSize", "dftPreview.jpg");
-inline constexpr Key SplashFile =
-    fileReference(kSettings, "SplashFile", "SplashFilePos", "SplashFileSize", "dftSplash.jpg");
+inline constexpr Key SplashFile = fileReference(kSettings, "SplashFile", "SplashFilePos", "SplashFileSize",
+                                                "dftSplash.jpg");
 inline constexpr Key IsIncludeFlash = boolean(kSettings, "IsIncludeFlash", false);
 // Package only: the Flash control file has a block and no name key.
 inline constexpr Key FlashOcx = fileReference(kSettings, {}, "FlashOcxFilePos", "FlashOcxFileSize");
@@ -251,10 +251,10 @@ inline constexpr Key MaskedIndex = forKinds(integer(kPic, "MaskedIndex", 0, 0, 1
 inline constexpr Key MaskedFileName =
     forKinds(fileReference(kPic, "MaskedFileName", "MaskedFilePos", "MaskedFileSize"), MediaKinds::Pictures);
 inline constexpr Key Opacity = forKinds(integer(kPic, "Opacity", 255, 0, 255), MediaKinds::Pictures);
-inline constexpr Key ShowInStyle =
-    forKinds(integer(kPic, "ShowInStyle", -1, -1, engine::kMaxTransitionStyle), MediaKinds::Pictures);
-inline constexpr Key ShowOutStyle =
-    forKinds(integer(kPic, "ShowOutStyle", -1, -1, engine::kMaxTransitionStyle), MediaKinds::Pictures);
+inline constexpr Key ShowInStyle = forKinds(integer(kPic, "ShowInStyle", -1, -1, engine::kMaxTransitionStyle),
+                                            MediaKinds::Pictures);
+inline constexpr Key ShowOutStyle = forKinds(integer(kPic, "ShowOutStyle", -1, -1, engine::kMaxTransitionStyle),
+                                             MediaKinds::Pictures);
 inline constexpr Key ShowSpeed = forKinds(integer(kPic, "ShowSpeed", 1, 1, 50), MediaKinds::Pictures);
 inline constexpr Key IsPicFloat = forKinds(boolean(kPic, "IsPicFloat", true), MediaKinds::Pictures);
 inline constexpr Key FloatSpeed = forKinds(integer(kPic, "FloatSpeed", 1, 1, 50), MediaKinds::Pictures);
@@ -334,7 +334,7 @@ void write(IniFile& ini, const Key& key, std::int64_t n, float value);
 void write(IniFile& ini, const Key& key, std::int64_t n, TColor value);
 void write(IniFile& ini, const Key& key, std::int64_t n, const gfx::Font& value);
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void write(IniFile& ini, const Key& key, std::int64_t n, E value) {
     write(ini, key, n, static_cast<std::int32_t>(value));
 }
@@ -394,14 +394,22 @@ void FieldReader::read(const Key& key, std::int64_t n, T& out) {
 // The member types each key type reads into.
 template <typename T>
 constexpr bool holds(Type type) {
-    if constexpr (std::is_same_v<T, std::string>) return type == Type::Text || type == Type::Lines;
-    else if constexpr (std::is_same_v<T, bool>) return type == Type::Boolean;
-    else if constexpr (std::is_same_v<T, std::int32_t>) return type == Type::Integer;
-    else if constexpr (std::is_same_v<T, float>) return type == Type::Float;
-    else if constexpr (std::is_same_v<T, TColor>) return type == Type::Colour;
-    else if constexpr (std::is_same_v<T, gfx::Font>) return type == Type::Font;
-    else if constexpr (std::is_enum_v<T>) return type == Type::Enumeration;
-    else return false;
+    if constexpr (std::is_same_v<T, std::string>)
+        return type == Type::Text || type == Type::Lines;
+    else if constexpr (std::is_same_v<T, bool>)
+        return type == Type::Boolean;
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return type == Type::Integer;
+    else if constexpr (std::is_same_v<T, float>)
+        return type == Type::Float;
+    else if constexpr (std::is_same_v<T, TColor>)
+        return type == Type::Colour;
+    else if constexpr (std::is_same_v<T, gfx::Font>)
+        return type == Type::Font;
+    else if constexpr (std::is_enum_v<T>)
+        return type == Type::Enumeration;
+    else
+        return false;
 }
 
 // One member of a record bound to its key.
@@ -410,7 +418,7 @@ struct Field {
     const Key* key;
     void (*read)(FieldReader&, std::int64_t n, Record&);
     void (*write)(IniFile&, std::int64_t n, const Record&);  // null for records that are never written
-    std::string* (*file)(Record&);  // the member of a file reference, else null
+    std::string* (*file)(Record&);                           // the member of a file reference, else null
 };
 
 template <typename>

@@ -20,8 +20,7 @@ QMessageBox::Icon iconOf(MessageKind kind) {
 
 // Runs the dialog a request describes; the chosen files, empty on cancel.
 QStringList runFileDialog(const FileDialogRequest& r, bool several) {
-    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(r.title),
-                    QString::fromStdString(r.folder));
+    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(r.title), QString::fromStdString(r.folder));
     // The same widgets on every desktop, so that every run looks and reacts
     // alike; and the caller asks about overwriting, in its own words.
     dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);

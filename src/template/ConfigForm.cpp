@@ -33,8 +33,8 @@ bool ConfigForm::formShow(ConfigView& view) {
 
 bool ConfigForm::save(const ConfigView& view) {
     app_.howToExit = howToExitFromChecks(view.isChecked(ConfigCheck::MouseMove),
-                                         view.isChecked(ConfigCheck::MouseClick),
-                                         view.isChecked(ConfigCheck::AnyKey), view.isChecked(ConfigCheck::EscKey));
+                                         view.isChecked(ConfigCheck::MouseClick), view.isChecked(ConfigCheck::AnyKey),
+                                         view.isChecked(ConfigCheck::EscKey));
     app_.isSndMute = view.isChecked(ConfigCheck::MuteSound);
     app_.isShowCursor = view.isChecked(ConfigCheck::ShowCursor);
     if (auto saved = writeAppConfig(configFile_, app_); !saved) {

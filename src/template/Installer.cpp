@@ -90,8 +90,8 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target, const
     return copyAtomically(source, target, static_cast<std::uint64_t>(located->packageEnd()), patches, progress);
 }
 
-bool install(const fs::path& programPath, const fs::path& installDir, const InstallRequest& request,
-             Prompt& prompt, SaverRegistry& registry) {
+bool install(const fs::path& programPath, const fs::path& installDir, const InstallRequest& request, Prompt& prompt,
+             SaverRegistry& registry) {
     const InstallPaths paths = installPaths(programPath, installDir);
     std::error_code ec;
     if (request.mode != "O" && fs::exists(paths.target, ec)) {
@@ -101,8 +101,7 @@ bool install(const fs::path& programPath, const fs::path& installDir, const Inst
     fs::remove(paths.targetConfig, ec);  // the installed copy starts with default settings
     if (!registry.registerSaver(paths.name + " Screen Saver", paths.target)) return false;
     if (request.mode != "O") prompt.message(MessageKind::Information, kInstallCompleted);
-    if (request.mode == "I" || request.mode == "O" || request.setDefault)
-        registry.selectSaver(paths.target);
+    if (request.mode == "I" || request.mode == "O" || request.setDefault) registry.selectSaver(paths.target);
     return true;
 }
 

@@ -25,12 +25,11 @@ inline constexpr const char* kUninstalled = "Uninstalled completely";
 inline constexpr std::size_t kCopyChunk = 32769;
 
 struct InstallPaths {
-    std::string name;                    // the program's file name without extension
+    std::string name;       // the program's file name without extension
     fs::path target;        // installDir / name + ".scr"
     fs::path targetConfig;  // target with ".ini"
 };
-InstallPaths installPaths(const fs::path& programPath,
-                          const fs::path& installDir);
+InstallPaths installPaths(const fs::path& programPath, const fs::path& installDir);
 
 // Where the system learns about installed savers.
 class SaverRegistry {
@@ -50,8 +49,8 @@ Status copySaverAsStandard(const fs::path& source, const fs::path& target,
                            const std::function<void(std::uint64_t, std::uint64_t)>& progress = {});
 
 struct InstallRequest {
-    std::string mode;         // "" from the dialog, "I" or "O" from the command line
-    bool setDefault = true;   // the dialog's "Set as windows default screen saver."
+    std::string mode;        // "" from the dialog, "I" or "O" from the command line
+    bool setDefault = true;  // the dialog's "Set as windows default screen saver."
     std::function<void(std::uint64_t, std::uint64_t)> progress;
 };
 
@@ -59,8 +58,8 @@ struct InstallRequest {
 // partly written copy stays as written. The question is asked with the
 // title kInstallTitle, the uninstall question with the saver's name: hosts
 // show their prompt with those titles.
-bool install(const fs::path& programPath, const fs::path& installDir,
-             const InstallRequest& request, Prompt& prompt, SaverRegistry& registry);
+bool install(const fs::path& programPath, const fs::path& installDir, const InstallRequest& request, Prompt& prompt,
+             SaverRegistry& registry);
 
 // The question asked when a saver of the same name is already installed
 // while a freshly built saver is made the default; target path appended.
@@ -76,8 +75,8 @@ inline constexpr const char* kDefaultSaverExistsQuestion =
 // that name is there), removes the old configuration file of that name, and
 // registers and selects it. True when installed, false when the user kept
 // the existing file; an error when the copy or the registration failed.
-Result<bool> installAsDefault(const fs::path& saver, const fs::path& installDir,
-                              Prompt& prompt, SaverRegistry& registry);
+Result<bool> installAsDefault(const fs::path& saver, const fs::path& installDir, Prompt& prompt,
+                              SaverRegistry& registry);
 
 // Asks, then removes the registration, the configuration file and the
 // program file itself. Where a running program's file cannot be deleted,

@@ -47,13 +47,13 @@ SoundMode MediaSoundDevice::mode() const {
     using M = media::TMPModes;
     if (!player_) return SoundMode::NotReady;
     switch (player_->Mode()) {
-    case M::mpNotReady: return SoundMode::NotReady;
-    case M::mpStopped: return SoundMode::Stopped;
-    case M::mpPlaying: return SoundMode::Playing;
-    case M::mpRecording: return SoundMode::Recording;
-    case M::mpSeeking: return SoundMode::Seeking;
-    case M::mpPaused: return SoundMode::Paused;
-    case M::mpOpen: return SoundMode::Open;
+        case M::mpNotReady: return SoundMode::NotReady;
+        case M::mpStopped: return SoundMode::Stopped;
+        case M::mpPlaying: return SoundMode::Playing;
+        case M::mpRecording: return SoundMode::Recording;
+        case M::mpSeeking: return SoundMode::Seeking;
+        case M::mpPaused: return SoundMode::Paused;
+        case M::mpOpen: return SoundMode::Open;
     }
     return SoundMode::NotReady;
 }

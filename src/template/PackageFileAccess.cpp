@@ -7,8 +7,7 @@
 
 namespace qv::tmpl {
 
-PackageFileAccess::PackageFileAccess(fs::path saverPath, fs::path tempDir,
-                                     package::PictureFileLoader loader)
+PackageFileAccess::PackageFileAccess(fs::path saverPath, fs::path tempDir, package::PictureFileLoader loader)
     : path_(saverPath), extractor_(std::move(saverPath), std::move(tempDir), std::move(loader)) {
 #ifndef _WIN32
     // The runtime folder is a memory file system sized from the machine's
@@ -70,8 +69,7 @@ std::optional<std::string> PackageFileAccess::extractFile(const std::string& ext
     bool ok = false;
     try {
         ok = extractor_.ExtractBlock(package::emFile, extension, ref.FilePos, ref.FileSize, name, none);
-    } catch (...) {
-    }
+    } catch (...) {}
     lock.lock();
     if (ok)
         files_[key].path = name;
@@ -82,13 +80,11 @@ std::optional<std::string> PackageFileAccess::extractFile(const std::string& ext
     return name;
 }
 
-std::optional<gfx::Bitmap> PackageFileAccess::extractPicture(const std::string& extension,
-                                                             BlockRef ref) {
+std::optional<gfx::Bitmap> PackageFileAccess::extractPicture(const std::string& extension, BlockRef ref) {
     std::string name;
     std::optional<gfx::Bitmap> picture;
     const int mode = extension.empty() ? package::emBitmap : package::emPictureFile;
-    if (!extractor_.ExtractBlock(mode, extension, ref.FilePos, ref.FileSize, name, picture))
-        return std::nullopt;
+    if (!extractor_.ExtractBlock(mode, extension, ref.FilePos, ref.FileSize, name, picture)) return std::nullopt;
     return picture;
 }
 

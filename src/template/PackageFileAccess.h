@@ -22,8 +22,7 @@ namespace qv::tmpl {
 class PackageFileAccess : public PackageAccess {
 public:
     // tempDir: where temporary files go; loader decodes pictures by extension.
-    PackageFileAccess(fs::path saverPath, fs::path tempDir,
-                      package::PictureFileLoader loader);
+    PackageFileAccess(fs::path saverPath, fs::path tempDir, package::PictureFileLoader loader);
 
     std::optional<std::uint32_t> installKind() override;
     std::optional<std::string> extractIni() override;

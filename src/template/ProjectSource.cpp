@@ -39,8 +39,8 @@ project::IniFile previewIni(const project::TProjectDocument& doc) {
     return ini;
 }
 
-ProjectSource::ProjectSource(const project::TProjectDocument& doc, fs::path tempDir,
-                             PictureDecoder decode, gfx::Bitmap defaultSplash)
+ProjectSource::ProjectSource(const project::TProjectDocument& doc, fs::path tempDir, PictureDecoder decode,
+                             gfx::Bitmap defaultSplash)
     : iniText_(previewIni(doc).serialize()),
       tempDir_(tempDir.empty() ? fs::temp_directory_path() : std::move(tempDir)),
       decode_(std::move(decode)),
@@ -57,8 +57,7 @@ std::optional<std::string> ProjectSource::extractIni() {
 
 std::optional<std::string> ProjectSource::extractFile(const std::string& name, BlockRef ref) {
     std::error_code ec;
-    if (!ref.present() || name.empty() || !fs::is_regular_file(fs::u8path(name), ec))
-        return std::nullopt;
+    if (!ref.present() || name.empty() || !fs::is_regular_file(fs::u8path(name), ec)) return std::nullopt;
     return name;
 }
 

@@ -86,31 +86,29 @@ int runRuntime(const LaunchRequest& req, RuntimePlatform& platform) {
     PackageFileAccess package(program, runFolder, [](const fs::path& p) { return media::loadPicture(p); });
 
     switch (req.mode) {
-    case RuntimeMode::Installer:
-        return runInstaller(req, platform, program, package);
-    case RuntimeMode::Uninstall: {
-        const auto registry = platform.uninstallRegistry();
-        uninstall(program, platform.prompt(program.stem().string()), *registry, platform.removeProgram());
-        return 0;
-    }
-    case RuntimeMode::Saver:
-    case RuntimeMode::Preview: {
-        const int rc = runSlideshow(req, platform, program, runFolder);
-        if (media::detachedDecodesRunning() > 0) {
-            // A picture that could not be interrupted is still being drawn
-            // on a thread of its own: the program ends here, its run folder
-            // gone, rather than tearing its libraries down under that thread.
-            tempDir.reset();
-            std::fflush(nullptr);
-            std::_Exit(rc);
+        case RuntimeMode::Installer: return runInstaller(req, platform, program, package);
+        case RuntimeMode::Uninstall: {
+            const auto registry = platform.uninstallRegistry();
+            uninstall(program, platform.prompt(program.stem().string()), *registry, platform.removeProgram());
+            return 0;
         }
-        return rc;
-    }
-    case RuntimeMode::Config:
-        platform.runConfigDialog(package, localConfigPath(program), platform.prompt("Screen Saver Config"));
-        return 0;
-    case RuntimeMode::Password:
-        break;
+        case RuntimeMode::Saver:
+        case RuntimeMode::Preview: {
+            const int rc = runSlideshow(req, platform, program, runFolder);
+            if (media::detachedDecodesRunning() > 0) {
+                // A picture that could not be interrupted is still being drawn
+                // on a thread of its own: the program ends here, its run folder
+                // gone, rather than tearing its libraries down under that thread.
+                tempDir.reset();
+                std::fflush(nullptr);
+                std::_Exit(rc);
+            }
+            return rc;
+        }
+        case RuntimeMode::Config:
+            platform.runConfigDialog(package, localConfigPath(program), platform.prompt("Screen Saver Config"));
+            return 0;
+        case RuntimeMode::Password: break;
     }
     return 0;
 }

@@ -44,8 +44,7 @@ std::optional<std::uint64_t> parseXWindow(std::string_view text) {
     }
     std::uint64_t value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value == 0)
-        return std::nullopt;
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value == 0) return std::nullopt;
     return value;
 }
 
@@ -58,8 +57,7 @@ bool isWindowIdArg(std::string_view a) { return a == "-window-id" || a == "--win
 
 }  // namespace
 
-LaunchRequest parseLaunch(const std::vector<std::string>& args,
-                          std::optional<std::string_view> xscreensaverWindow) {
+LaunchRequest parseLaunch(const std::vector<std::string>& args, std::optional<std::string_view> xscreensaverWindow) {
     LaunchRequest req;
     const auto daemonWindow = [&]() -> std::optional<std::uint64_t> {
         if (!xscreensaverWindow) return std::nullopt;
@@ -120,8 +118,7 @@ std::string instanceName(const LaunchRequest& request) {
     return name;
 }
 
-InstallerAction installerAction(std::string_view modeString,
-                                std::optional<std::uint32_t> installKind) {
+InstallerAction installerAction(std::string_view modeString, std::optional<std::uint32_t> installKind) {
     if (!installKind || *installKind == 0) return InstallerAction::None;
     if (modeString == "I") return InstallerAction::InstallAsking;
     if (modeString == "O") return InstallerAction::InstallSilent;

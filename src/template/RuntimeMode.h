@@ -64,7 +64,6 @@ enum class InstallerAction {
     InstallAsking,  // "I": install with questions and messages
     InstallSilent,  // "O": install without any question or message
 };
-InstallerAction installerAction(std::string_view modeString,
-                                std::optional<std::uint32_t> installKind);
+InstallerAction installerAction(std::string_view modeString, std::optional<std::uint32_t> installKind);
 
 }  // namespace qv::tmpl

@@ -17,14 +17,16 @@ namespace {
 
 // A bad colour keeps its key's default: the runtime shows what it can rather
 // than refusing to start.
-schema::FieldReader readerFor(const IniFile& ini) { return schema::FieldReader(ini, schema::BadColour::TakesDefault); }
+schema::FieldReader readerFor(const IniFile& ini) {
+    return schema::FieldReader(ini, schema::BadColour::TakesDefault);
+}
 
 // The block of a file reference, bound like a field.
 template <const schema::Key& K, auto M>
 constexpr Field<typename schema::MemberPointer<decltype(M)>::Record> blockOf() {
     using R = typename schema::MemberPointer<decltype(M)>::Record;
-    return {&K, [](schema::FieldReader& r, std::int64_t n, R& rec) { rec.*M = readBlockRef(r.ini(), K, n); },
-            nullptr, nullptr};
+    return {&K, [](schema::FieldReader& r, std::int64_t n, R& rec) { rec.*M = readBlockRef(r.ini(), K, n); }, nullptr,
+            nullptr};
 }
 
 // Read before anything else: in preview mode the desktop preview picture may

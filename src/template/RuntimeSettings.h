@@ -33,12 +33,12 @@ constexpr int kMaxPicInterval = schema::PicInterval.hi;
 // One media item of the slideshow. The member initialisers are the values
 // of missing keys.
 struct TPicData {
-    std::string extension;  // PicFileName
-    std::string tempFile;   // extracted video or Flash file, empty until extracted
-    BlockRef block;         // FilePos, FileSize
+    std::string extension;                           // PicFileName
+    std::string tempFile;                            // extracted video or Flash file, empty until extracted
+    BlockRef block;                                  // FilePos, FileSize
     int mediaStyle = schema::MediaStyle.def<int>();  // 0 picture, 1 video or Flash
-    std::string caption;    // lines of [PicNCaption] joined by line breaks
-    gfx::Font capFont;      // the caption font dialog's first font
+    std::string caption;                             // lines of [PicNCaption] joined by line breaks
+    gfx::Font capFont;                               // the caption font dialog's first font
     engine::TCapPos capPos = schema::CapPos.def<engine::TCapPos>();
     float capPosHor = schema::CapPosHor.def<float>();
     float capPosVer = schema::CapPosVer.def<float>();

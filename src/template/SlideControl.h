@@ -35,13 +35,13 @@ public:
     virtual void setBgPictureMode(engine::TBgMode mode) = 0;
 
     // Caption.
-    virtual void setCaption(const std::vector<std::string>& lines, const gfx::Font& font,
-                            engine::TCapPos pos, float posHor, float posVer) = 0;
+    virtual void setCaption(const std::vector<std::string>& lines, const gfx::Font& font, engine::TCapPos pos,
+                            float posHor, float posVer) = 0;
     virtual void setCapVisible(bool visible) = 0;
 
     // Media layout and picture.
-    virtual void setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize size, float sizeHor,
-                           float sizeVer, engine::TPicPos pos, float posHor, float posVer) = 0;
+    virtual void setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize size, float sizeHor, float sizeVer,
+                           engine::TPicPos pos, float posHor, float posVer) = 0;
     virtual void setPicture(gfx::Bitmap picture) = 0;
     virtual void setPicOpacity(int opacity) = 0;
     virtual void setPicMaskedPicture(gfx::Bitmap mask) = 0;

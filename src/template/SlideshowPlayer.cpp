@@ -210,8 +210,7 @@ void SlideshowPlayer::applyBackground() {
     std::optional<gfx::Bitmap> pic;
     bool failed = false;
     try {
-        if (cfg_.bgStyle == engine::bsPicture && cfg_.bgPictureBlock.FilePos >= 0 &&
-            cfg_.bgPictureBlock.FileSize > 0)
+        if (cfg_.bgStyle == engine::bsPicture && cfg_.bgPictureBlock.FilePos >= 0 && cfg_.bgPictureBlock.FileSize > 0)
             pic = extractPicture(cfg_.bgPicture, cfg_.bgPictureBlock);
     } catch (const std::exception&) {
         failed = true;
@@ -236,39 +235,37 @@ void SlideshowPlayer::applyBackground() {
 
 void SlideshowPlayer::setBackground(std::optional<gfx::Bitmap> pic) {
     switch (cfg_.bgStyle) {
-    case engine::bsSolid:
-        control_.setBgSolidColor(cfg_.bgSolidColor);
-        control_.setBgStyle(engine::bsSolid);
-        break;
-    case engine::bsGradient:
-        control_.setBgStyle(engine::bsGradient);
-        control_.setBgGradient(cfg_.bgGradientFromColor, cfg_.bgGradientToColor, cfg_.bgGradientDirection);
-        break;
-    case engine::bsPattern:
-        control_.setBgPatternString(cfg_.bgPatternString);
-        control_.setBgStyle(engine::bsPattern);
-        break;
-    case engine::bsPicture:
-        if (!pic) {
-            plainBlack();
-            break;
-        }
-        control_.setBgPicture(std::move(*pic));
-        control_.setBgPictureMode(cfg_.bgPictureMode);
-        if (cfg_.bgPictureMode == engine::bmCentered) {
-            // These fill the area around a centred picture.
+        case engine::bsSolid:
             control_.setBgSolidColor(cfg_.bgSolidColor);
+            control_.setBgStyle(engine::bsSolid);
+            break;
+        case engine::bsGradient:
+            control_.setBgStyle(engine::bsGradient);
             control_.setBgGradient(cfg_.bgGradientFromColor, cfg_.bgGradientToColor, cfg_.bgGradientDirection);
+            break;
+        case engine::bsPattern:
             control_.setBgPatternString(cfg_.bgPatternString);
-            control_.setBgBgpStyle(cfg_.bgBgpStyle);
-        } else if (cfg_.bgPictureMode == engine::bmSmartTiled) {
-            control_.setBgBgpFix(cfg_.bgBgpFixHor, cfg_.bgBgpFixVer);
-        }
-        control_.setBgStyle(engine::bsPicture);
-        break;
-    default:
-        control_.setBgStyle(engine::bsScreen);
-        break;
+            control_.setBgStyle(engine::bsPattern);
+            break;
+        case engine::bsPicture:
+            if (!pic) {
+                plainBlack();
+                break;
+            }
+            control_.setBgPicture(std::move(*pic));
+            control_.setBgPictureMode(cfg_.bgPictureMode);
+            if (cfg_.bgPictureMode == engine::bmCentered) {
+                // These fill the area around a centred picture.
+                control_.setBgSolidColor(cfg_.bgSolidColor);
+                control_.setBgGradient(cfg_.bgGradientFromColor, cfg_.bgGradientToColor, cfg_.bgGradientDirection);
+                control_.setBgPatternString(cfg_.bgPatternString);
+                control_.setBgBgpStyle(cfg_.bgBgpStyle);
+            } else if (cfg_.bgPictureMode == engine::bmSmartTiled) {
+                control_.setBgBgpFix(cfg_.bgBgpFixHor, cfg_.bgBgpFixVer);
+            }
+            control_.setBgStyle(engine::bsPicture);
+            break;
+        default: control_.setBgStyle(engine::bsScreen); break;
     }
 }
 
@@ -353,8 +350,7 @@ void SlideshowPlayer::showCurrent() {
 
 void SlideshowPlayer::applyCaption(const TPicData& item) {
     if (!item.caption.empty()) {
-        control_.setCaption(item.captionLines(), item.capFont, item.capPos, item.capPosHor,
-                            item.capPosVer);
+        control_.setCaption(item.captionLines(), item.capFont, item.capPos, item.capPosHor, item.capPosVer);
         control_.setCapVisible(true);
     } else {
         control_.setCapVisible(false);
@@ -395,8 +391,8 @@ void SlideshowPlayer::showPicture(TPicData& item) {
         }
     }
     applyCaption(item);
-    control_.setLayout(item.picSizeRef, item.picSize, item.picSizeHor, item.picSizeVer, item.picPos,
-                       item.picPosHor, item.picPosVer);
+    control_.setLayout(item.picSizeRef, item.picSize, item.picSizeHor, item.picSizeVer, item.picPos, item.picPosHor,
+                       item.picPosVer);
     if (pic) {
         control_.setPicture(std::move(*pic));
         if (item.masked) {
@@ -505,8 +501,7 @@ void SlideshowPlayer::movieAfterShowOut() {
 void SlideshowPlayer::trpScrViewShowInBegin() {
     if (closed_ || !current_) return;
     control_.adjust(true, true, false, false);
-    control_.setTransition(current_->showInStyle, current_->showOutStyle, current_->showSpeed,
-                           current_->floatSpeed);
+    control_.setTransition(current_->showInStyle, current_->showOutStyle, current_->showSpeed, current_->floatSpeed);
 }
 
 void SlideshowPlayer::trpScrViewShowInComplete() {
@@ -553,8 +548,8 @@ void SlideshowPlayer::trpScrViewPlayVideoProgress(int /*src*/, bool complete, in
 
 bool SlideshowPlayer::idle() const {
     return extractBusy_ == 0 && package::extractBusyCount() == 0 && !playlist_.inNotification() &&
-           !playlist_.extracting() && !loading_ && !inTimer_ && !showing_ &&
-           !control_.drawingCaption() && !stopRequested_;
+           !playlist_.extracting() && !loading_ && !inTimer_ && !showing_ && !control_.drawingCaption() &&
+           !stopRequested_;
 }
 
 void SlideshowPlayer::onInput(const InputEvent& event) {
@@ -608,8 +603,7 @@ void SlideshowPlayer::formClose() {
     auto quietly = [](auto&& step) {
         try {
             step();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     };
     quietly([&] { timer_.setEnabled(false); });
     quietly([&] { control_.abandonCaption(); });

@@ -47,9 +47,9 @@ struct PlayerDeps {
     SoundDevice& sound;
     PasswordProvider* password = nullptr;  // none: no password is used
     Random& random;
-    fs::path configFile;  // the local configuration file
-    std::string modeString;            // "S" saver, "P" preview
-    gfx::Bitmap builtInSplash;         // shown by a preview without pictures
+    fs::path configFile;        // the local configuration file
+    std::string modeString;     // "S" saver, "P" preview
+    gfx::Bitmap builtInSplash;  // shown by a preview without pictures
     // When set, the exit, sound and cursor choices instead of those of the
     // local configuration file (the Designer's project preview has its own).
     std::optional<AppConfig> appConfig;

@@ -51,7 +51,10 @@ std::uint32_t runSeed() {
 
 SlideshowSession::SlideshowSession(SlideshowWindow& window, engine::TTrPic& trp, SlideTimer& timer,
                                    media::TMediaService& media, media::TTextService& text, SessionSetup setup)
-    : window_(window), trp_(trp), modeString_(setup.modeString), source_(std::move(setup.source)),
+    : window_(window),
+      trp_(trp),
+      modeString_(setup.modeString),
+      source_(std::move(setup.source)),
       random_(runSeed()) {
     trp_.SetTextService(&text);
     trp_.SetMediaService(&media);
@@ -63,16 +66,11 @@ SlideshowSession::SlideshowSession(SlideshowWindow& window, engine::TTrPic& trp,
 
     // Only a preview without pictures shows the built-in picture; drawing
     // its text loads a font, which the saver need not wait for.
-    PlayerDeps deps{*control_,
-                    timer,
-                    *source_,
-                    *this,
-                    *sound_,
-                    nullptr,
-                    random_,
-                    std::move(setup.configFile),
-                    setup.modeString,
-                    setup.modeString == "P" ? builtInSplashPicture(text) : gfx::Bitmap(),
+    PlayerDeps deps{*control_,        timer,
+                    *source_,         *this,
+                    *sound_,          nullptr,
+                    random_,          std::move(setup.configFile),
+                    setup.modeString, setup.modeString == "P" ? builtInSplashPicture(text) : gfx::Bitmap(),
                     setup.appConfig};
     // Pictures and files are extracted or decoded on a worker thread: the
     // window keeps taking input while a large one is inflated or decoded.
@@ -124,19 +122,13 @@ void SlideshowSession::tick() {
 bool SlideshowSession::input(const RawInput& event) {
     if (closing_) return false;
     switch (event.kind) {
-    case RawInput::MouseMove:
-        player_->onInput({InputEvent::MouseMove, event.pos, 0});
-        return false;
-    case RawInput::ButtonDown:
-        if (event.leftButton) player_->onInput({InputEvent::LeftButtonDown, {}, 0});
-        return false;
-    case RawInput::KeyDown:
-        player_->onInput({InputEvent::KeyDown, {}, event.key});
-        return true;
-    case RawInput::KeyOther:
-        return true;
-    case RawInput::Other:
-        break;
+        case RawInput::MouseMove: player_->onInput({InputEvent::MouseMove, event.pos, 0}); return false;
+        case RawInput::ButtonDown:
+            if (event.leftButton) player_->onInput({InputEvent::LeftButtonDown, {}, 0});
+            return false;
+        case RawInput::KeyDown: player_->onInput({InputEvent::KeyDown, {}, event.key}); return true;
+        case RawInput::KeyOther: return true;
+        case RawInput::Other: break;
     }
     return false;
 }

@@ -37,10 +37,10 @@ class TrPicSlideControl;
 // An input event as the platform delivers it, before the exit rules.
 struct RawInput {
     enum Kind {
-        MouseMove,    // pos: the cursor in screen coordinates
-        ButtonDown,   // leftButton: whether it was the left one
-        KeyDown,      // key: the Windows virtual key (27 Esc)
-        KeyOther,     // the rest of a key stroke: release, character, shortcut probe
+        MouseMove,   // pos: the cursor in screen coordinates
+        ButtonDown,  // leftButton: whether it was the left one
+        KeyDown,     // key: the Windows virtual key (27 Esc)
+        KeyOther,    // the rest of a key stroke: release, character, shortcut probe
         Other,
     };
     Kind kind = Other;

@@ -18,8 +18,7 @@ void removeQuietly(std::string& path) {
 }
 }  // namespace
 
-SoundPlaylist::SoundPlaylist(SoundDevice& device, MediaSource& source, RuntimeHost& host,
-                             Random& random)
+SoundPlaylist::SoundPlaylist(SoundDevice& device, MediaSource& source, RuntimeHost& host, Random& random)
     : device_(device), source_(source), host_(host), random_(random) {}
 
 SoundPlaylist::~SoundPlaylist() { deleteTempFiles(); }
@@ -101,8 +100,7 @@ void SoundPlaylist::onNotify() {
     }
     inNotification_ = true;
     const auto begin = host_.tickMs();
-    while (device_.mode() != SoundMode::Stopped && host_.tickMs() - begin < kStopWaitMs)
-        host_.processEvents();
+    while (device_.mode() != SoundMode::Stopped && host_.tickMs() - begin < kStopWaitMs) host_.processEvents();
 
     if (device_.mode() == SoundMode::Stopped && !sounds_.empty()) {
         if (options_.playAll) {

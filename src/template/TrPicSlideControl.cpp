@@ -7,9 +7,7 @@ namespace qv::tmpl {
 namespace {
 // An empty bitmap empties the control's picture. The bitmap's memory
 // becomes the picture's: a full-screen picture is not copied once more.
-engine::TPicture pictureOf(gfx::Bitmap&& b) {
-    return b.empty() ? nullptr : engine::makePicture(std::move(b));
-}
+engine::TPicture pictureOf(gfx::Bitmap&& b) { return b.empty() ? nullptr : engine::makePicture(std::move(b)); }
 }  // namespace
 
 void TrPicSlideControl::setBgBgpFix(bool horizontal, bool vertical) {
@@ -25,8 +23,8 @@ void TrPicSlideControl::setBgGradient(TColor from, TColor to, engine::TDirection
 
 void TrPicSlideControl::setBgPicture(gfx::Bitmap picture) { trp_.SetBgPicture(pictureOf(std::move(picture))); }
 
-void TrPicSlideControl::setCaption(const std::vector<std::string>& lines, const gfx::Font& font,
-                                   engine::TCapPos pos, float posHor, float posVer) {
+void TrPicSlideControl::setCaption(const std::vector<std::string>& lines, const gfx::Font& font, engine::TCapPos pos,
+                                   float posHor, float posVer) {
     trp_.SetCapFont(font);
     trp_.SetCapPos(pos);
     trp_.SetCapPosHor(posHor);
@@ -34,8 +32,8 @@ void TrPicSlideControl::setCaption(const std::vector<std::string>& lines, const 
     trp_.SetCaption(lines);
 }
 
-void TrPicSlideControl::setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize size, float sizeHor,
-                                  float sizeVer, engine::TPicPos pos, float posHor, float posVer) {
+void TrPicSlideControl::setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize size, float sizeHor, float sizeVer,
+                                  engine::TPicPos pos, float posHor, float posVer) {
     trp_.SetPicSizeRef(sizeRef);
     trp_.SetPicSize(size);
     trp_.SetPicSizeHor(sizeHor);

@@ -23,8 +23,8 @@ public:
     void setBgPatternString(const std::string& pattern) override { trp_.SetBgPatternString(pattern); }
     void setBgPicture(gfx::Bitmap picture) override;
     void setBgPictureMode(engine::TBgMode mode) override { trp_.SetBgPictureMode(mode); }
-    void setCaption(const std::vector<std::string>& lines, const gfx::Font& font, engine::TCapPos pos,
-                    float posHor, float posVer) override;
+    void setCaption(const std::vector<std::string>& lines, const gfx::Font& font, engine::TCapPos pos, float posHor,
+                    float posVer) override;
     void setCapVisible(bool visible) override { trp_.SetCapVisible(visible); }
     void setLayout(engine::TPicSizeRef sizeRef, engine::TPicSize size, float sizeHor, float sizeVer,
                    engine::TPicPos pos, float posHor, float posVer) override;

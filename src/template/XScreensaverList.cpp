@@ -79,7 +79,8 @@ std::vector<std::string> entriesOf(const std::vector<std::string>& lines, Block 
 bool runs(const std::string& entry, const std::string& command) {
     for (auto pos = entry.find(command); pos != std::string::npos; pos = entry.find(command, pos + 1)) {
         const auto end = pos + command.size();
-        const bool starts = pos == 0 || std::isspace(static_cast<unsigned char>(entry[pos - 1])) || entry[pos - 1] == '"';
+        const bool starts = pos == 0 || std::isspace(static_cast<unsigned char>(entry[pos - 1])) ||
+                            entry[pos - 1] == '"';
         if (starts && (end == entry.size() || std::isspace(static_cast<unsigned char>(entry[end])))) return true;
     }
     return false;
@@ -116,7 +117,8 @@ std::string shellQuote(const std::string& s) {
 // quotes, and the daemon's settings only recognise unquoted programs.
 bool shellSafe(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("/._+-,@%=:").find(c) != std::string_view::npos;
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("/._+-,@%=:").find(c) != std::string_view::npos;
     });
 }
 
@@ -147,9 +149,7 @@ std::string readAll(const fs::path& p) {
 
 // The user's file is replaced whole or not at all; a link stays a link and
 // the file keeps its permissions.
-Status writeAll(const fs::path& p, const std::string& text) {
-    return project::writeFileAtomically(p, text);
-}
+Status writeAll(const fs::path& p, const std::string& text) { return project::writeFileAtomically(p, text); }
 
 // The value of a "name:" line, or nothing.
 std::optional<std::string> resourceValue(const std::vector<std::string>& lines, std::string_view name) {
@@ -194,8 +194,7 @@ std::vector<std::string> xscreensaverPrograms(const std::string& text) {
     return entriesOf(lines, findPrograms(lines));
 }
 
-std::string addXScreensaverProgram(const std::string& text, const std::string& name,
-                                   const std::string& command) {
+std::string addXScreensaverProgram(const std::string& text, const std::string& name, const std::string& command) {
     auto lines = splitLines(text);
     const std::string entry = "\"" + cleanName(name) + "\"  " + command;
     Block b = findPrograms(lines);
@@ -250,8 +249,7 @@ std::string removeXScreensaverProgram(const std::string& text, const std::string
         int selected = -1;
         try {
             selected = std::stoi(*sel);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         if (selected >= 0) {
             const bool gone = std::find(removed.begin(), removed.end(), selected) != removed.end();
             const auto before = std::count_if(removed.begin(), removed.end(), [&](int r) { return r < selected; });
@@ -270,8 +268,7 @@ std::string selectXScreensaverProgram(const std::string& text, int index) {
     return joinLines(lines);
 }
 
-Status XScreensaverRegistry::registerSaver(const std::string& displayName,
-                                           const fs::path& target) {
+Status XScreensaverRegistry::registerSaver(const std::string& displayName, const fs::path& target) {
     std::error_code ec;
     if (!fs::exists(file_, ec)) return {};
     const auto command = xscreensaverCommand(target);

@@ -25,8 +25,7 @@ std::vector<std::string> xscreensaverPrograms(const std::string& text);
 // Adds "\"name\"  command" as the last entry (an entry with the same command
 // is rewritten in place). Only the lines of that entry and the continuation
 // before it change: the rest of the file stays as the user wrote it.
-std::string addXScreensaverProgram(const std::string& text, const std::string& name,
-                                   const std::string& command);
+std::string addXScreensaverProgram(const std::string& text, const std::string& name, const std::string& command);
 // Removes every entry that runs command; "selected:" keeps naming the same
 // saver, and falls back to random choice when it named a removed entry.
 std::string removeXScreensaverProgram(const std::string& text, const std::string& command);

@@ -61,19 +61,19 @@ TEST_F(BackgroundPageTest, PreviewEqualsAHeadlessRenderOfTheSameSettings) {
     bg->clGradientToFCChoose(0x00FF8000);
     bg->rbnGradientBGEffect[bdHorzOut]->click();
     EXPECT_EQ(shown(), headless([](TTrPic& p) {
-        p.SetBgGradientFromColor(0x000000FF);
-        p.SetBgGradientToColor(0x00FF8000);
-        p.SetBgGradientDirection(bdHorzOut);
-        p.SetBgStyle(bsGradient);
-    }));
+                  p.SetBgGradientFromColor(0x000000FF);
+                  p.SetBgGradientToColor(0x00FF8000);
+                  p.SetBgGradientDirection(bdHorzOut);
+                  p.SetBgStyle(bsGradient);
+              }));
 
     // A preset pattern.
     bg->rbnPatternBG->click();
     selectPreset("1-Angles");
     EXPECT_EQ(shown(), headless([](TTrPic& p) {
-        p.SetBgPatternString("1-Angles|38,38,38,176,209,34,16");
-        p.SetBgStyle(bsPattern);
-    }));
+                  p.SetBgPatternString("1-Angles|38,38,38,176,209,34,16");
+                  p.SetBgStyle(bsPattern);
+              }));
 
     // The user's own pattern, built with the list and a bar.
     selectPreset("User Define");
@@ -82,9 +82,9 @@ TEST_F(BackgroundPageTest, PreviewEqualsAHeadlessRenderOfTheSameSettings) {
     bg->trkFactor->setValue(128);
     EXPECT_EQ(ctx.doc.Config.BgUserPatternString, "User Define|0,20,0,1,1,1,128");
     EXPECT_EQ(shown(), headless([](TTrPic& p) {
-        p.SetBgPatternString("User Define|0,20,0,1,1,1,128");
-        p.SetBgStyle(bsPattern);
-    }));
+                  p.SetBgPatternString("User Define|0,20,0,1,1,1,128");
+                  p.SetBgStyle(bsPattern);
+              }));
 
     // A centred picture over a gradient.
     const fs::path picture = fs::path(QV_SOURCE_DIR) / "res" / "sample" / "tiles.png";
@@ -99,15 +99,15 @@ TEST_F(BackgroundPageTest, PreviewEqualsAHeadlessRenderOfTheSameSettings) {
     const auto& c = ctx.doc.Config;
     EXPECT_EQ(c.BgPicture, picture.string());
     EXPECT_EQ(shown(), headless([&](TTrPic& p) {
-        p.SetBgGradientFromColor(c.BgGradientFromColor);
-        p.SetBgGradientToColor(c.BgGradientToColor);
-        p.SetBgGradientDirection(c.BgGradientDirection);
-        p.SetBgPatternString(c.BgPatternString);
-        p.SetBgBgpStyle(bpGradient);
-        p.SetBgPicture(makePicture(*loaded));
-        p.SetBgPictureMode(bmCentered);
-        p.SetBgStyle(bsPicture);
-    }));
+                  p.SetBgGradientFromColor(c.BgGradientFromColor);
+                  p.SetBgGradientToColor(c.BgGradientToColor);
+                  p.SetBgGradientDirection(c.BgGradientDirection);
+                  p.SetBgPatternString(c.BgPatternString);
+                  p.SetBgBgpStyle(bpGradient);
+                  p.SetBgPicture(makePicture(*loaded));
+                  p.SetBgPictureMode(bmCentered);
+                  p.SetBgStyle(bsPicture);
+              }));
 }
 
 TEST_F(BackgroundPageTest, UserPatternControlsBuildTheString) {

@@ -11,13 +11,13 @@
 #include <memory>
 #include <sstream>
 
-#include "designer/MainFrm.h"
+#include "../support/TempDir.h"
 #include "designer/CreatePrjPage.h"
 #include "designer/DeletePrjPage.h"
 #include "designer/FinishPage.h"
+#include "designer/MainFrm.h"
 #include "designer/SelectPrjPage.h"
 #include "project/Prompt.h"
-#include "../support/TempDir.h"
 
 namespace qv::designer::testing {
 

@@ -3,10 +3,10 @@
 // waited on, read without end or passed over in silence.
 #include <gtest/gtest.h>
 
+#include "../support/Fifo.h"
 #include "DesignerFixture.h"
 #include "designer/DesignerPaths.h"
 #include "media/PictureLoader.h"
-#include "../support/Fifo.h"
 
 namespace qv::designer::testing {
 namespace {

@@ -72,17 +72,20 @@ TEST_F(PropertyTabsTest, EveryPageOfTheSelectionIsOneClickAwayAndNoHiddenOneOpen
     ASSERT_NE(rows, nullptr);
     const std::vector<std::string> pictures{"Caption", "Size", "Position", "Mask", "Effects", "Misc."};
     const std::vector<std::string> movies{"Caption", "Size", "Position", "Shape", "Video/Flash"};
-    const std::vector<std::string> all{"Caption", "Size", "Position", "Mask",
-                                       "Effects", "Misc.",  "Shape",    "Video/Flash"};
+    const std::vector<std::string> all{"Caption", "Size",  "Position", "Mask",
+                                       "Effects", "Misc.", "Shape",    "Video/Flash"};
     struct Case {
         const char* name;
         std::vector<int> rows;
         std::vector<std::string> pages;
     };
     const Case cases[] = {
-        {"picture", {0}, pictures},           {"clip", {1}, movies},
-        {"Flash", {2}, movies},               {"clip and Flash", {1, 2}, movies},
-        {"picture and clip", {0, 1}, all},    {"one of each", {0, 1, 2}, all},
+        {"picture", {0}, pictures},
+        {"clip", {1}, movies},
+        {"Flash", {2}, movies},
+        {"clip and Flash", {1, 2}, movies},
+        {"picture and clip", {0, 1}, all},
+        {"one of each", {0, 1, 2}, all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,8 +97,8 @@ TEST_F(PropertyTabsTest, EveryPageOfTheSelectionIsOneClickAwayAndNoHiddenOneOpen
         ASSERT_TRUE(rows->isVisible());
         // Inside the window, and every page's tab inside the rows.
         const QRect rowsInWindow(rows->mapTo(main.get(), QPoint(0, 0)), rows->size());
-        EXPECT_TRUE(main->rect().contains(rowsInWindow))
-            << rowsInWindow.x() << "," << rowsInWindow.y() << " " << rowsInWindow.width() << "x" << rowsInWindow.height();
+        EXPECT_TRUE(main->rect().contains(rowsInWindow)) << rowsInWindow.x() << "," << rowsInWindow.y() << " "
+                                                         << rowsInWindow.width() << "x" << rowsInWindow.height();
         for (int i = 0; i < tabs->count(); ++i) {
             QAbstractButton* b = rows->button(i);
             ASSERT_NE(b, nullptr);
@@ -116,13 +119,15 @@ TEST_F(PropertyTabsTest, EveryPageOfTheSelectionIsOneClickAwayAndNoHiddenOneOpen
             for (int step : {1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, 3, -3}) {
                 wheel(w, step);
                 ASSERT_TRUE(tabs->isTabVisible(tabs->currentIndex()))
-                    << w->objectName().toStdString() << " opened " << tabs->tabText(tabs->currentIndex()).toStdString();
+                    << w->objectName().toStdString() << " opened "
+                    << tabs->tabText(tabs->currentIndex()).toStdString();
             }
         }
         for (int i = 0; i < 2 * tabs->count(); ++i) {
             key(tabs, Qt::Key_Tab, i % 3 ? Qt::ControlModifier : (Qt::ControlModifier | Qt::ShiftModifier));
             key(tabs, Qt::Key_PageDown, Qt::ControlModifier);
-            ASSERT_TRUE(tabs->isTabVisible(tabs->currentIndex())) << tabs->tabText(tabs->currentIndex()).toStdString();
+            ASSERT_TRUE(tabs->isTabVisible(tabs->currentIndex()))
+                << tabs->tabText(tabs->currentIndex()).toStdString();
         }
     }
 }

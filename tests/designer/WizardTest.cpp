@@ -27,12 +27,12 @@ using wizard::Task;
 
 // What a row arranges on its page before the button is pressed.
 enum class Arrange {
-    Ready,              // every guard satisfied: a new file name, a chosen project, a media
-    NoName,             // the create or select page names nothing
-    ExistingFile,       // the create page names a file that is there, typed by hand
-    ConfirmedInDialog,  // the same file, its replacement confirmed in the save-as dialog
+    Ready,               // every guard satisfied: a new file name, a chosen project, a media
+    NoName,              // the create or select page names nothing
+    ExistingFile,        // the create page names a file that is there, typed by hand
+    ConfirmedInDialog,   // the same file, its replacement confirmed in the save-as dialog
     ConfirmedThenTyped,  // confirmed in the dialog, then another existing file typed by hand
-    NoMedia,            // the Medias page with an empty list
+    NoMedia,             // the Medias page with an empty list
 };
 
 enum class Button { Next, Previous };
@@ -159,13 +159,14 @@ protected:
                     main->pgeCreatePrj->edtNewSSName->setText(QString::fromStdString(typed.string()));
                 }
                 break;
-            case Arrange::NoMedia:
-                break;
+            case Arrange::NoMedia: break;
         }
     }
 };
 
-std::vector<std::string> one(const char* text) { return text ? std::vector<std::string>{text} : std::vector<std::string>{}; }
+std::vector<std::string> one(const char* text) {
+    return text ? std::vector<std::string>{text} : std::vector<std::string>{};
+}
 
 TEST_F(WizardTest, EveryTaskAndPageTransition) {
     // The front cover's buttons do nothing.
@@ -240,9 +241,11 @@ TEST_F(DesignerTest, TasksShowTheirTabsAndStartOnTheirFirstPage) {
         std::vector<const char*> tabs;
     };
     const Case cases[] = {
-        {&TMainFrm::icoCreatPrjClick, "pgeCreatePrj",
+        {&TMainFrm::icoCreatPrjClick,
+         "pgeCreatePrj",
          {"pgeCreatePrj", "pgeBackground", "pgePictures", "pgeSound", "pgeSettings", "pgeFinish"}},
-        {&TMainFrm::icoChangePrjClick, "pgeSelectPrj",
+        {&TMainFrm::icoChangePrjClick,
+         "pgeSelectPrj",
          {"pgeSelectPrj", "pgeBackground", "pgePictures", "pgeSound", "pgeSettings", "pgeFinish"}},
         {&TMainFrm::icoDistributePrjClick, "pgeSelectPrj", {"pgeSelectPrj", "pgeOutput"}},
         {&TMainFrm::icoDeletePrjClick, "pgeDeletePrj", {"pgeDeletePrj"}},
@@ -338,9 +341,9 @@ TEST_F(DesignerTest, TabClicksAreRefused) {
 
 TEST_F(DesignerTest, HelpOpensTheTopicOfThePage) {
     const std::pair<const char*, const char*> topics[] = {
-        {"pgeBegin", "TheMainWindow"}, {"pgeCreatePrj", "Step1"},  {"pgeSelectPrj", "Step7"},
-        {"pgeDeletePrj", "Step12"},    {"pgeBackground", "Step2"}, {"pgePictures", "ToolsBar"},
-        {"pgeSound", "Step4"},         {"pgeSettings", "Step5"},   {"pgeFinish", "Step6"},
+        {"pgeBegin", "TheMainWindow"}, {"pgeCreatePrj", "Step1"},    {"pgeSelectPrj", "Step7"},
+        {"pgeDeletePrj", "Step12"},    {"pgeBackground", "Step2"},   {"pgePictures", "ToolsBar"},
+        {"pgeSound", "Step4"},         {"pgeSettings", "Step5"},     {"pgeFinish", "Step6"},
         {"pgeOutput", "Step10"},       {"pgeElsewhere", "Overview"},
     };
     for (const auto& [pageName, topic] : topics) {
@@ -362,11 +365,13 @@ TEST_F(DesignerTest, DeleteTaskRemovesTheFileAndCompactsTheList) {
     const fs::path keep = dir.path() / "keep.qvp";
     const fs::path gone = dir.path() / "gone.qvp";
     for (const auto& p : {keep, gone})
-        writeFile(p, "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nAuthor=Someone\r\nPicCount=1\r\n\r\n"
-                     "[AppDsp]\r\nLine one\r\n\r\n[Pic1]\r\nPicFileName=" + media.string() + "\r\n\r\n");
+        writeFile(p,
+                  "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nAuthor=Someone\r\nPicCount=1\r\n\r\n"
+                  "[AppDsp]\r\nLine one\r\n\r\n[Pic1]\r\nPicFileName=" +
+                      media.string() + "\r\n\r\n");
     // A list with a gap.
-    writeFile(ctx.paths.settingsFile, "[Projects]\r\nPrjCount=3\r\nProject1=" + keep.string() +
-                                          "\r\nProject3=" + gone.string() + "\r\n\r\n");
+    writeFile(ctx.paths.settingsFile,
+              "[Projects]\r\nPrjCount=3\r\nProject1=" + keep.string() + "\r\nProject3=" + gone.string() + "\r\n\r\n");
     main->icoDeletePrjClick();
     auto* box = main->pgeDeletePrj->edtDelSSName;
     ASSERT_EQ(box->count(), 2);

@@ -2,8 +2,8 @@
 // property editors writing the records, the mask editors, and the preview
 // compared with a control that is given the same record directly.
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +21,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "PagesSupport.h"
 #include "../engine_media/Fakes.h"
+#include "PagesSupport.h"
 #include "designer/EditBoxConv.h"
 #include "designer/FullEditCtrlFrm.h"
 #include "designer/FullEditFrm.h"
@@ -122,7 +122,8 @@ struct Page {
 
 // What the preview should show for a record: a control of the same size
 // given the record's values directly.
-gfx::Bitmap expectedPreview(TCustomTrPic& like, const TPicData& r, const TPicture& picture, const TPicture& mask = {}) {
+gfx::Bitmap expectedPreview(TCustomTrPic& like, const TPicData& r, const TPicture& picture,
+                            const TPicture& mask = {}) {
     static media::qt::QtTextService text;
     THeadlessTrPicHost host(like.ScreenSize());
     TTrPic pic(host);
@@ -208,12 +209,13 @@ TEST(MediaEditing, CombosMapOntoTheRecordsEnumerations) {
 TEST(MediaEditing, NumericBoxesCheckEveryKeystroke) {
     using NC = me::NumberCheck;
     const std::pair<const char*, NC> cases[] = {
-        {"", NC::Accept},          {"0", NC::Accept},         {"12.5", NC::Accept},     {"500", NC::Accept},
-        {"1e-10", NC::Accept},     {"500.001", NC::OutOfRange}, {"-1", NC::OutOfRange},  {"1e-11", NC::OutOfRange},
-        {"0e5", NC::OutOfRange},   {"1 2", NC::RemoveSpace},  {"abc", NC::NotANumber},  {"1.2.3", NC::NotANumber},
+        {"", NC::Accept},        {"0", NC::Accept},           {"12.5", NC::Accept},    {"500", NC::Accept},
+        {"1e-10", NC::Accept},   {"500.001", NC::OutOfRange}, {"-1", NC::OutOfRange},  {"1e-11", NC::OutOfRange},
+        {"0e5", NC::OutOfRange}, {"1 2", NC::RemoveSpace},    {"abc", NC::NotANumber}, {"1.2.3", NC::NotANumber},
         {"-", NC::NotANumber},
     };
-    for (const auto& [text, want] : cases) EXPECT_EQ(me::checkNumberText(QString::fromLatin1(text), 500), want) << text;
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(me::checkNumberText(QString::fromLatin1(text), 500), want) << text;
     EXPECT_EQ(me::checkNumberText(QStringLiteral("150"), 100), NC::OutOfRange);
 }
 
@@ -340,8 +342,10 @@ TEST(MediaPage, AddingAMixedSetSavesKindsAndSizes) {
     Page p;
     const fs::path dir = p.d.scratch.path();
     const std::string clip = (dir / "clip.avi").string();
-    const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=10 -t 1 -c:v mjpeg "
-                            "-pix_fmt yuvj420p '" + clip + "' >/dev/null 2>&1";
+    const std::string cmd =
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=10 -t 1 -c:v mjpeg "
+        "-pix_fmt yuvj420p '" +
+        clip + "' >/dev/null 2>&1";
     const bool haveClip = std::system(cmd.c_str()) == 0;
     // The clips go through the real player here.
     p.m.clipMeter = p.realClipMeter;
@@ -567,11 +571,14 @@ TEST(MediaPage, MaskPresetsOpacityAndNone) {
     EXPECT_FALSE(m.chkPicFloat->isChecked());
     EXPECT_TRUE(m.trkOpacityMask->isEnabled());
     const TPicture mask = loaded(r.MaskedFileName);
-    const gfx::Bitmap plain = expectedPreview(p.preview(), [&] {
-        TPicData unmasked = r;
-        unmasked.Masked = false;
-        return unmasked;
-    }(), loaded(file));
+    const gfx::Bitmap plain = expectedPreview(
+        p.preview(),
+        [&] {
+            TPicData unmasked = r;
+            unmasked.Masked = false;
+            return unmasked;
+        }(),
+        loaded(file));
     EXPECT_EQ(differing(p.window(), expectedPreview(p.preview(), r, loaded(file), mask)), 0);
     EXPECT_GT(differing(p.window(), plain), 100);
 
@@ -670,7 +677,8 @@ TEST(MediaPage, MoviesShowAsAStandInOfTheirSize) {
 TEST(MediaPage, DeleteAndMoveGiveTheSavedOrder) {
     Page p;
     std::vector<std::string> files;
-    for (const char* n : {"a.png", "b.png", "c.png", "d.png"}) files.push_back(makePictureFile(p.d.scratch / n, 20, 20));
+    for (const char* n : {"a.png", "b.png", "c.png", "d.png"})
+        files.push_back(makePictureFile(p.d.scratch / n, 20, 20));
     p.add(files);
     TMediaPanel& m = p.m;
     m.btnMovePicUpClick();

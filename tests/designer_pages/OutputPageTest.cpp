@@ -76,9 +76,10 @@ TEST(OutputPage, EnteringAndKindSwitch) {
 
 TEST(OutputPage, BuildSummaryInstallAsDefaultAndTestRun) {
     SampleDesigner d;
-    const std::string daemonFile = "timeout:\t0:10:00\nmode:\t\trandom\nselected:\t-1\n"
-                                   "programs:\t\t\t\t\t\t\\\n  maze -root\t\t\t\t    \\n\\\n"
-                                   "  xflame -root\t\t\t\t    \\n\n\n";
+    const std::string daemonFile =
+        "timeout:\t0:10:00\nmode:\t\trandom\nselected:\t-1\n"
+        "programs:\t\t\t\t\t\t\\\n  maze -root\t\t\t\t    \\n\\\n"
+        "  xflame -root\t\t\t\t    \\n\n\n";
     writeFile(d.home / ".xscreensaver", daemonFile);
     TOutputPage page(d.ctx);
     page.enterPage();
@@ -95,7 +96,8 @@ TEST(OutputPage, BuildSummaryInstallAsDefaultAndTestRun) {
     // success message first.
     const std::string cli = quorvel({"build", QString::fromStdString(d.project.string()), "-o",
                                      QString::fromStdString((d.scratch / "cli.scr").string())});
-    EXPECT_EQ(cli, "The screen saver was created successfully!\n" + page.labAddedFilesInfo->text().toStdString() + "\n");
+    EXPECT_EQ(cli,
+              "The screen saver was created successfully!\n" + page.labAddedFilesInfo->text().toStdString() + "\n");
     // Byte for byte the saver the command line builds, which the runtime's
     // end-to-end tests play under Xvfb.
     EXPECT_EQ(readFile(saver), readFile(d.scratch / "cli.scr"));
@@ -107,7 +109,8 @@ TEST(OutputPage, BuildSummaryInstallAsDefaultAndTestRun) {
     EXPECT_EQ(readFile(installed), readFile(saver));
     const std::string list = readFile(d.home / ".xscreensaver");
     // The new entry goes last, so the user's entries keep their indexes.
-    EXPECT_EQ(tmpl::xscreensaverPrograms(list).back().find(*tmpl::xscreensaverCommand(installed)) != std::string::npos,
+    EXPECT_EQ(tmpl::xscreensaverPrograms(list).back().find(*tmpl::xscreensaverCommand(installed)) !=
+                  std::string::npos,
               true);
     EXPECT_NE(list.find("mode:\t\tone\n"), std::string::npos);
     EXPECT_NE(list.find("selected:\t2\n"), std::string::npos);
@@ -130,7 +133,8 @@ TEST(OutputPage, BuildSummaryInstallAsDefaultAndTestRun) {
     page.btnCreateClick();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], d.scratch / "sample" / "sample.exe");
-    EXPECT_NE(quorvel({"info", QString::fromStdString(started[0].string())}).find("InstallKind=1"), std::string::npos);
+    EXPECT_NE(quorvel({"info", QString::fromStdString(started[0].string())}).find("InstallKind=1"),
+              std::string::npos);
     EXPECT_EQ(page.labAllFiles->text(), "Created...");
 }
 

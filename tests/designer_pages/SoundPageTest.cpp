@@ -73,8 +73,8 @@ TEST(SoundPage, ListOrderAndOptionsAreSaved) {
     EXPECT_TRUE(page.rbnSndRandomly->isChecked() && !page.rbnSndSequential->isChecked());
 
     const auto ini = d.save();
-    EXPECT_EQ(ini.sectionLines("Snd"), (std::vector<std::string>{"SndFileName1=" + b, "SndFileName2=" + c,
-                                                                 "SndFileName3=" + a}));
+    EXPECT_EQ(ini.sectionLines("Snd"),
+              (std::vector<std::string>{"SndFileName1=" + b, "SndFileName2=" + c, "SndFileName3=" + a}));
     EXPECT_EQ(ini.readString("Settings", "IsSndPlayAll", ""), "1");
     EXPECT_EQ(ini.readString("Settings", "IsSndRamOrder", ""), "1");
     EXPECT_EQ(ini.readString("Settings", "IsSndLoopOne", ""), "0");

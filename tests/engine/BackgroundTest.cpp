@@ -28,9 +28,9 @@ TEST(Gradient, DirectionsPutTheColoursWhereTheyBelong) {
     gfx::Bitmap b(906, 906);
 
     DrawGradient(b, red, blue, bdHorzIn);
-    EXPECT_EQ(b.at(5, 905), F);                        // bottom band: c0 exactly
-    EXPECT_EQ(b.at(5, 0), colorToPixel(t[1]));          // top band: c1
-    EXPECT_EQ(b.at(5, 452), colorToPixel(t[451]));      // middle: nearly blue
+    EXPECT_EQ(b.at(5, 905), F);                     // bottom band: c0 exactly
+    EXPECT_EQ(b.at(5, 0), colorToPixel(t[1]));      // top band: c1
+    EXPECT_EQ(b.at(5, 452), colorToPixel(t[451]));  // middle: nearly blue
     EXPECT_GT(pixelB(b.at(5, 452)), 250);
 
     DrawGradient(b, red, blue, bdDown);
@@ -89,12 +89,12 @@ TEST(Tiling, SmartTilesFitAWholeNumber) {
         int tile;
     };
     const Case cases[] = {
-        {1024, 300, true, false, 341},   // 3 tiles, rest 124 <= 150
-        {1024, 300, true, true, 256},    // fixed: one more tile
-        {1024, 400, true, false, 341},   // rest 224 > 200: 3 tiles
-        {1024, 2100, true, false, 1024}, // more than twice as wide: one tile
-        {1024, 300, false, false, 300},  // plain tiling keeps the size
-        {0, 300, true, false, 50},       // an empty area counts as 50
+        {1024, 300, true, false, 341},    // 3 tiles, rest 124 <= 150
+        {1024, 300, true, true, 256},     // fixed: one more tile
+        {1024, 400, true, false, 341},    // rest 224 > 200: 3 tiles
+        {1024, 2100, true, false, 1024},  // more than twice as wide: one tile
+        {1024, 300, false, false, 300},   // plain tiling keeps the size
+        {0, 300, true, false, 50},        // an empty area counts as 50
     };
     for (const auto& c : cases) {
         const TileLayout t = ComputeTileLayout(c.area, 100, c.pic, 100, c.smart, c.fix, false);
@@ -111,8 +111,7 @@ TEST(Background, TiledPictureRepeatsFromTheTopLeft) {
     c.SetBgPictureMode(bmTiled);
     c.SetBgStyle(bsPicture);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 10; ++x)
-            EXPECT_EQ(c.Background.at(x, y), pic.at(x % 4, y % 3)) << x << "," << y;
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(c.Background.at(x, y), pic.at(x % 4, y % 3)) << x << "," << y;
 }
 
 TEST(Background, CentredPictureOverItsFillIsCutEvenly) {

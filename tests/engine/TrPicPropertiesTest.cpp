@@ -75,22 +75,39 @@ TEST(TrPicProperties, ReRenderOnlyWhenTheValueMattersForTheStyle) {
         {"gradient colour, gradient style", [](TTrPic& c) { c.SetBgStyle(bsGradient); },
          [](TTrPic& c) { c.SetBgGradientToColor(0xFF); }, true},
         {"gradient fill of a centred picture",
-         [](TTrPic& c) { c.SetBgStyle(bsPicture); c.SetBgBgpStyle(bpGradient); },
+         [](TTrPic& c) {
+             c.SetBgStyle(bsPicture);
+             c.SetBgBgpStyle(bpGradient);
+         },
          [](TTrPic& c) { c.SetBgGradientDirection(bdVertIn); }, true},
         {"gradient, centred picture over solid",
-         [](TTrPic& c) { c.SetBgStyle(bsPicture); c.SetBgBgpStyle(bpSolid); },
+         [](TTrPic& c) {
+             c.SetBgStyle(bsPicture);
+             c.SetBgBgpStyle(bpSolid);
+         },
          [](TTrPic& c) { c.SetBgGradientDirection(bdVertIn); }, false},
         {"fill style, stretched picture",
-         [](TTrPic& c) { c.SetBgStyle(bsPicture); c.SetBgPictureMode(bmStretched); },
+         [](TTrPic& c) {
+             c.SetBgStyle(bsPicture);
+             c.SetBgPictureMode(bmStretched);
+         },
          [](TTrPic& c) { c.SetBgBgpStyle(bpSolid); }, false},
-        {"fix, smart tiled", [](TTrPic& c) { c.SetBgStyle(bsPicture); c.SetBgPictureMode(bmSmartTiled); },
+        {"fix, smart tiled",
+         [](TTrPic& c) {
+             c.SetBgStyle(bsPicture);
+             c.SetBgPictureMode(bmSmartTiled);
+         },
          [](TTrPic& c) { c.SetBgBgpFixHor(true); }, true},
-        {"fix, tiled", [](TTrPic& c) { c.SetBgStyle(bsPicture); c.SetBgPictureMode(bmTiled); },
+        {"fix, tiled",
+         [](TTrPic& c) {
+             c.SetBgStyle(bsPicture);
+             c.SetBgPictureMode(bmTiled);
+         },
          [](TTrPic& c) { c.SetBgBgpFixVer(true); }, false},
         {"pattern string, pattern style", [](TTrPic& c) { c.SetBgStyle(bsPattern); },
          [](TTrPic& c) { c.SetBgPatternString("x|17,18,19,0,0,0,0"); }, true},
-        {"pattern string, solid style", [](TTrPic&) {},
-         [](TTrPic& c) { c.SetBgPatternString("x|17,18,19,0,0,0,0"); }, false},
+        {"pattern string, solid style", [](TTrPic&) {}, [](TTrPic& c) { c.SetBgPatternString("x|17,18,19,0,0,0,0"); },
+         false},
         {"background picture, picture style", [](TTrPic& c) { c.SetBgStyle(bsPicture); },
          [](TTrPic& c) { c.SetBgPicture(solidPicture(4, 4, kOpaque)); }, true},
         {"background picture, solid style", [](TTrPic&) {},
@@ -125,30 +142,38 @@ TEST(TrPicProperties, ChangesInsideAnUpdateRenderAndPaintOnceWithTheValuesSetLas
         int presents;  // at the end of the update
     };
     const Case cases[] = {
-        {"gradient", [](TTrPic& c) {
+        {"gradient",
+         [](TTrPic& c) {
              c.SetBgStyle(bsGradient);
              c.SetBgGradientFromColor(0xFF0000);
              c.SetBgGradientToColor(0x00FFFF);
              c.SetBgGradientDirection(bdHorzOut);
-         }, 1},
-        {"pattern", [](TTrPic& c) {
+         },
+         1},
+        {"pattern",
+         [](TTrPic& c) {
              c.SetBgPatternString("x|17,18,19,0,0,0,0");
              c.SetBgStyle(bsPattern);
-         }, 1},
-        {"centred picture over a gradient", [](TTrPic& c) {
+         },
+         1},
+        {"centred picture over a gradient",
+         [](TTrPic& c) {
              c.SetBgPicture(solidPicture(30, 20, makePixel(9, 9, 9)));
              c.SetBgPictureMode(bmCentered);
              c.SetBgGradientFromColor(0x0000FF);
              c.SetBgGradientToColor(0x00FF00);
              c.SetBgBgpStyle(bpGradient);
              c.SetBgStyle(bsPicture);
-         }, 1},
-        {"a nested update ends with the outer one", [](TTrPic& c) {
+         },
+         1},
+        {"a nested update ends with the outer one",
+         [](TTrPic& c) {
              c.BeginUpdate();
              c.SetBgSolidColor(0x123456);
              c.EndUpdate();
              c.SetBgStyle(bsGradient);
-         }, 1},
+         },
+         1},
         {"a caption hidden", [](TTrPic& c) { c.SetCapVisible(false); }, 1},
         {"nothing that renders or paints", [](TTrPic& c) { c.SetBgGradientFromColor(0xFF); }, 0},
     };

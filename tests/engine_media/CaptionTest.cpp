@@ -76,7 +76,13 @@ TEST_F(CaptionTest, WindowShowsTheFontColourThroughTheLetters) {
 }
 
 TEST_F(CaptionTest, PlacementTable) {
-    struct Case { TCapPos pos; bool asScreen; float hor, ver; int len; gfx::Point want; };
+    struct Case {
+        TCapPos pos;
+        bool asScreen;
+        float hor, ver;
+        int len;
+        gfx::Point want;
+    };
     // Control 400 x 300 on an 800 x 600 screen; captions are 6 px per letter, 10 high.
     const Case cases[] = {
         {cpCenter, false, 0, 0, 10, {170, 145}},
@@ -86,10 +92,10 @@ TEST_F(CaptionTest, PlacementTable) {
         {cpBottomLeft, false, 0, 0, 10, {0, 290}},
         {cpBottomCenter, false, 0, 0, 10, {170, 290}},
         {cpBottomRight, false, 0, 0, 10, {340, 290}},
-        {cpCenter, false, 0, 0, 70, {-10, 145}},        // (400 - 420) / 2
-        {cpUser, false, 50, 10, 10, {400, 60}},         // of the 800 x 600 virtual screen
-        {cpUser, true, 50, 10, 20, {200, 30}},          // of the client
-        {cpUser, false, 33.3f, 0, 1, {266, 0}},         // trunc(800 * 33.3) div 100
+        {cpCenter, false, 0, 0, 70, {-10, 145}},  // (400 - 420) / 2
+        {cpUser, false, 50, 10, 10, {400, 60}},   // of the 800 x 600 virtual screen
+        {cpUser, true, 50, 10, 20, {200, 30}},    // of the client
+        {cpUser, false, 33.3f, 0, 1, {266, 0}},   // trunc(800 * 33.3) div 100
         // Far off the control, bounded so that the edges stay within int.
         {cpUser, true, 1e30f, -1e30f, 10, {1 << 24, -(1 << 24)}},
     };

@@ -20,8 +20,12 @@ protected:
         pic.SetPicture(makePicture(gfx::Bitmap(100, 50, makePixel(255, 0, 0))));
         pic.SetPicPos(poTopLeft);
         pic.SetPicSize(psOriginal);
-        pic.OnAdjustPicBegin = [this](TSender s, int src) { log.push_back("begin " + std::to_string(src) + (s == &pic ? "" : "?")); };
-        pic.OnAdjustPicComplete = [this](TSender s, int src) { log.push_back("complete " + std::to_string(src) + (s == &pic ? "" : "?")); };
+        pic.OnAdjustPicBegin = [this](TSender s, int src) {
+            log.push_back("begin " + std::to_string(src) + (s == &pic ? "" : "?"));
+        };
+        pic.OnAdjustPicComplete = [this](TSender s, int src) {
+            log.push_back("complete " + std::to_string(src) + (s == &pic ? "" : "?"));
+        };
         pic.OnMouseMove = [this](TSender, TShiftState, int, int) { ++moves; };
     }
     void drag(int x0, int y0, int x1, int y1) {
@@ -53,9 +57,13 @@ TEST_F(EditTest, EditModeShowsThePictureWithFrameAndHandles) {
     EXPECT_EQ(s.at(50, 20), makePixel(255, 0, 0));  // the picture, though no show-in ran
 
     // Cursor over the handles and the body.
-    struct Case { int x, y; TCursor want; };
-    for (const Case c : {Case{0, 0, TCursor::crSizeNWSE}, Case{0, 25, TCursor::crSizeWE}, Case{50, 50, TCursor::crSizeNS},
-                         Case{100, 0, TCursor::crSizeNESW}, Case{50, 20, TCursor::crDrag}, Case{200, 200, TCursor::crDefault}}) {
+    struct Case {
+        int x, y;
+        TCursor want;
+    };
+    for (const Case c :
+         {Case{0, 0, TCursor::crSizeNWSE}, Case{0, 25, TCursor::crSizeWE}, Case{50, 50, TCursor::crSizeNS},
+          Case{100, 0, TCursor::crSizeNESW}, Case{50, 20, TCursor::crDrag}, Case{200, 200, TCursor::crDefault}}) {
         pic.MouseMove(0, c.x, c.y);
         EXPECT_EQ(pic.CurrentCursor(), c.want) << c.x << "," << c.y;
     }
@@ -113,7 +121,7 @@ TEST_F(EditTest, ScreenModelConversion) {
     pic.SetPicSizeRef(psrScreen);
     pic.SetMediaEditMode(true);
     ASSERT_EQ(pic.MediaRect, (gfx::Rect{0, 0, 50, 25}));  // 100 x 50 at half scale
-    drag(50, 25, 200, 25);  // bottom-right handle to x = 200
+    drag(50, 25, 200, 25);                                // bottom-right handle to x = 200
     EXPECT_EQ(pic.MediaRect.width(), 200);
     EXPECT_FLOAT_EQ(pic.PicSizeHor(), 20000.0f / 400);
     // psrOriginal: the reference is the picture's own size.

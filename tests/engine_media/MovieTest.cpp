@@ -126,9 +126,9 @@ TEST_F(MovieTest, ShapeCutsBlackAwayPlaysInWhiteAndFramesWithOtherColours) {
     ASSERT_TRUE(pic.PrepareMedia(0, false));
     ASSERT_TRUE(load("frame.bmp"));
     pic.PlayMedia(0);
-    EXPECT_EQ(windowPixel(pic, 5, 5), kBlue);     // black border: cut away, background shows
-    EXPECT_EQ(windowPixel(pic, 40, 15), kGrey);   // grey band: the frame
-    EXPECT_EQ(windowPixel(pic, 40, 40), kRed);    // white middle: the movie
+    EXPECT_EQ(windowPixel(pic, 5, 5), kBlue);    // black border: cut away, background shows
+    EXPECT_EQ(windowPixel(pic, 40, 15), kGrey);  // grey band: the frame
+    EXPECT_EQ(windowPixel(pic, 40, 40), kRed);   // white middle: the movie
 
     // Loading without a shape afterwards removes it.
     ASSERT_TRUE(load());
@@ -316,7 +316,10 @@ TEST_F(MovieTest, NoFlashPlayerMeansTheMovieCannotBePrepared) {
 }
 
 TEST_F(MovieTest, FlashClicksAndChildSenders) {
-    struct Click { TSender sender; TMouseButton button; };
+    struct Click {
+        TSender sender;
+        TMouseButton button;
+    };
     std::vector<Click> downs;
     pic.OnMouseDown = [&](TSender s, TMouseButton b, TShiftState, int, int) { downs.push_back({s, b}); };
     int dbl = 0;
@@ -363,7 +366,10 @@ TEST_F(MovieTest, ClicksOnAShapedMovieGoToTheChildUnderTheMouse) {
     ASSERT_TRUE(pic.LoadMedia("clip.mp4", psOriginal, 100, 100, psrScreen, poUser, 25, 0, "&"));
     pic.PlayMedia(0);
     ASSERT_EQ(pic.HostPanel().Bounds.topLeft(), (gfx::Point{100, 0}));
-    struct Down { TSender sender; int x, y; };
+    struct Down {
+        TSender sender;
+        int x, y;
+    };
     std::vector<Down> downs;
     pic.OnMouseDown = [&](TSender s, TMouseButton, TShiftState, int x, int y) { downs.push_back({s, x, y}); };
     pic.MovieMouseDown(TMouseButton::mbLeft, 0, 40, 40);  // white: the movie

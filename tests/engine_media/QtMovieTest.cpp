@@ -107,8 +107,10 @@ TEST(QtCaption, ArialCaptionInTheFontColour) {
     int yellow = 0, other = 0;
     for (int y = b.top; y < b.bottom; ++y)
         for (int x = b.left; x < b.right; ++x) {
-            if (w.at(x, y) == makePixel(255, 255, 0)) ++yellow;
-            else if (w.at(x, y) != kOpaque) ++other;  // the black background
+            if (w.at(x, y) == makePixel(255, 255, 0))
+                ++yellow;
+            else if (w.at(x, y) != kOpaque)
+                ++other;  // the black background
         }
     EXPECT_GT(yellow, 200);
     EXPECT_EQ(other, 0);  // a solid silhouette: no grey edges
@@ -159,8 +161,9 @@ TEST_P(ClipKindTest, FullWindowClipShowsChangingFrames) {
     QV_REQUIRE_CLIPS();
     const ClipKind& kind = GetParam();
     const auto file = clipDir() / kind.file;
-    const std::string cmd = std::string("ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15 -f lavfi -i "
-                                        "sine=frequency=330 -t 3 ") +
+    const std::string cmd = std::string(
+                                "ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15 -f lavfi -i "
+                                "sine=frequency=330 -t 3 ") +
                             kind.ffmpegArgs + " '" + file.string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "ffmpeg cannot write " << kind.name << " here";
 

@@ -95,8 +95,8 @@ TEST(TrPicWidget, ClickReachesTheControlsEvent) {
     w.trPic().OnClick = [&](TSender) { ++clicks; };
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(&w, &press);
     QApplication::sendEvent(&w, &release);
     EXPECT_EQ(clicks, 1);
@@ -178,9 +178,9 @@ TEST_F(MouseCapture, FastCaptionDragFollowsThePointerToTheEnd) {
 TEST_F(MouseCapture, MediaDragOverAndOntoTheCaptionCompletes) {
     const gfx::Rect cap = caption();
     const QPoint over(cap.left + 5, cap.top + 5);
-    press({50, 20});         // the picture's body
-    move(over);              // passes over the caption...
-    release(over);           // ...and is dropped on it
+    press({50, 20});  // the picture's body
+    move(over);       // passes over the caption...
+    release(over);    // ...and is dropped on it
     EXPECT_EQ(completed, std::vector<int>{8});
     EXPECT_EQ(w.trPic().PicPos(), poCurrent);
     EXPECT_FLOAT_EQ(w.trPic().PicPosHor(), (over.x() - 50) * 100.0f / 400);

@@ -32,17 +32,78 @@ TEST(Bmp, WritesBottomUpRowsByDefault) {
     b.at(0, 1) = makePixel(0, 0, 255);
     const auto bytes = encodeBmp(b);
     ASSERT_EQ(bytes.size(), 54u + 2 * 4);
-    EXPECT_EQ(bytes[54], 255);     // first stored row is the bottom one: blue
+    EXPECT_EQ(bytes[54], 255);      // first stored row is the bottom one: blue
     EXPECT_EQ(bytes[58 + 2], 255);  // then the top one: red
 }
 
 TEST(Bmp, ReadsPaletteBitmaps) {
     // An 8-bit 2x1 bitmap with a two-entry palette, built by hand.
-    std::vector<std::uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
-                                   40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
-                                   /*palette*/ 0, 0, 255, 0, 0, 255, 0, 0,
-                                   /*pixels*/ 1, 0, 0, 0};
+    std::vector<std::uint8_t> f = {'B',
+                                   'M',
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   62,
+                                   0,
+                                   0,
+                                   0,
+                                   40,
+                                   0,
+                                   0,
+                                   0,
+                                   2,
+                                   0,
+                                   0,
+                                   0,
+                                   1,
+                                   0,
+                                   0,
+                                   0,
+                                   1,
+                                   0,
+                                   8,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   2,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   /*palette*/ 0,
+                                   0,
+                                   255,
+                                   0,
+                                   0,
+                                   255,
+                                   0,
+                                   0,
+                                   /*pixels*/ 1,
+                                   0,
+                                   0,
+                                   0};
     auto b = decodeBmp(f);
     ASSERT_TRUE(b.ok()) << b.error();
     EXPECT_EQ(b->at(0, 0), makePixel(0, 255, 0));
@@ -51,8 +112,8 @@ TEST(Bmp, ReadsPaletteBitmaps) {
 
 TEST(Bmp, RejectsDamagedFilesWithoutReadingPastTheEnd) {
     const auto good = encodeBmp(sample(4, 4));
-    for (std::size_t cut : {std::size_t{0}, std::size_t{2}, std::size_t{14}, std::size_t{30}, std::size_t{54},
-                            good.size() - 1}) {
+    for (std::size_t cut :
+         {std::size_t{0}, std::size_t{2}, std::size_t{14}, std::size_t{30}, std::size_t{54}, good.size() - 1}) {
         std::vector<std::uint8_t> t(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_FALSE(decodeBmp(t).ok()) << cut;
     }

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
+#include "../support/TempDir.h"
 #include "gfx/File.h"
 #include "gfx/FileSystem.h"
-#include "../support/TempDir.h"
 
 namespace qv {
 namespace {
@@ -69,11 +69,17 @@ TEST(FileSystemPathTest, JoinsReplacesExtensionsAndNormalisesAsWindowsDoes) {
         const wchar_t* joined;
     };
     const Join joins[] = {
-        {L"C:\\a", L"b", L"C:\\a\\b"},    {L"C:\\a\\", L"b", L"C:\\a\\b"}, {L"", L"b", L"b"},
-        {L"a", L"D:\\x", L"D:\\x"},       {L"C:\\a", L"\\x", L"C:\\x"},   {L"C:", L"x", L"C:x"},
-        {L"C:\\a", L"D:x", L"D:x"},       {L"a", L"", L"a\\"},
+        {L"C:\\a", L"b", L"C:\\a\\b"},
+        {L"C:\\a\\", L"b", L"C:\\a\\b"},
+        {L"", L"b", L"b"},
+        {L"a", L"D:\\x", L"D:\\x"},
+        {L"C:\\a", L"\\x", L"C:\\x"},
+        {L"C:", L"x", L"C:x"},
+        {L"C:\\a", L"D:x", L"D:x"},
+        {L"a", L"", L"a\\"},
     };
-    for (const Join& j : joins) EXPECT_EQ((fs::path(j.base) / j.more).native(), j.joined) << j.base << " / " << j.more;
+    for (const Join& j : joins)
+        EXPECT_EQ((fs::path(j.base) / j.more).native(), j.joined) << j.base << " / " << j.more;
 
     struct Replace {
         const wchar_t* path;
@@ -81,10 +87,8 @@ TEST(FileSystemPathTest, JoinsReplacesExtensionsAndNormalisesAsWindowsDoes) {
         const wchar_t* result;
     };
     const Replace replaces[] = {
-        {L"a\\saver.scr", L".ini", L"a\\saver.ini"},
-        {L"a\\saver", L"ini", L"a\\saver.ini"},
-        {L"a.b\\c", L".exe", L"a.b\\c.exe"},
-        {L"x.scr", L"", L"x"},
+        {L"a\\saver.scr", L".ini", L"a\\saver.ini"}, {L"a\\saver", L"ini", L"a\\saver.ini"},
+        {L"a.b\\c", L".exe", L"a.b\\c.exe"},         {L"x.scr", L"", L"x"},
         {L".profile", L".ini", L".profile.ini"},
     };
     for (const Replace& r : replaces)
@@ -95,8 +99,8 @@ TEST(FileSystemPathTest, JoinsReplacesExtensionsAndNormalisesAsWindowsDoes) {
         const wchar_t* normal;
     };
     const Normal normals[] = {
-        {L"a/./b/../c", L"a\\c"}, {L"a\\b\\..", L"a\\"},    {L"a/..", L"."},       {L"../../x", L"..\\..\\x"},
-        {L"C:/../x", L"C:\\x"},   {L"a//b/", L"a\\b\\"},    {L"./", L"."},         {L"..\\.", L".."},
+        {L"a/./b/../c", L"a\\c"}, {L"a\\b\\..", L"a\\"},     {L"a/..", L"."}, {L"../../x", L"..\\..\\x"},
+        {L"C:/../x", L"C:\\x"},   {L"a//b/", L"a\\b\\"},     {L"./", L"."},   {L"..\\.", L".."},
         {L"a\\.", L"a\\"},        {L"C:a\\..\\..", L"C:.."}, {L"", L""},
     };
     for (const Normal& n : normals) EXPECT_EQ(fs::path(n.path).lexically_normal().native(), n.normal) << n.path;
@@ -178,12 +182,10 @@ TEST_F(FileSystemTest, ThrowingFormsThrowTheErrorTheirErrorCodeFormsReport) {
          [&] { (void)fs::file_size(missing); }},
         {"is_empty", [&](std::error_code& ec) { (void)fs::is_empty(missing, ec); },
          [&] { (void)fs::is_empty(missing); }},
-        {"remove", [&](std::error_code& ec) { (void)fs::remove(full, ec); },
-         [&] { (void)fs::remove(full); }},
+        {"remove", [&](std::error_code& ec) { (void)fs::remove(full, ec); }, [&] { (void)fs::remove(full); }},
         {"create_directory", [&](std::error_code& ec) { (void)fs::create_directory(file / "sub", ec); },
          [&] { (void)fs::create_directory(file / "sub"); }},
-        {"create_directories",
-         [&](std::error_code& ec) { (void)fs::create_directories(file / "a" / "b", ec); },
+        {"create_directories", [&](std::error_code& ec) { (void)fs::create_directories(file / "a" / "b", ec); },
          [&] { (void)fs::create_directories(file / "a" / "b"); }},
         {"permissions", [&](std::error_code& ec) { fs::permissions(missing, fs::perms::owner_read, ec); },
          [&] { fs::permissions(missing, fs::perms::owner_read); }},

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "gfx/File.h"
-#include "gfx/FileSystem.h"
 #include "../support/Fifo.h"
 #include "../support/TempDir.h"
+#include "gfx/File.h"
+#include "gfx/FileSystem.h"
 
 namespace qv {
 namespace {
@@ -24,7 +24,10 @@ TEST_F(FileTest, NamesOutsideAsciiRoundTrip) {
     // Greek, CJK and an emoji (outside the basic plane): on Windows the name
     // must reach the system as UTF-16, not through the ANSI code page.
     const fs::path path = dir_ / fs::path(u8"\u03a3\u65e5\U0001F600 photo.bin");
-    const std::string bytes("a\0b\r\n\x1A" "end", 9);
+    const std::string bytes(
+        "a\0b\r\n\x1A"
+        "end",
+        9);
     ASSERT_TRUE(writeFile(path, bytes).ok());
     EXPECT_EQ(fs::file_size(path), bytes.size());
     EXPECT_EQ(readFileText(path).value(), bytes);
@@ -90,12 +93,9 @@ TEST_F(FileTest, OutsideFilesAreRegularAndBoundedBeforeAnythingIsRead) {
         std::uint64_t bound;
         const char* why;
     } refused[] = {
-        {real, 4, "too large"},
-        {dir_ / "zero.jpg", 1 << 20, "a device"},
-        {sparse, 8 << 20, "too large"},
-        {dir_ / "folder.png", 1 << 20, "a folder"},
-        {fifo.path(), 1 << 20, "a FIFO"},
-        {dir_ / "missing", 1 << 20, "cannot open"},
+        {real, 4, "too large"},           {dir_ / "zero.jpg", 1 << 20, "a device"},
+        {sparse, 8 << 20, "too large"},   {dir_ / "folder.png", 1 << 20, "a folder"},
+        {fifo.path(), 1 << 20, "a FIFO"}, {dir_ / "missing", 1 << 20, "cannot open"},
     };
     for (const auto& r : refused) {
         const auto bytes = readRegularFile(r.path, r.bound);

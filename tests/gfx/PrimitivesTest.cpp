@@ -22,18 +22,17 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndReportsFailures) {
         {10, -1, 4, -3},
         {10, 1, -4, -3},
         {-10, -1, -4, -3},
-        {9, 1, 4, 2},  // 2.25 -> 2
+        {9, 1, 4, 2},   // 2.25 -> 2
         {11, 1, 4, 3},  // 2.75 -> 3
         {0, 5, 7, 0},
-        {5, 7, 0, -1},  // division by zero
+        {5, 7, 0, -1},                                // division by zero
         {std::numeric_limits<int>::max(), 2, 1, -1},  // overflow
         {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
          std::numeric_limits<int>::max()},  // 64-bit intermediate
         {std::numeric_limits<int>::min(), 1, 1, std::numeric_limits<int>::min()},
         {-27, 72, 96, -20},
     };
-    for (const auto& t : cases)
-        EXPECT_EQ(mulDiv(t.a, t.b, t.c), t.expected) << t.a << '*' << t.b << '/' << t.c;
+    for (const auto& t : cases) EXPECT_EQ(mulDiv(t.a, t.b, t.c), t.expected) << t.a << '*' << t.b << '/' << t.c;
 }
 
 TEST(Random, IsSeedableAndInRange) {
@@ -124,8 +123,8 @@ TEST(PixelMemory, LargeBlocksAreZeroedWholeAndOnLargePageBoundaries) {
     // Sizes around the 2 MB page: below it, one full-HD frame (four pages
     // with a little to spare), and one whose tail past its last large page
     // is too long to round up.
-    for (const std::size_t bytes : {std::size_t{2} << 20 >> 1, std::size_t{1920} * 1080 * 4,
-                                    (std::size_t{5} << 20) + 12345}) {
+    for (const std::size_t bytes :
+         {std::size_t{2} << 20 >> 1, std::size_t{1920} * 1080 * 4, (std::size_t{5} << 20) + 12345}) {
         SCOPED_TRACE(bytes);
         auto* p = static_cast<unsigned char*>(allocatePixelMemory(bytes));
         ASSERT_NE(p, nullptr);

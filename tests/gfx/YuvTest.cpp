@@ -42,8 +42,8 @@ std::vector<std::uint8_t> encodeI420(const Bitmap& rgb, int yPitch, int chromaPi
 
 // Blocks of 2 x 2 pixels in colours that differ in every channel.
 Bitmap blockPicture(int w, int h) {
-    static const Pixel palette[] = {makePixel(200, 30, 60), makePixel(20, 180, 90), makePixel(40, 70, 220),
-                                    makePixel(230, 220, 40), makePixel(90, 90, 90), makePixel(250, 250, 250)};
+    static const Pixel palette[] = {makePixel(200, 30, 60),  makePixel(20, 180, 90), makePixel(40, 70, 220),
+                                    makePixel(230, 220, 40), makePixel(90, 90, 90),  makePixel(250, 250, 250)};
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) b.at(x, y) = palette[(x / 2 + 2 * (y / 2)) % 6];
@@ -57,12 +57,19 @@ TEST(I420ToBitmap, GivesTheStudioRangeColours) {
         int y, u, v, r, g, b;
         YuvMatrix matrix = YuvMatrix::Bt601;
     } cases[] = {
-        {16, 128, 128, 0, 0, 0},       {235, 128, 128, 255, 255, 255}, {126, 128, 128, 128, 128, 128},
-        {81, 90, 240, 255, 0, 0},      {145, 54, 34, 0, 255, 0},       {41, 240, 110, 0, 0, 255},
-        {0, 128, 128, 0, 0, 0},        {255, 128, 128, 255, 255, 255},  // beyond studio range: clamped
+        {16, 128, 128, 0, 0, 0},
+        {235, 128, 128, 255, 255, 255},
+        {126, 128, 128, 128, 128, 128},
+        {81, 90, 240, 255, 0, 0},
+        {145, 54, 34, 0, 255, 0},
+        {41, 240, 110, 0, 0, 255},
+        {0, 128, 128, 0, 0, 0},
+        {255, 128, 128, 255, 255, 255},  // beyond studio range: clamped
         // High definition: the same colours have other chroma.
-        {63, 102, 240, 255, 0, 0, YuvMatrix::Bt709},   {173, 42, 26, 0, 255, 0, YuvMatrix::Bt709},
-        {32, 240, 118, 0, 0, 255, YuvMatrix::Bt709},   {235, 128, 128, 255, 255, 255, YuvMatrix::Bt709},
+        {63, 102, 240, 255, 0, 0, YuvMatrix::Bt709},
+        {173, 42, 26, 0, 255, 0, YuvMatrix::Bt709},
+        {32, 240, 118, 0, 0, 255, YuvMatrix::Bt709},
+        {235, 128, 128, 255, 255, 255, YuvMatrix::Bt709},
     };
     for (const auto& c : cases) {
         const std::uint8_t buf[] = {static_cast<std::uint8_t>(c.y), 0, 0, 0, static_cast<std::uint8_t>(c.u), 0, 0, 0,
@@ -87,9 +94,15 @@ TEST(I420ToBitmap, FollowsPitchesAndOddSizes) {
         int toldPitch;            // as the decoder reports it (0: not at all)
         YuvMatrix matrix = YuvMatrix::Bt601;
     } cases[] = {
-        {1, 1, 4, 4, 0},      {3, 3, 4, 4, 0},    {7, 5, 8, 4, 0},    {13, 9, 16, 8, 0},  // rows padded to 4
-        {7, 5, 7, 4, 0},      {6, 3, 6, 3, 0},    {13, 9, 13, 7, 0},                      // no padding
-        {13, 9, 32, 16, 32},  {8, 2, 64, 32, 64},                                         // a reported pitch
+        {1, 1, 4, 4, 0},
+        {3, 3, 4, 4, 0},
+        {7, 5, 8, 4, 0},
+        {13, 9, 16, 8, 0},  // rows padded to 4
+        {7, 5, 7, 4, 0},
+        {6, 3, 6, 3, 0},
+        {13, 9, 13, 7, 0},  // no padding
+        {13, 9, 32, 16, 32},
+        {8, 2, 64, 32, 64},  // a reported pitch
         {13, 9, 16, 8, 0, YuvMatrix::Bt709},
     };
     for (const auto& c : cases) {
@@ -106,7 +119,8 @@ TEST(I420ToBitmap, FollowsPitchesAndOddSizes) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
                 for (int shift : {0, 8, 16})
-                    worst = std::max(worst, std::abs(channel(out.at(x, y), shift) - channel(picture.at(x, y), shift)));
+                    worst = std::max(worst,
+                                     std::abs(channel(out.at(x, y), shift) - channel(picture.at(x, y), shift)));
         EXPECT_LE(worst, 2) << c.w << 'x' << c.h << " pitch " << c.yPitch;
     }
 }

@@ -17,7 +17,8 @@ using namespace qv::media;
 namespace {
 
 // A frame rectangle with nbits-wide fields, MSB first, padded to bytes.
-std::vector<std::uint8_t> rect(int nbits, std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin, std::uint32_t ymax) {
+std::vector<std::uint8_t> rect(int nbits, std::uint32_t xmin, std::uint32_t xmax, std::uint32_t ymin,
+                               std::uint32_t ymax) {
     std::vector<bool> bits;
     for (int i = 4; i >= 0; --i) bits.push_back((nbits >> i) & 1);
     for (std::uint32_t v : {xmin, xmax, ymin, ymax})
@@ -81,12 +82,16 @@ std::vector<std::uint8_t> lzmaed(const std::vector<std::uint8_t>& b) {
 }  // namespace
 
 TEST(FlashSize, RectangleFieldsAndRoundingToEven) {
-    struct Case { int nbits; std::uint32_t x0, x1, y0, y1; gfx::Size want; };
+    struct Case {
+        int nbits;
+        std::uint32_t x0, x1, y0, y1;
+        gfx::Size want;
+    };
     const Case cases[] = {
-        {15, 0, 11000, 0, 8000, {550, 400}},     // 550.5 and 400.5 go to the even neighbours
-        {15, 0, 11020, 0, 8000, {552, 400}},     // 551.5 goes up to 552
+        {15, 0, 11000, 0, 8000, {550, 400}},           // 550.5 and 400.5 go to the even neighbours
+        {15, 0, 11020, 0, 8000, {552, 400}},           // 551.5 goes up to 552
         {16, 20, 20 + 20 * 33, 40, 40 + 10, {34, 1}},  // offsets are subtracted; 33.5 -> 34, 1.0 -> 1
-        {0, 0, 0, 0, 0, {0, 0}},                 // empty rectangle: 0.5 rounds to 0
+        {0, 0, 0, 0, 0, {0, 0}},                       // empty rectangle: 0.5 rounds to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x1);
@@ -117,7 +122,7 @@ TEST(FlashSize, NotAMovieOrBrokenHeader) {
     const std::vector<std::vector<std::uint8_t>> bad{
         {},
         {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        movie('F', {0x78}),                    // shorter than a rectangle
+        movie('F', {0x78}),                           // shorter than a rectangle
         movie('C', {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),  // not zlib data
         movie('C', truncatedZlib),
         movie('Z', {1, 2, 3}),
@@ -134,7 +139,8 @@ TEST(FlashSize, CommandLinePrintsWidthAndHeight) {
     const auto txt = dir / "qv_cli_not_movie.swf";
     const auto out = dir / "qv_cli_out.txt";
     const auto m = movie('C', zlibbed(body(rect(15, 0, 11020, 0, 8000))));
-    std::ofstream(swf, std::ios::binary).write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(m.size()));
+    std::ofstream(swf, std::ios::binary)
+        .write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(m.size()));
     std::ofstream(txt) << "hello";
     auto run = [&](const std::filesystem::path& f) {
         const std::string cmd = "'" + exe.string() + "' flash-size '" + f.string() + "' >'" + out.string() + "' 2>&1";

@@ -206,14 +206,19 @@ TEST_F(MediaPlayerTest, PlaylistsInsteadOfMediaNeverReachTheNetwork) {
     const std::string dash =
         "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
         "mediaPresentationDuration=\"PT4S\" minBufferTime=\"PT1S\" profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">"
-        "<BaseURL>" + base + "</BaseURL><Period><AdaptationSet mimeType=\"video/mp4\"><Representation id=\"1\" "
+        "<BaseURL>" +
+        base +
+        "</BaseURL><Period><AdaptationSet mimeType=\"video/mp4\"><Representation id=\"1\" "
         "bandwidth=\"100000\" width=\"160\" height=\"120\" codecs=\"avc1.42c00d\"><BaseURL>v.mp4</BaseURL>"
         "</Representation></AdaptationSet></Period></MPD>\n";
     const auto dir = std::filesystem::temp_directory_path() /
                      ("qv_playlists_" + std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::create_directories(dir);
-    for (const auto& [name, content] : {std::pair{"list.mp4", hls}, {"list.mp3", hls}, {"list.m3u8", hls},
-                                        {"manifest.mp4", dash}, {"manifest.mpd", dash}}) {
+    for (const auto& [name, content] : {std::pair{"list.mp4", hls},
+                                        {"list.mp3", hls},
+                                        {"list.m3u8", hls},
+                                        {"manifest.mp4", dash},
+                                        {"manifest.mpd", dash}}) {
         SCOPED_TRACE(name);
         std::ofstream(dir / name) << content;
         qt::QtMediaPlayer p;

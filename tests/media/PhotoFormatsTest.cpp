@@ -37,7 +37,7 @@ void writeBytes(const fs::path& p, const Bytes& bytes) {
 
 // The upright picture: 32 x 16, four quadrants.
 constexpr int kW = 32, kH = 16;
-const QRgb kQuadrant[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)},        // top: red, green
+const QRgb kQuadrant[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)},       // top: red, green
                               {qRgb(0, 0, 255), qRgb(255, 255, 255)}};  // bottom: blue, white
 QRgb upright(int x, int y) { return kQuadrant[y * 2 / kH][x * 2 / kW]; }
 
@@ -51,9 +51,14 @@ QImage storedFor(int orientation) {
         bool colFromEnd;   // the first stored column is the right column (or bottom row)
     };
     static const Rule rules[9] = {{},
-                                  {false, false, false}, {false, false, true},  {false, true, true},
-                                  {false, true, false},  {true, false, false},  {true, true, false},
-                                  {true, true, true},    {true, false, true}};
+                                  {false, false, false},
+                                  {false, false, true},
+                                  {false, true, true},
+                                  {false, true, false},
+                                  {true, false, false},
+                                  {true, true, false},
+                                  {true, true, true},
+                                  {true, false, true}};
     const Rule r = rules[orientation];
     const int sw = r.rowIsColumn ? kH : kW, sh = r.rowIsColumn ? kW : kH;
     QImage img(sw, sh, QImage::Format_RGB32);
@@ -105,12 +110,16 @@ struct TiffWriter {
     std::vector<Entry> entries;
 
     void put16(Bytes& b, std::uint32_t v) const {
-        if (big) b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
-        else b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+        if (big)
+            b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+        else
+            b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
     }
     void put32(Bytes& b, std::uint32_t v) const {
-        if (big) put16(b, v >> 16), put16(b, v & 0xFFFF);
-        else put16(b, v & 0xFFFF), put16(b, v >> 16);
+        if (big)
+            put16(b, v >> 16), put16(b, v & 0xFFFF);
+        else
+            put16(b, v & 0xFFFF), put16(b, v >> 16);
     }
     void add(std::uint16_t tag, std::uint16_t type, std::vector<std::uint32_t> v) {
         entries.push_back({tag, type, std::move(v)});
@@ -297,9 +306,9 @@ TEST_F(PhotoFormatsTest, BrokenExifDataLeavesThePictureAsStored) {
     const Bytes good = exifTiff(6, false);
     const std::vector<Bytes> cases = {
         {},
-        {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F},               // directory beyond the end
-        Bytes(good.begin(), good.begin() + good.size() - 8),      // entry cut short
-        exifTiff(9, false),                                       // no such orientation
+        {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0x7F},            // directory beyond the end
+        Bytes(good.begin(), good.begin() + good.size() - 8),  // entry cut short
+        exifTiff(9, false),                                   // no such orientation
         exifTiff(0, true),
     };
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(tiffOrientation(cases[i]), 1) << i;

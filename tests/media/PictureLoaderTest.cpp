@@ -22,7 +22,8 @@ namespace {
 using TempDir = qv::test::TempDir;
 
 void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> encodeQt(const QImage& img, const char* fmt) {
@@ -36,7 +37,8 @@ std::vector<std::uint8_t> encodeQt(const QImage& img, const char* fmt) {
 // 3 x 2 picture: red, green, blue / white, black, grey.
 QImage sample() {
     QImage img(3, 2, QImage::Format_RGB32);
-    const QRgb c[6] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(128, 128, 128)};
+    const QRgb c[6] = {qRgb(255, 0, 0),     qRgb(0, 255, 0), qRgb(0, 0, 255),
+                       qRgb(255, 255, 255), qRgb(0, 0, 0),   qRgb(128, 128, 128)};
     for (int i = 0; i < 6; ++i) img.setPixel(i % 3, i / 3, c[i]);
     return img;
 }
@@ -107,8 +109,7 @@ TEST_F(PictureLoaderTest, JpegKeepsNaturalSizeAndDecodesLikeQtItself) {
         const QImage byQt = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "jpeg")
                                 .convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 37; ++x)
-                ASSERT_EQ(r->at(x, y), byQt.pixel(x, y) | kOpaque) << x << "," << y;
+            for (int x = 0; x < 37; ++x) ASSERT_EQ(r->at(x, y), byQt.pixel(x, y) | kOpaque) << x << "," << y;
     }
 }
 
@@ -125,7 +126,10 @@ TEST_F(PictureLoaderTest, TransparentPixelsBecomeWhite) {
 
 TEST_F(PictureLoaderTest, FailuresAreErrorsNotEmptyPictures) {
     const std::vector<std::uint8_t> png = encodeQt(sample(), "png");
-    struct Case { const char* name; std::vector<std::uint8_t> bytes; };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
     const Case cases[] = {
         {"unknown.xyz", png},                         // unknown extension
         {"noext", png},                               // no extension at all
@@ -134,7 +138,7 @@ TEST_F(PictureLoaderTest, FailuresAreErrorsNotEmptyPictures) {
         {"png-named.jpg", png},                       // the extension decides, not the content
         {"empty.tga", {}},
         {"short.bmp", {'B', 'M', 0, 0}},
-        {"noeps.eps", {'%', '!', 'P', 'S'}},          // plain PostScript: no preview to show
+        {"noeps.eps", {'%', '!', 'P', 'S'}},  // plain PostScript: no preview to show
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,12 +152,18 @@ TEST_F(PictureLoaderTest, FailuresAreErrorsNotEmptyPictures) {
 TEST_F(PictureLoaderTest, EpsShowsItsTiffPreview) {
     const std::vector<std::uint8_t> tiff = encodeQt(sample(), "tiff");
     std::vector<std::uint8_t> eps{0xC5, 0xD0, 0xD3, 0xC6};
-    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) eps.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) eps.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
     const std::string ps = "%!PS-Adobe-3.0 EPSF-3.0\n";
-    put32(30); put32(static_cast<std::uint32_t>(ps.size()));       // PostScript
-    put32(0); put32(0);                                            // no metafile
-    put32(static_cast<std::uint32_t>(30 + ps.size())); put32(static_cast<std::uint32_t>(tiff.size()));
-    eps.push_back(0xFF); eps.push_back(0xFF);                      // checksum: none
+    put32(30);
+    put32(static_cast<std::uint32_t>(ps.size()));  // PostScript
+    put32(0);
+    put32(0);  // no metafile
+    put32(static_cast<std::uint32_t>(30 + ps.size()));
+    put32(static_cast<std::uint32_t>(tiff.size()));
+    eps.push_back(0xFF);
+    eps.push_back(0xFF);  // checksum: none
     eps.insert(eps.end(), ps.begin(), ps.end());
     eps.insert(eps.end(), tiff.begin(), tiff.end());
     writeBytes(dir.path() / "fig.EPS", eps);
@@ -162,7 +172,9 @@ TEST_F(PictureLoaderTest, EpsShowsItsTiffPreview) {
     expectSample(*r);
 
     // A preview that claims more bytes than the file holds is not read.
-    eps[24] = 0xFF; eps[25] = 0xFF; eps[26] = 0xFF;
+    eps[24] = 0xFF;
+    eps[25] = 0xFF;
+    eps[26] = 0xFF;
     EXPECT_TRUE(epsTiffPreview(eps).empty());
 }
 

@@ -42,11 +42,13 @@ struct ClipFolder {
         std::filesystem::create_directories(d);
         const std::string q = "'" + d.string() + "'";
         const std::string ff = "ffmpeg -v error -y ";
-        const int rc1 = std::system((ff + "-f lavfi -i testsrc=size=160x120:rate=10 -t 1 -pix_fmt yuv420p " + q +
-                                     "/clip.mp4").c_str());
+        const int rc1 = std::system(
+            (ff + "-f lavfi -i testsrc=size=160x120:rate=10 -t 1 -pix_fmt yuv420p " + q + "/clip.mp4").c_str());
         const int rc2 = std::system((ff + "-f lavfi -i sine=frequency=440:duration=1 " + q + "/tone.wav").c_str());
-        if (rc1 == 0 && rc2 == 0) dir = d;
-        else std::filesystem::remove_all(d);
+        if (rc1 == 0 && rc2 == 0)
+            dir = d;
+        else
+            std::filesystem::remove_all(d);
     }
     ~ClipFolder() {
         std::error_code ec;

@@ -35,9 +35,10 @@ TEST(PackageFormat, TrailerLayoutIsLittleEndian) {
 
 TEST(PackageFormat, FileExtensionKeepsDotAndCase) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/pics/Photo.JPG", ".JPG"},  {"song.mp3", ".mp3"},           {"C:\\dir.x\\noext", ""},
-        {"/dir.d/noext", ""},         {"archive.tar.gz", ".gz"},      {"", ""},
-        {"trailingdot.", "."},        {"C:\\Movies\\clip.Swf", ".Swf"},
+        {"/pics/Photo.JPG", ".JPG"}, {"song.mp3", ".mp3"},
+        {"C:\\dir.x\\noext", ""},    {"/dir.d/noext", ""},
+        {"archive.tar.gz", ".gz"},   {"", ""},
+        {"trailingdot.", "."},       {"C:\\Movies\\clip.Swf", ".Swf"},
     };
     for (auto [name, ext] : cases) EXPECT_EQ(fileExtension(name), ext) << name;
 }
@@ -189,10 +190,14 @@ TEST(PackageReader, RejectsHostileReferencesAndStreams) {
     for (const auto& [what, ref] : cases) {
         EXPECT_FALSE(reader->readBlock(ref).ok()) << what;
         std::size_t seen = 0;
-        EXPECT_FALSE(reader->inflateBlock(ref, [&](std::span<const std::uint8_t> p) {
-            seen += p.size();
-            return true;
-        }).ok()) << what;
+        EXPECT_FALSE(reader
+                         ->inflateBlock(ref,
+                                        [&](std::span<const std::uint8_t> p) {
+                                            seen += p.size();
+                                            return true;
+                                        })
+                         .ok())
+            << what;
         EXPECT_LE(seen, data.size()) << what;
         File out(pkg.dir / "block.bin", File::Mode::Write);
         EXPECT_FALSE(reader->inflateBlockToFile(ref, out).ok()) << what;

@@ -93,11 +93,15 @@ TEST_F(ExtractFixture, PictureThroughFileLoadsByExtensionAndDeletesTheFile) {
 
 TEST_F(ExtractFixture, ExistingNamesAreNeverReusedOrOverwritten) {
     // Occupy many of the names the extractor may pick; none may be touched.
-    for (unsigned i = 0; i < 0x10000; i += 0x101) writeText(tempDir / ("tmp" + [&] {
-        char b[8];
-        std::snprintf(b, sizeof b, "%X", i);
-        return std::string(b);
-    }() + ".mp3"), "old contents that are longer than the block");
+    for (unsigned i = 0; i < 0x10000; i += 0x101)
+        writeText(tempDir / ("tmp" +
+                             [&] {
+                                 char b[8];
+                                 std::snprintf(b, sizeof b, "%X", i);
+                                 return std::string(b);
+                             }() +
+                             ".mp3"),
+                  "old contents that are longer than the block");
     const auto before = tempDir.entries().size();
     const Bytes sound = {1, 2, 3};
     const BlockRef r = add(compressBlock(sound));

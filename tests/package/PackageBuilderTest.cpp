@@ -99,22 +99,33 @@ TEST_F(BuilderFixture, FullProjectRoundTripsEveryFile) {
     const Bytes raw = media("noext", 800, 8);
     const Bytes s1 = media("one.mp3", 5000, 9), s2 = media("two.wav", 6000, 10);
     const Bytes ocx = media("swflash.res", 2500, 11);
-    writeProject("[AppInfo]\nApp=Quorvel Builder\nVer=2.0\nPicCount=5\nMskCount=1\nShpCount=1\nSndCount=2\n\n"
-                 "[AppDsp]\nA description\nof two lines\n\n"
-                 "[Background]\nBgStyle=3\nBgPicture=" + (dir / "bg.jpg").string() + "\n\n"
-                 "[Settings]\nIsUseBanner=1\nIsUsePreview=1\nIsUseSplash=0\nBannerFile=\nDesktopPreviewFile=" +
-                 (dir / "preview.png").string() + "\nSplashFile=/nowhere/splash.jpg\nIsIncludeFlash=1\n\n"
-                 "[Pic1]\nMediaStyle=0\nPicFileName=" + (dir / "photo.JPG").string() +
-                 "\nMasked=1\nMaskedFileName=" + (dir / "mask.jpg").string() + "\nOpacity=55\n\n"
-                 "[Pic1Caption]\nHello\n\n"
-                 "[Pic2]\nMediaStyle=1\nPicFileName=" + (dir / "clip.avi").string() +
-                 "\nShaped=1\nShapedFileName=" + (dir / "shape.bmp").string() + "\n\n"
-                 "[Pic3]\nMediaStyle=0\nPicFileName=" + (dir / "photo.JPG").string() + "\nMasked=0\nMaskedFileName=" +
-                 (dir / "mask.jpg").string() + "\n\n"
-                 "[Pic4]\nMediaStyle=0\nPicFileName=" + (dir / "missing.png").string() + "\n\n"
-                 "[Pic5]\nMediaStyle=0\nPicFileName=" + (dir / "noext").string() + "\n\n"
-                 "[Snd]\nSndFileName1=" + (dir / "one.mp3").string() + "\nSndFileName2=" + (dir / "two.wav").string() +
-                 "\n\n");
+    writeProject(
+        "[AppInfo]\nApp=Quorvel Builder\nVer=2.0\nPicCount=5\nMskCount=1\nShpCount=1\nSndCount=2\n\n"
+        "[AppDsp]\nA description\nof two lines\n\n"
+        "[Background]\nBgStyle=3\nBgPicture=" +
+        (dir / "bg.jpg").string() +
+        "\n\n"
+        "[Settings]\nIsUseBanner=1\nIsUsePreview=1\nIsUseSplash=0\nBannerFile=\nDesktopPreviewFile=" +
+        (dir / "preview.png").string() +
+        "\nSplashFile=/nowhere/splash.jpg\nIsIncludeFlash=1\n\n"
+        "[Pic1]\nMediaStyle=0\nPicFileName=" +
+        (dir / "photo.JPG").string() + "\nMasked=1\nMaskedFileName=" + (dir / "mask.jpg").string() +
+        "\nOpacity=55\n\n"
+        "[Pic1Caption]\nHello\n\n"
+        "[Pic2]\nMediaStyle=1\nPicFileName=" +
+        (dir / "clip.avi").string() + "\nShaped=1\nShapedFileName=" + (dir / "shape.bmp").string() +
+        "\n\n"
+        "[Pic3]\nMediaStyle=0\nPicFileName=" +
+        (dir / "photo.JPG").string() + "\nMasked=0\nMaskedFileName=" + (dir / "mask.jpg").string() +
+        "\n\n"
+        "[Pic4]\nMediaStyle=0\nPicFileName=" +
+        (dir / "missing.png").string() +
+        "\n\n"
+        "[Pic5]\nMediaStyle=0\nPicFileName=" +
+        (dir / "noext").string() +
+        "\n\n"
+        "[Snd]\nSndFileName1=" +
+        (dir / "one.mp3").string() + "\nSndFileName2=" + (dir / "two.wav").string() + "\n\n");
     const Bytes projectBefore = readAll(project);
     auto rq = request();
     rq.flashControlCandidates = {dir / "absent.res", dir / "swflash.res"};
@@ -192,7 +203,8 @@ TEST_F(BuilderFixture, FullProjectRoundTripsEveryFile) {
     EXPECT_EQ(res->configBlocks, 1);
     EXPECT_EQ(res->totalBytes, file.size());
     std::ostringstream expect;
-    expect << "Total size " << file.size() / 1024 << " KB.\n8 media, 2 sound, 1 support and 1 config files were added.";
+    expect << "Total size " << file.size() / 1024
+           << " KB.\n8 media, 2 sound, 1 support and 1 config files were added.";
     EXPECT_EQ(res->text(), expect.str());
 
     // The listing the extract command uses: readable names, ".bmp" for the
@@ -224,8 +236,8 @@ TEST_F(BuilderFixture, ExtractionGivesBackTheStoredFiles) {
     auto ini = IniFile::load(iniName).value();
     fs::remove(iniName);
     ASSERT_TRUE(ex.ExtractBlock(emFile, ini.readString("Pic1", "PicFileName", ""),
-                                ini.readInteger("Pic1", "FilePos", -1), ini.readInteger("Pic1", "FileSize", 0), picName,
-                                none));
+                                ini.readInteger("Pic1", "FilePos", -1), ini.readInteger("Pic1", "FileSize", 0),
+                                picName, none));
     EXPECT_EQ(fs::path(picName).extension(), ".gif");
     EXPECT_EQ(readAll(picName), pic);
 }
@@ -235,8 +247,9 @@ TEST_F(BuilderFixture, ExtractionGivesBackTheStoredFiles) {
 TEST_F(BuilderFixture, LargeFilesGoInPiecesTheSameOnAnyNumberOfThreads) {
     const Bytes clip = media("clip.avi", 2 * kBlockPieceSize + 12345, 4);
     const Bytes pic = media("a.jpg", 30000, 5);
-    writeProject("[AppInfo]\nPicCount=2\n\n[Settings]\nIsUsePreview=0\nIsUseSplash=0\n\n[Pic1]\nMediaStyle=1\n"
-                 "PicFileName=clip.avi\n\n[Pic2]\nPicFileName=a.jpg\n");
+    writeProject(
+        "[AppInfo]\nPicCount=2\n\n[Settings]\nIsUsePreview=0\nIsUseSplash=0\n\n[Pic1]\nMediaStyle=1\n"
+        "PicFileName=clip.avi\n\n[Pic2]\nPicFileName=a.jpg\n");
     for (unsigned threads : {1u, 4u}) {
         auto rq = request("out" + std::to_string(threads) + ".scr");
         rq.threads = threads;
@@ -253,8 +266,9 @@ TEST_F(BuilderFixture, LargeFilesGoInPiecesTheSameOnAnyNumberOfThreads) {
 TEST_F(BuilderFixture, DefaultPicturesAndRelativePaths) {
     fs::create_directories(dir / "sub");
     const Bytes pic = media("sub/p.png", 1000, 2);
-    writeProject("[AppInfo]\nPicCount=1\nSndCount=1\n\n[Settings]\nIsUseSplash=1\n\n"
-                 "[Pic1]\nPicFileName=sub/p.png\n\n[Snd]\nSndFileName1=sub/p.png\n");
+    writeProject(
+        "[AppInfo]\nPicCount=1\nSndCount=1\n\n[Settings]\nIsUseSplash=1\n\n"
+        "[Pic1]\nPicFileName=sub/p.png\n\n[Snd]\nSndFileName1=sub/p.png\n");
     auto res = build(request());
     ASSERT_TRUE(res.ok()) << res.error();
     const fs::path saver = dir / "out.scr";
@@ -265,8 +279,9 @@ TEST_F(BuilderFixture, DefaultPicturesAndRelativePaths) {
     EXPECT_EQ(res->soundBlocks, 0);
     // Banner off by default; preview and splash on by default, from memory.
     EXPECT_FALSE(ini.keyExists("Settings", "BannerFilePos"));
-    EXPECT_EQ(gfx::decodeBmp(blockBytes(saver, refOf(ini, "Settings", "DesktopPreviewFilePos",
-                                                      "DesktopPreviewFileSize"))).value(),
+    EXPECT_EQ(gfx::decodeBmp(
+                  blockBytes(saver, refOf(ini, "Settings", "DesktopPreviewFilePos", "DesktopPreviewFileSize")))
+                  .value(),
               request().defaultPreview);
     EXPECT_EQ(gfx::decodeBmp(blockBytes(saver, refOf(ini, "Settings", "SplashFilePos", "SplashFileSize"))).value(),
               request().defaultSplash);
@@ -297,8 +312,9 @@ TEST_F(BuilderFixture, ProjectWithoutMediaYieldsTheBareProgram) {
     media("bg.jpg", 100, 1);
     // The saver must stay runnable: it takes the template's permission bits.
     qv::fs::permissions(templ, qv::fs::perms(0755));
-    writeProject("[AppInfo]\nPicCount=0\nSndCount=0\n\n[Background]\nBgStyle=3\nBgPicture=bg.jpg\n\n"
-                 "[Settings]\nIsUseBanner=1\nIsIncludeFlash=1\n");
+    writeProject(
+        "[AppInfo]\nPicCount=0\nSndCount=0\n\n[Background]\nBgStyle=3\nBgPicture=bg.jpg\n\n"
+        "[Settings]\nIsUseBanner=1\nIsIncludeFlash=1\n");
     auto res = build(request());
     ASSERT_TRUE(res.ok()) << res.error();
     EXPECT_EQ(readAll(dir / "out.scr"), templBytes);
@@ -312,7 +328,8 @@ TEST_F(BuilderFixture, ProjectWithoutMediaYieldsTheBareProgram) {
 
 TEST_F(BuilderFixture, MissingFlashControlIsReportedAndTheBuildGoesOn) {
     media("m.swf", 100, 1);
-    writeProject("[AppInfo]\nPicCount=1\n\n[Settings]\nIsIncludeFlash=1\n\n[Pic1]\nMediaStyle=1\nPicFileName=m.swf\n");
+    writeProject(
+        "[AppInfo]\nPicCount=1\n\n[Settings]\nIsIncludeFlash=1\n\n[Pic1]\nMediaStyle=1\nPicFileName=m.swf\n");
     auto rq = request();
     rq.flashControlCandidates = {dir / "res/swflash.res", dir / "system/swflash.ocx"};
     auto res = build(rq);

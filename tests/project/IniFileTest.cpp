@@ -12,9 +12,9 @@
 #include <locale>
 #include <sstream>
 
+#include "../support/TempDir.h"
 #include "gfx/FileSystem.h"
 #include "project/IniFile.h"
-#include "../support/TempDir.h"
 
 using namespace qv;
 using namespace qv::project;
@@ -156,11 +156,24 @@ TEST(IniValues, Integers) {
         const char* text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {"0", 0},           {"-17", -17},        {"+5", 5},           {"  12", 12},
-        {"0x1F", 31},       {"0XfF", 255},       {"0xFFFFFFFF", -1},  {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},        {"2147483648", {}},  {"0x100000000", {}},
-        {"", {}},           {"12a", {}},         {"1 ", {}},          {"0x", {}},
-        {"-", {}},          {"1.5", {}},         {"$10", {}},
+        {"0", 0},
+        {"-17", -17},
+        {"+5", 5},
+        {"  12", 12},
+        {"0x1F", 31},
+        {"0XfF", 255},
+        {"0xFFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", {}},
+        {"0x100000000", {}},
+        {"", {}},
+        {"12a", {}},
+        {"1 ", {}},
+        {"0x", {}},
+        {"-", {}},
+        {"1.5", {}},
+        {"$10", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(parseInteger(c.text), c.value) << '"' << c.text << '"';
 
@@ -311,7 +324,8 @@ TEST(IniValues, FontsUseEightKeysAndTheStyleRule) {
     gfx::Font def;
     def.name = "Default";
     def.height = -16;
-    const auto partial = IniFile::parse("[P]\r\nF_Height=-50\r\nF_Size=30\r\nF_PixelsPerInch=120\r\nF_Style=0xF2\r\n");
+    const auto partial = IniFile::parse(
+        "[P]\r\nF_Height=-50\r\nF_Size=30\r\nF_PixelsPerInch=120\r\nF_Style=0xF2\r\n");
     const auto read = *partial.readFont("P", "F", def);
     EXPECT_EQ(read.name, "Default");
     EXPECT_EQ(read.pixelsPerInch, 120);

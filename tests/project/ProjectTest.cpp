@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "project/ProjectFile.h"
 #include "../support/TempDir.h"
+#include "project/ProjectFile.h"
 
 using namespace qv;
 using namespace qv::project;
@@ -24,9 +24,7 @@ std::string readAll(const qv::fs::path& p) {
     return s.str();
 }
 
-void writeAll(const qv::fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+void writeAll(const qv::fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 struct ProjectFiles : ::testing::Test {
     test::TempDir dir;
@@ -80,9 +78,9 @@ TEST(ProjectModel, MediaKindFromExtension) {
         const char* file;
         int style;
     } cases[] = {
-        {"c:\\m\\clip.WMV", 1}, {"movie.SWF", 1}, {"a.avi", 1},      {"a.mpg", 1},   {"a.mpeg", 1},
-        {"a.mpe", 1},           {"a.mov", 1},     {"a.asf", 1},      {"a.mp4", 1},   {"a.M4V", 1},
-        {"a.webm", 1},          {"a.mkv", 1},     {"a.ogv", 1},      {"a.jpg", 0},   {"a.png", 0},
+        {"c:\\m\\clip.WMV", 1}, {"movie.SWF", 1}, {"a.avi", 1},       {"a.mpg", 1},  {"a.mpeg", 1},
+        {"a.mpe", 1},           {"a.mov", 1},     {"a.asf", 1},       {"a.mp4", 1},  {"a.M4V", 1},
+        {"a.webm", 1},          {"a.mkv", 1},     {"a.ogv", 1},       {"a.jpg", 0},  {"a.png", 0},
         {"noext", 0},           {"a.swf.jpg", 0}, {"dir.avi/pic", 0}, {"a.wmv2", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(mediaStyleFromFile(c.file), c.style) << c.file;
@@ -414,7 +412,8 @@ TEST_F(ProjectFiles, MissingKeysTakeTheirLoadDefaults) {
 }
 
 TEST_F(ProjectFiles, BadColourOrPatternStopsTheLoadKeepingWhatWasRead) {
-    const std::string head = "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nAuthor=A\r\nPicCount=1\r\nSndCount=1\r\n";
+    const std::string head =
+        "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nAuthor=A\r\nPicCount=1\r\nSndCount=1\r\n";
     const std::string media = "[Pic1]\r\nPicFileName=/p/a.jpg\r\n[Snd]\r\nSndFileName1=/s/a.mp3\r\n";
     const struct {
         std::string background;
@@ -424,8 +423,8 @@ TEST_F(ProjectFiles, BadColourOrPatternStopsTheLoadKeepingWhatWasRead) {
     } cases[] = {
         {"BgStyle=0\r\nBgGradientFromColor=0000FF00\r\nBgSolidColor=zz\r\n", "'zz' is not a valid integer value",
          0x008B8B00, 0},
-        {"BgGradientFromColor=0000FF00\r\nBgPatternString=User Define|0,0,0,1,1,1\r\n", "List index out of bounds (6)",
-         0x0000FF00, 0},
+        {"BgGradientFromColor=0000FF00\r\nBgPatternString=User Define|0,0,0,1,1,1\r\n",
+         "List index out of bounds (6)", 0x0000FF00, 0},
         {"BgPatternString=P|0,0,41,1,1,1,1\r\n", "List index out of bounds (41)", 0x00FF0000, 0},
         {"BgPatternString=P|0,x,0,1,1,1,1\r\n", "'x' is not a valid integer value", 0x00FF0000, 0},
         {"BgPatternString=no bar at all\r\n", "", 0x00FF0000, 1},
@@ -500,8 +499,9 @@ TEST_F(ProjectFiles, CountsReachTheHighestEntryPresentKeepingGaps) {
     EXPECT_EQ(doc.Medias.size(), 3u);
     EXPECT_EQ(doc.Sounds.size(), 1u);
     // An entry far out does not make the loader make that many.
-    writeAll(file("far.qvp"), "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=2000000000\r\n"
-                              "[Pic2000000000]\r\nPicFileName=/a.jpg\r\n");
+    writeAll(file("far.qvp"),
+             "[AppInfo]\r\nApp=Quorvel Builder\r\nVer=2.0\r\nPicCount=2000000000\r\n"
+             "[Pic2000000000]\r\nPicFileName=/a.jpg\r\n");
     ASSERT_TRUE(reload(doc, file("far.qvp")).ok());
     EXPECT_EQ(doc.Medias.size(), static_cast<std::size_t>(kMaxIndexedEntries));
 
@@ -548,8 +548,9 @@ TEST(KnownProjects, ListSkipsGapsAndUnlistCompacts) {
     EXPECT_EQ(listProjects(settings), (std::vector<std::string>{"C:\\a.qvp", "C:\\b.qvp", "c:\\A.qvp"}));
     EXPECT_FALSE(registerProject(settings, "c:\\B.QVP"));
     unlistProject(settings, "C:\\a.qvp");  // exact comparison: the other spelling stays
-    EXPECT_EQ(settings.serialize(),
-              "[Other]\r\nKeep=1\r\n\r\n[Projects]\r\nPrjCount=2\r\nProject1=C:\\b.qvp\r\nProject2=c:\\A.qvp\r\n\r\n");
+    EXPECT_EQ(
+        settings.serialize(),
+        "[Other]\r\nKeep=1\r\n\r\n[Projects]\r\nPrjCount=2\r\nProject1=C:\\b.qvp\r\nProject2=c:\\A.qvp\r\n\r\n");
     EXPECT_TRUE(registerProject(settings, "D:\\new.qvp"));
     EXPECT_EQ(listProjects(settings).back(), "D:\\new.qvp");
     EXPECT_EQ(settings.readInteger("Projects", "PrjCount", 0), 3);

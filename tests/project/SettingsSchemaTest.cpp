@@ -11,13 +11,13 @@ TEST(SettingsSchema, ReadingRules) {
         std::string text;  // the lines of the key's section
         std::int32_t expected;
     } cases[] = {
-        {schema::ShowSpeed, "", 1},                  // missing
-        {schema::ShowSpeed, "ShowSpeed=x", 1},       // malformed
-        {schema::ShowSpeed, "showspeed=50", 50},     // names compare without case; top of the range
-        {schema::ShowSpeed, "ShowSpeed=51", 1},      // outside the range: the default
+        {schema::ShowSpeed, "", 1},               // missing
+        {schema::ShowSpeed, "ShowSpeed=x", 1},    // malformed
+        {schema::ShowSpeed, "showspeed=50", 50},  // names compare without case; top of the range
+        {schema::ShowSpeed, "ShowSpeed=51", 1},   // outside the range: the default
         {schema::ShowInStyle, "ShowInStyle=-1", -1},
         {schema::ShowInStyle, "ShowInStyle=79", -1},
-        {schema::Opacity, "Opacity=0x80", 128},      // hexadecimal
+        {schema::Opacity, "Opacity=0x80", 128},  // hexadecimal
         {schema::Opacity, "Opacity=-1", 255},
         {schema::PicInterval, "PicInterval=999", 999},
         {schema::PicInterval, "PicInterval=1000", 5},

@@ -18,8 +18,12 @@ constexpr Rect kWindow{-40, -40, 80, 80};
 
 struct Mask {
     std::vector<char> px = std::vector<char>(static_cast<std::size_t>(kWindow.width() * kWindow.height()), 0);
-    char& at(int x, int y) { return px[static_cast<std::size_t>((y - kWindow.top) * kWindow.width() + (x - kWindow.left))]; }
-    char at(int x, int y) const { return px[static_cast<std::size_t>((y - kWindow.top) * kWindow.width() + (x - kWindow.left))]; }
+    char& at(int x, int y) {
+        return px[static_cast<std::size_t>((y - kWindow.top) * kWindow.width() + (x - kWindow.left))];
+    }
+    char at(int x, int y) const {
+        return px[static_cast<std::size_t>((y - kWindow.top) * kWindow.width() + (x - kWindow.left))];
+    }
     static Mask from(const std::function<bool(int, int)>& in) {
         Mask m;
         for (int y = kWindow.top; y < kWindow.bottom; ++y)
@@ -53,7 +57,10 @@ int windingAt(const std::vector<Point>& pts, int x, int y) {
         Point p = pts[i], q = pts[(i + 1) % pts.size()];
         if (p.y == q.y) continue;
         int dir = 1;
-        if (p.y > q.y) { std::swap(p, q); dir = -1; }
+        if (p.y > q.y) {
+            std::swap(p, q);
+            dir = -1;
+        }
         if (!(2LL * p.y <= py2 && py2 < 2LL * q.y)) continue;
         // crossing x <= centre x  <=>  (2xt - px2) dy + (py2 - 2yt) dx <= 0
         const long long dy = q.y - p.y, dx = q.x - p.x;
@@ -84,47 +91,45 @@ Shape randomShape(std::mt19937& rng) {
     auto coord = [&] { return static_cast<int>(rng() % 70) - 30; };
     auto small = [&] { return static_cast<int>(rng() % 40) - 2; };
     switch (rng() % 5) {
-    case 0: {
-        const Rect r{coord(), coord(), coord(), coord()};
-        return {Region(r), Mask::from([&](int x, int y) { return rectModel(r, x, y); }), "rect"};
-    }
-    case 1: {
-        const int x1 = coord(), y1 = coord(), x2 = coord(), y2 = coord(), ew = small(), eh = small();
-        return {Region::roundRect(x1, y1, x2, y2, ew, eh),
-                Mask::from([&](int x, int y) { return roundRectModel(x1, y1, x2, y2, ew, eh, x, y); }),
-                "roundrect"};
-    }
-    case 2: {
-        const Rect r{coord(), coord(), coord(), coord()};
-        const Rect n = r.normalized();
-        return {Region::ellipse(r),
-                Mask::from([&](int x, int y) {
-                    return roundRectModel(n.left, n.top, n.right, n.bottom, n.width(), n.height(), x, y);
-                }),
-                "ellipse"};
-    }
-    case 3: {
-        std::vector<Rect> rs(1 + rng() % 6);
-        for (auto& r : rs) r = Rect{coord(), coord(), coord(), coord()};
-        return {Region::rects(rs),
-                Mask::from([&](int x, int y) {
-                    for (const Rect& r : rs)
-                        if (r.contains(x, y)) return true;  // inverted rectangles are empty here
-                    return false;
-                }),
-                "rects"};
-    }
-    default: {
-        std::vector<Point> pts(3 + rng() % 5);
-        for (auto& p : pts) p = {coord(), coord()};
-        const bool winding = rng() % 2;
-        return {Region::polygon(pts, winding ? PolyFillMode::Winding : PolyFillMode::Alternate),
-                Mask::from([&](int x, int y) {
-                    const int w = windingAt(pts, x, y);
-                    return winding ? w != 0 : (w & 1) != 0;
-                }),
-                winding ? "polygon/winding" : "polygon/alternate"};
-    }
+        case 0: {
+            const Rect r{coord(), coord(), coord(), coord()};
+            return {Region(r), Mask::from([&](int x, int y) { return rectModel(r, x, y); }), "rect"};
+        }
+        case 1: {
+            const int x1 = coord(), y1 = coord(), x2 = coord(), y2 = coord(), ew = small(), eh = small();
+            return {Region::roundRect(x1, y1, x2, y2, ew, eh),
+                    Mask::from([&](int x, int y) { return roundRectModel(x1, y1, x2, y2, ew, eh, x, y); }),
+                    "roundrect"};
+        }
+        case 2: {
+            const Rect r{coord(), coord(), coord(), coord()};
+            const Rect n = r.normalized();
+            return {Region::ellipse(r), Mask::from([&](int x, int y) {
+                        return roundRectModel(n.left, n.top, n.right, n.bottom, n.width(), n.height(), x, y);
+                    }),
+                    "ellipse"};
+        }
+        case 3: {
+            std::vector<Rect> rs(1 + rng() % 6);
+            for (auto& r : rs) r = Rect{coord(), coord(), coord(), coord()};
+            return {Region::rects(rs), Mask::from([&](int x, int y) {
+                        for (const Rect& r : rs)
+                            if (r.contains(x, y)) return true;  // inverted rectangles are empty here
+                        return false;
+                    }),
+                    "rects"};
+        }
+        default: {
+            std::vector<Point> pts(3 + rng() % 5);
+            for (auto& p : pts) p = {coord(), coord()};
+            const bool winding = rng() % 2;
+            return {Region::polygon(pts, winding ? PolyFillMode::Winding : PolyFillMode::Alternate),
+                    Mask::from([&](int x, int y) {
+                        const int w = windingAt(pts, x, y);
+                        return winding ? w != 0 : (w & 1) != 0;
+                    }),
+                    winding ? "polygon/winding" : "polygon/alternate"};
+        }
     }
 }
 
@@ -256,8 +261,7 @@ TEST(Region, BitmapToRegionTakesEveryPixelThatDiffersFromTheKey) {
     const Region r = BitmapToRegion(bmp, clWhite);
     EXPECT_TRUE(r.isValid());
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(r.contains(x, y), pixelRgb(bmp.at(x, y)) != 0xFFFFFFu) << x << ',' << y;
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(r.contains(x, y), pixelRgb(bmp.at(x, y)) != 0xFFFFFFu) << x << ',' << y;
     EXPECT_EQ(r.area(), 4);
     EXPECT_TRUE(BitmapToRegion(Bitmap(3, 3, colorToPixel(clWhite)), clWhite).isEmpty());
     // Identical rows merge into one band.
@@ -291,7 +295,8 @@ TEST(Region, BlitCopiesSpansOfEveryWidthExactly) {
         for (int py = 0; py < dst.height(); ++py)
             for (int px = 0; px < dst.width(); ++px) {
                 const bool inSrc = px - dx >= 0 && px - dx < src.width() && py - 1 >= 0 && py - 1 < src.height();
-                const Pixel want = (inSrc && clip.contains(px, py)) ? makePixel(px - dx, py - 1, 7) : makePixel(0, 0, 0);
+                const Pixel want = (inSrc && clip.contains(px, py)) ? makePixel(px - dx, py - 1, 7)
+                                                                    : makePixel(0, 0, 0);
                 ASSERT_EQ(dst.at(px, py), want) << "dx " << dx << " at " << px << ',' << py;
             }
     }

@@ -38,7 +38,7 @@ public:
     bool loadResult = true;
     bool outline = false;
     bool drawing = false;
-    std::function<void(int)> onShow;  // called inside show()
+    std::function<void(int)> onShow;                            // called inside show()
     std::pair<engine::TPicSize, engine::TPicPos> loadedLayout;  // at the last loadMedia
 
     int updateDepth = 0;
@@ -70,8 +70,7 @@ public:
         bgMode = m;
         background("");
     }
-    void setCaption(const std::vector<std::string>& lines, const gfx::Font&, engine::TCapPos, float,
-                    float) override {
+    void setCaption(const std::vector<std::string>& lines, const gfx::Font&, engine::TCapPos, float, float) override {
         caption = lines;
     }
     void setCapVisible(bool v) override { capVisible = v; }
@@ -101,7 +100,10 @@ public:
         if (o) outline = false;
         log.push_back(std::string("Clear(") + (m ? "1" : "0") + "," + (o ? "1" : "0") + ")");
     }
-    void addOutlineToBackground() override { outline = true; log.push_back("AddOutline"); }
+    void addOutlineToBackground() override {
+        outline = true;
+        log.push_back("AddOutline");
+    }
     void startFloat() override { log.push_back("StartFloat"); }
     void stopShow() override { log.push_back("StopShow"); }
     void stopFloat() override { log.push_back("StopFloat"); }

@@ -6,8 +6,8 @@
 #include "../support/SyntheticPe.h"
 #include "Fakes.h"
 #include "package/PackageFormat.h"
-#include "template/Installer.h"
 #include "project/Prompt.h"
+#include "template/Installer.h"
 #include "template/XScreensaverList.h"
 
 namespace qv::tmpl {
@@ -104,8 +104,8 @@ TEST(Install, CopyOfASignedSelfInstallerEndsWithItsPackage) {
     bytes.insert(bytes.end(), raw.begin(), raw.end());
     test::appendCertificateTable(bytes, 5);
     const auto src = dir.path() / "Signed.exe";
-    std::ofstream(src, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(src, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(package::locateTrailer(src).value().certificates.has_value());
 
     ASSERT_TRUE(copySaverAsStandard(src, dir.path() / "Signed.scr").ok());
@@ -115,9 +115,9 @@ TEST(Install, CopyOfASignedSelfInstallerEndsWithItsPackage) {
     for (std::size_t i = 0; i < b.size(); ++i)
         if (static_cast<std::uint8_t>(b[i]) != bytes[i]) differing.push_back(i);
     // The checksum's two set bytes, the security entry's start and size, InstallKind.
-    EXPECT_EQ(differing, (std::vector<std::size_t>{test::kPeChecksum, test::kPeChecksum + 1, test::kPeSecurityEntry,
-                                                   test::kPeSecurityEntry + 1, test::kPeSecurityEntry + 5,
-                                                   trailerAt + 4}));
+    EXPECT_EQ(differing,
+              (std::vector<std::size_t>{test::kPeChecksum, test::kPeChecksum + 1, test::kPeSecurityEntry,
+                                        test::kPeSecurityEntry + 1, test::kPeSecurityEntry + 5, trailerAt + 4}));
     const auto located = package::locateTrailer(dir.path() / "Signed.scr");
     ASSERT_TRUE(located.ok());
     EXPECT_FALSE(located->certificates.has_value());
@@ -143,7 +143,7 @@ TEST(Install, OverwriteQuestionAndResetSettings) {
 
     prompt.answer = true;
     ASSERT_TRUE(install(src, savers, {"", false, {}}, prompt, registry));
-    EXPECT_FALSE(fs::exists(savers / "show.ini"));  // the user's settings start afresh
+    EXPECT_FALSE(fs::exists(savers / "show.ini"));                          // the user's settings start afresh
     EXPECT_EQ(registry.log.back(), "register show Screen Saver show.scr");  // box unchecked: not selected
 
     // "/O": no question, no message, and the saver is selected.

@@ -70,8 +70,8 @@ struct PreviewRig {
         AppConfig preview;
         preview.howToExit = heMouseClick | heEscKey;
         preview.isShowCursor = true;
-        player = std::make_unique<SlideshowPlayer>(PlayerDeps{control, timer, *source, host, sound, nullptr, random,
-                                                              dir.path() / "none.ini", "S", {}, preview});
+        player = std::make_unique<SlideshowPlayer>(PlayerDeps{
+            control, timer, *source, host, sound, nullptr, random, dir.path() / "none.ini", "S", {}, preview});
     }
 
     void expectFilesUntouched() {

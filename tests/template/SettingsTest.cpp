@@ -115,9 +115,7 @@ TEST(LocalConfig, PathDefaultsAndRoundTrip) {
     const auto file = dir.path() / "saver.ini";
     EXPECT_EQ(readAppConfig(file), AppConfig{});  // missing file: defaults
 
-    {
-        std::ofstream(file, std::ios::binary) << "[Other]\r\nKeep=yes\r\n[AppConfig]\r\nHowToExit=3\r\n";
-    }
+    { std::ofstream(file, std::ios::binary) << "[Other]\r\nKeep=yes\r\n[AppConfig]\r\nHowToExit=3\r\n"; }
     EXPECT_EQ(readAppConfig(file).howToExit, 3);
     ASSERT_TRUE(writeAppConfig(file, {0, true, true}).ok());
     EXPECT_EQ(readAppConfig(file), (AppConfig{0, true, true}));

@@ -129,8 +129,8 @@ struct PlayerRig {
             }
         }
         package.ini = ini.str();
-        PlayerDeps deps{control, timer, package, host, sound, &password, random, configFile(), mode,
-                        gfx::Bitmap(40, 20)};
+        PlayerDeps deps{control,   timer,  package,      host, sound,
+                        &password, random, configFile(), mode, gfx::Bitmap(40, 20)};
         deps.extractOnWorker = onWorker;
         player = std::make_unique<SlideshowPlayer>(std::move(deps));
         player->formShow();
@@ -164,9 +164,8 @@ TEST(SlideshowPlayer, APackageWithoutStoredMediaEndsAtOnce) {
 
 TEST(SlideshowPlayer, AMissingIniIsReportedAndClosesTheForm) {
     PlayerRig bad;
-    bad.player = std::make_unique<SlideshowPlayer>(PlayerDeps{bad.control, bad.timer, bad.package, bad.host,
-                                                              bad.sound, nullptr, bad.random, bad.configFile(),
-                                                              "S", {}});
+    bad.player = std::make_unique<SlideshowPlayer>(PlayerDeps{
+        bad.control, bad.timer, bad.package, bad.host, bad.sound, nullptr, bad.random, bad.configFile(), "S", {}});
     bad.player->formShow();
     // Told without a message box: nobody may be there to close it.
     EXPECT_EQ(bad.host.problems, std::vector<std::string>{"Extract config file error!"});
@@ -202,7 +201,7 @@ TEST(SlideshowPlayer, ListOrderShowsPicturesInTurnWithTheirTimes) {
     EXPECT_EQ(rig.shownMedia(), 1);
     EXPECT_EQ(rig.control.count("Show(2)"), 1);  // the first picture went out
     EXPECT_EQ(rig.control.count("StartFloat"), 1);
-    EXPECT_EQ(rig.timer.ms, 50);  // an interval of 0 or less
+    EXPECT_EQ(rig.timer.ms, 50);             // an interval of 0 or less
     EXPECT_EQ(rig.control.showInStyle, -1);  // the item's transition, set at show-in begin
     rig.completeShowIn();
     rig.tick();
@@ -378,7 +377,7 @@ TEST(SlideshowPlayer, AMovieThatCannotPlayIsSkippedLikeAnError) {
     rig.media = {{1, ".swf", 100}, {1, ".avi", 200}, {0, ".jpg", 300}};
     rig.control.loadResult = false;  // no Flash player
     rig.start();
-    rig.package.files.erase(200);    // this one does not extract
+    rig.package.files.erase(200);  // this one does not extract
     rig.tick();
     EXPECT_EQ(rig.control.count("Prepare(1)"), 1);
     EXPECT_TRUE(rig.timer.on);
@@ -453,7 +452,7 @@ TEST(SlideshowPlayer, HowToExitChoosesTheInputThatEnds) {
     const auto esc = [](PlayerRig& r) { r.key(kVkEscape); };
     const auto click = [](PlayerRig& r) { r.click(); };
     const std::vector<Case> cases = {
-        {8, moveFar, false}, {8, click, false}, {8, anyKey, false}, {8, esc, true},
+        {8, moveFar, false}, {8, click, false},   {8, anyKey, false}, {8, esc, true},
         {0, esc, false},     {0, moveFar, false}, {1, moveFar, true}, {2, click, true},
         {4, anyKey, true},   {4, esc, true},      {3, anyKey, false},
     };

@@ -60,9 +60,8 @@ struct SessionRig {
             package->pictures[100 * i] = gfx::Bitmap(8, 8);
         }
         package->ini = ini.str();
-        session = std::make_unique<SlideshowSession>(window, trp, timer, media, text,
-                                                     SessionSetup{std::move(package), dir.path() / "saver.ini",
-                                                                  mode, app});
+        session = std::make_unique<SlideshowSession>(
+            window, trp, timer, media, text, SessionSetup{std::move(package), dir.path() / "saver.ini", mode, app});
         window.session = session.get();
         session->start();
     }
@@ -84,7 +83,11 @@ TEST(SlideshowSession, RawInputEndsTheShowAsTheExitChoicesSayAndKeysAreKept) {
     } cases[] = {
         {"a move of 3 pixels", heMouseMove, {move(100, 100), move(103, 100)}, true, false},
         {"a move of 2 pixels", heMouseMove, {move(100, 100), move(102, 101)}, false, false},
-        {"a move with moves not chosen", heMouseClick | heAnyKey | heEscKey, {move(1, 1), move(50, 50)}, false, false},
+        {"a move with moves not chosen",
+         heMouseClick | heAnyKey | heEscKey,
+         {move(1, 1), move(50, 50)},
+         false,
+         false},
         {"a left click", heMouseClick, {button(true)}, true, false},
         {"another button", heMouseClick, {button(false)}, false, false},
         {"any key", heAnyKey, {key(0x41)}, true, true},

@@ -36,7 +36,8 @@ class SaverFile {
 public:
     explicit SaverFile(const std::string& ini, bool withBanner = false) {
         static int n = 0;
-        dir_ = fs::temp_directory_path() / ("qv-config-test-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+        dir_ = fs::temp_directory_path() /
+               ("qv-config-test-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
         fs::create_directories(dir_);
         std::vector<std::uint8_t> file(1000, 0x90);
         std::string text = ini;
@@ -55,13 +56,14 @@ public:
                 text.insert(at + 12, keys);
         }
         const auto iniPos = static_cast<std::int32_t>(file.size());
-        const auto iniBlock = package::compressBlock({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        const auto iniBlock = package::compressBlock(
+            {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
         file.insert(file.end(), iniBlock.begin(), iniBlock.end());
         const auto trailer = package::encodeTrailer({0, 0, iniPos, static_cast<std::int32_t>(iniBlock.size())});
         file.insert(file.end(), trailer.begin(), trailer.end());
         path_ = dir_ / "Show.scr";
-        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                     static_cast<std::streamsize>(file.size()));
+        std::ofstream(path_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         fs::create_directories(dir_ / "tmp");
     }
     ~SaverFile() {

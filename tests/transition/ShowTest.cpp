@@ -269,19 +269,16 @@ TEST_F(ShowTest, FloatStepTurnsAtTheEdgesButNeverStraightBack) {
         int x, y, dir;
         std::set<int> allowed;
     } cases[] = {
-        {0, 0, 3, {7}},              // top-left corner
-        {0, 40, 4, {1, 7}},          // left edge, coming left: 0 would go back
-        {0, 40, 5, {0, 7}},
-        {0, 70, 4, {1}},             // bottom-left corner
-        {50, 70, 5, {2, 3}},         // bottom edge
-        {50, 70, 6, {1, 3}},
-        {90, 70, 0, {3}},            // bottom-right corner
-        {90, 40, 7, {4, 5}},         // right edge: 7 turns to 5, not 3
-        {90, 40, 0, {3, 5}},         // 0 turns to 5, not 4
-        {90, 0, 2, {5}},             // top-right corner
-        {50, 0, 1, {6, 7}},          // top edge
-        {50, 0, 2, {5, 7}},
-        {50, 40, 6, {6}},            // in the open: keep going
+        {0, 0, 3, {7}},                         // top-left corner
+        {0, 40, 4, {1, 7}},                     // left edge, coming left: 0 would go back
+        {0, 40, 5, {0, 7}},  {0, 70, 4, {1}},   // bottom-left corner
+        {50, 70, 5, {2, 3}},                    // bottom edge
+        {50, 70, 6, {1, 3}}, {90, 70, 0, {3}},  // bottom-right corner
+        {90, 40, 7, {4, 5}},                    // right edge: 7 turns to 5, not 3
+        {90, 40, 0, {3, 5}},                    // 0 turns to 5, not 4
+        {90, 0, 2, {5}},                        // top-right corner
+        {50, 0, 1, {6, 7}},                     // top edge
+        {50, 0, 2, {5, 7}},  {50, 40, 6, {6}},  // in the open: keep going
     };
     for (const auto& c : cases) {
         std::set<int> seen;

@@ -25,9 +25,7 @@ struct Scene {
     Point at;
 };
 
-Scene makeScene(int w, int h) {
-    return {Bitmap(w + 30, h + 20, kBack), numbered(w, h), {11, 7}};
-}
+Scene makeScene(int w, int h) { return {Bitmap(w + 30, h + 20, kBack), numbered(w, h), {11, 7}}; }
 
 bool isFoldStyle(int style) { return style >= 11 && style <= 14; }
 
@@ -48,13 +46,11 @@ TEST(TransitionSteps, CountsFollowTheStyle) {
     struct Case {
         int style, w, h, steps;
     } cases[] = {
-        {0, 640, 480, 1},   {1, 640, 480, 640}, {2, 640, 480, 640}, {9, 640, 480, 640},
-        {12, 640, 480, 640}, {3, 640, 480, 480}, {10, 640, 480, 480}, {14, 640, 480, 480},
-        {15, 300, 500, 500}, {18, 700, 500, 700}, {19, 640, 480, 100}, {45, 640, 480, 100},
-        {78, 3, 2, 100},    {1, 0, 10, 1},       {3, 10, 0, 1},
+        {0, 640, 480, 1},    {1, 640, 480, 640},  {2, 640, 480, 640},  {9, 640, 480, 640},  {12, 640, 480, 640},
+        {3, 640, 480, 480},  {10, 640, 480, 480}, {14, 640, 480, 480}, {15, 300, 500, 500}, {18, 700, 500, 700},
+        {19, 640, 480, 100}, {45, 640, 480, 100}, {78, 3, 2, 100},     {1, 0, 10, 1},       {3, 10, 0, 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TransitionStepCount(c.style, c.w, c.h), c.steps) << "style " << c.style;
+    for (const auto& c : cases) EXPECT_EQ(TransitionStepCount(c.style, c.w, c.h), c.steps) << "style " << c.style;
 }
 
 TEST(TransitionSteps, ProgressIsDrivenByTheLargerSide) {
@@ -187,7 +183,7 @@ TEST(TransitionFrames, LineWipesRevealOneLinePerStepInOrder) {
         {2, 5, [](int x, int) { return x >= 16 - 5; }},
         {3, 4, [](int, int y) { return y <= 4; }},
         {4, 3, [](int, int y) { return y >= 12 - 3; }},
-        {5, 4, [](int x, int) { return x <= 2 || x >= 14; }},   // v / 2 and 16 - v / 2
+        {5, 4, [](int x, int) { return x <= 2 || x >= 14; }},  // v / 2 and 16 - v / 2
         {6, 4, [](int x, int) { return x >= 6 && x <= 10; }},  // (16 - v) / 2 .. (16 + v) / 2
         {7, 4, [](int, int y) { return y <= 2 || y >= 10; }},
         {8, 4, [](int, int y) { return y >= 4 && y <= 8; }},
@@ -243,9 +239,9 @@ TEST(TransitionFrames, LeftRightFoldBandsMatchAPixelByPixelStretch) {
         Point at;
         Size surface;
     } cases[] = {
-        {61, 9, {11, 7}, {91, 29}},   // whole bands
-        {61, 9, {-5, -2}, {40, 5}},   // cut on every side
-        {23, 4, {0, 0}, {23, 4}},     // a band only at the first steps
+        {61, 9, {11, 7}, {91, 29}},  // whole bands
+        {61, 9, {-5, -2}, {40, 5}},  // cut on every side
+        {23, 4, {0, 0}, {23, 4}},    // a band only at the first steps
     };
     for (const auto& c : cases) {
         for (int style : {11, 12}) {
@@ -415,14 +411,16 @@ TEST(TransitionRegions, ShapesOfTheTable) {
             const std::vector<std::vector<Point>> wedges[] = {
                 {{{0, h}, {0, 0}, {vx, h}}, {{w, h}, {w, 0}, {w - vx, 0}}},
                 {{{w, 0}, {0, 0}, {w, vy}}, {{w, h}, {0, h}, {0, h - vy}}},
-                {{{cx, cy}, {0, h}, {0, h - vy}}, {{0, 0}, {vx, 0}, {cx, cy}},
-                 {{w - vx, h}, {cx, cy}, {w, h}}, {{cx, cy}, {w, 0}, {w, vy}}},
+                {{{cx, cy}, {0, h}, {0, h - vy}},
+                 {{0, 0}, {vx, 0}, {cx, cy}},
+                 {{w - vx, h}, {cx, cy}, {w, h}},
+                 {{cx, cy}, {w, 0}, {w, vy}}},
             };
             for (int style = 75; style <= 77; ++style) {
                 Region all;
                 for (const auto& t : wedges[style - 75]) all |= Region::polygon(t);
-                EXPECT_EQ(r.BuildRegion(style, w, h, q), all) << "style " << style << ' ' << w << 'x' << h
-                                                              << " step " << step;
+                EXPECT_EQ(r.BuildRegion(style, w, h, q), all)
+                    << "style " << style << ' ' << w << 'x' << h << " step " << step;
             }
         }
     }
@@ -446,7 +444,8 @@ TEST(TransitionRegions, ShapesOfTheTable) {
                 }
             Region all;
             all.setPolyPolygon(pts, counts, PolyFillMode::Winding);
-            EXPECT_EQ(r.BuildRegion(78, sz.width, sz.height, q), all) << sz.width << 'x' << sz.height << " step " << step;
+            EXPECT_EQ(r.BuildRegion(78, sz.width, sz.height, q), all)
+                << sz.width << 'x' << sz.height << " step " << step;
         }
     }
 }

@@ -3,14 +3,14 @@
 // opacity pictures, white opaque), the nine preset shapes (white figure on
 // black), the video placeholder and the default banner, preview and splash
 // pictures. Usage: qv_make_res RESDIR
-#include <QGuiApplication>
+#include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QDir>
 #include <cmath>
 #include <cstdio>
 #include <functional>

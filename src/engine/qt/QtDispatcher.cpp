@@ -22,8 +22,8 @@ QtDispatcher::~QtDispatcher() {
 void QtDispatcher::Posted() {
     // Runs in the worker: the queued call lands in the GUI thread's event
     // loop, where the receiver lives.
-    QMetaObject::invokeMethod(receiver_.get(), [this] { QueueDispatcher::ProcessPending(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        receiver_.get(), [this] { QueueDispatcher::ProcessPending(); }, Qt::QueuedConnection);
 }
 
 void QtDispatcher::ProcessPending() {

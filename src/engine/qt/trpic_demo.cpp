@@ -40,9 +40,12 @@ int main(int argc, char** argv) {
     int quitAfter = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--pattern") pattern = argv[i + 1];
-        else if (a == "--picture") pictureFile = argv[i + 1];
-        else if (a == "--quit-after") quitAfter = std::atoi(argv[i + 1]);
+        if (a == "--pattern")
+            pattern = argv[i + 1];
+        else if (a == "--picture")
+            pictureFile = argv[i + 1];
+        else if (a == "--quit-after")
+            quitAfter = std::atoi(argv[i + 1]);
     }
     const gfx::Size screen{1280, 800};
 
@@ -73,8 +76,10 @@ int main(int argc, char** argv) {
 #if QV_HAVE_MEDIA_QT
     if (!pictureFile.empty()) {
         auto loaded = media::loadPicture(pictureFile);
-        if (loaded) picture = std::move(loaded).value();
-        else std::cerr << loaded.error() << '\n';
+        if (loaded)
+            picture = std::move(loaded).value();
+        else
+            std::cerr << loaded.error() << '\n';
     }
 #endif
     add([&](TTrPic& c) {

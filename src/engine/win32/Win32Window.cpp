@@ -70,27 +70,25 @@ TrPicWindow::~TrPicWindow() {
 
 LRESULT TrPicWindow::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;  // the control paints every pixel
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        const RECT& p = ps.rcPaint;
-        paintRect(dc, {p.left, p.top, p.right, p.bottom});
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_SIZE:
-        if (trPic_ && LOWORD(lp) > 0 && HIWORD(lp) > 0) trPic_->SetBounds(LOWORD(lp), HIWORD(lp));
-        return 0;
-    case WM_SETCURSOR:
-        if (LOWORD(lp) == HTCLIENT) {
-            SetCursor(GetCursor());
-            return TRUE;
+        case WM_ERASEBKGND: return 1;  // the control paints every pixel
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            const RECT& p = ps.rcPaint;
+            paintRect(dc, {p.left, p.top, p.right, p.bottom});
+            EndPaint(hwnd, &ps);
+            return 0;
         }
-        break;
-    default:
-        break;
+        case WM_SIZE:
+            if (trPic_ && LOWORD(lp) > 0 && HIWORD(lp) > 0) trPic_->SetBounds(LOWORD(lp), HIWORD(lp));
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lp) == HTCLIENT) {
+                SetCursor(GetCursor());
+                return TRUE;
+            }
+            break;
+        default: break;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }

@@ -16,8 +16,7 @@ bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
 // "C:" or "\\server" (two separators and a name).
 std::size_t rootNameLength(std::wstring_view s) {
-    if (s.size() >= 2 && s[1] == L':' && ((s[0] >= L'A' && s[0] <= L'Z') || (s[0] >= L'a' && s[0] <= L'z')))
-        return 2;
+    if (s.size() >= 2 && s[1] == L':' && ((s[0] >= L'A' && s[0] <= L'Z') || (s[0] >= L'a' && s[0] <= L'z'))) return 2;
     if (s.size() >= 3 && isSeparator(s[0]) && isSeparator(s[1]) && !isSeparator(s[2])) {
         std::size_t i = 2;
         while (i < s.size() && !isSeparator(s[i])) ++i;
@@ -114,7 +113,8 @@ path::path(std::string_view utf8) {
 
 std::string path::string() const {
     if (s_.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, s_.data(), static_cast<int>(s_.size()), nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s_.data(), static_cast<int>(s_.size()), nullptr, 0, nullptr,
+                                      nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, s_.data(), static_cast<int>(s_.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -296,8 +296,7 @@ bool exists(const path& p, std::error_code& ec) {
 }
 
 bool exists(const path& p) {
-    return orThrow("cannot check whether a file exists",
-                   [&](std::error_code& ec) { return exists(p, ec); });
+    return orThrow("cannot check whether a file exists", [&](std::error_code& ec) { return exists(p, ec); });
 }
 
 bool is_regular_file(const path& p, std::error_code& ec) { return is_regular_file(status(p, ec)); }
@@ -318,8 +317,7 @@ bool is_empty(const path& p, std::error_code& ec) {
 }
 
 bool is_empty(const path& p) {
-    return orThrow("cannot check whether a file is empty",
-                   [&](std::error_code& ec) { return is_empty(p, ec); });
+    return orThrow("cannot check whether a file is empty", [&](std::error_code& ec) { return is_empty(p, ec); });
 }
 
 bool remove(const path& p, std::error_code& ec) {
@@ -360,8 +358,7 @@ std::uintmax_t remove_all(const path& p, std::error_code& ec) {
 }
 
 std::uintmax_t remove_all(const path& p) {
-    return orThrow("cannot remove a folder",
-                   [&](std::error_code& ec) { return remove_all(p, ec); });
+    return orThrow("cannot remove a folder", [&](std::error_code& ec) { return remove_all(p, ec); });
 }
 
 bool create_directory(const path& p, std::error_code& ec) {
@@ -376,8 +373,7 @@ bool create_directory(const path& p, std::error_code& ec) {
 }
 
 bool create_directory(const path& p) {
-    return orThrow("cannot make a folder",
-                   [&](std::error_code& ec) { return create_directory(p, ec); });
+    return orThrow("cannot make a folder", [&](std::error_code& ec) { return create_directory(p, ec); });
 }
 
 bool create_directories(const path& p, std::error_code& ec) {
@@ -403,13 +399,14 @@ bool create_directories(const path& p, std::error_code& ec) {
 }
 
 bool create_directories(const path& p) {
-    return orThrow("cannot make a folder",
-                   [&](std::error_code& ec) { return create_directories(p, ec); });
+    return orThrow("cannot make a folder", [&](std::error_code& ec) { return create_directories(p, ec); });
 }
 
 void rename(const path& from, const path& to, std::error_code& ec) {
-    if (MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) ec.clear();
-    else ec = lastError();
+    if (MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        ec.clear();
+    else
+        ec = lastError();
 }
 
 std::uintmax_t file_size(const path& p, std::error_code& ec) {
@@ -423,8 +420,7 @@ std::uintmax_t file_size(const path& p, std::error_code& ec) {
 }
 
 std::uintmax_t file_size(const path& p) {
-    return orThrow("cannot read a file's size",
-                   [&](std::error_code& ec) { return file_size(p, ec); });
+    return orThrow("cannot read a file's size", [&](std::error_code& ec) { return file_size(p, ec); });
 }
 
 namespace {
@@ -462,14 +458,16 @@ void permissions(const path& p, perms prms, std::error_code& ec) {
         return;
     }
     const bool readOnly = (prms & perms::owner_write) == perms::none;
-    const DWORD wanted = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
-    if (wanted == attributes || SetFileAttributesW(name.c_str(), wanted)) ec.clear();
-    else ec = lastError();
+    const DWORD wanted = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
+                                  : attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+    if (wanted == attributes || SetFileAttributesW(name.c_str(), wanted))
+        ec.clear();
+    else
+        ec = lastError();
 }
 
 void permissions(const path& p, perms prms) {
-    orThrow("cannot change a file's permissions",
-            [&](std::error_code& ec) { permissions(p, prms, ec); });
+    orThrow("cannot change a file's permissions", [&](std::error_code& ec) { permissions(p, prms, ec); });
 }
 
 space_info space(const path& p, std::error_code& ec) {
@@ -504,8 +502,7 @@ path temp_directory_path(std::error_code& ec) {
 }
 
 path temp_directory_path() {
-    return orThrow("there is no temporary folder",
-                   [](std::error_code& ec) { return temp_directory_path(ec); });
+    return orThrow("there is no temporary folder", [](std::error_code& ec) { return temp_directory_path(ec); });
 }
 
 path absolute(const path& p, std::error_code& ec) {
@@ -526,8 +523,7 @@ path absolute(const path& p, std::error_code& ec) {
 }
 
 path absolute(const path& p) {
-    return orThrow("cannot make a path absolute",
-                   [&](std::error_code& ec) { return absolute(p, ec); });
+    return orThrow("cannot make a path absolute", [&](std::error_code& ec) { return absolute(p, ec); });
 }
 
 path current_path() {
@@ -566,13 +562,14 @@ directory_iterator::directory_iterator(const path& folder, std::error_code& ec) 
     }
     ec.clear();
     search_ = std::move(search);
-    if (isDots(search_->data.cFileName)) increment(ec);
-    else entry_ = directory_entry(search_->folder / search_->data.cFileName);
+    if (isDots(search_->data.cFileName))
+        increment(ec);
+    else
+        entry_ = directory_entry(search_->folder / search_->data.cFileName);
 }
 
 directory_iterator::directory_iterator(const path& folder) {
-    *this = orThrow("cannot list a folder",
-                    [&](std::error_code& ec) { return directory_iterator(folder, ec); });
+    *this = orThrow("cannot list a folder", [&](std::error_code& ec) { return directory_iterator(folder, ec); });
 }
 
 directory_iterator& directory_iterator::increment(std::error_code& ec) {

@@ -2,10 +2,10 @@
 
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMediaMetaData>
@@ -38,10 +38,10 @@ constexpr int kFirstFrameTimeoutMs = 5000;
 // user for the same element comes later in the list and wins.
 void prepareGStreamer() {
     static const bool done = [] {
-        static constexpr const char* kNetworkElements[] = {
-            "hlsdemux", "hlsdemux2", "dashdemux", "dashdemux2", "mssdemux", "mssdemux2", "sdpdemux",
-            "souphttpsrc", "curlhttpsrc", "rtspsrc", "rtmpsrc", "rtmp2src", "srtsrc", "udpsrc",
-            "tcpclientsrc", "ristsrc"};
+        static constexpr const char* kNetworkElements[] = {"hlsdemux",    "hlsdemux2", "dashdemux",    "dashdemux2",
+                                                           "mssdemux",    "mssdemux2", "sdpdemux",     "souphttpsrc",
+                                                           "curlhttpsrc", "rtspsrc",   "rtmpsrc",      "rtmp2src",
+                                                           "srtsrc",      "udpsrc",    "tcpclientsrc", "ristsrc"};
         QByteArray ranks;
         for (const char* name : kNetworkElements) ranks += QByteArray(name) + ":NONE,";
         ranks += qgetenv("GST_PLUGIN_FEATURE_RANK");
@@ -73,8 +73,9 @@ QtMediaPlayer::QtMediaPlayer()
     player_->setAudioOutput(audio_.get());
     player_->setVideoSink(sink_.get());
     // Frames may be announced from the pipeline's thread; handle them here.
-    QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, context_.get(),
-                     [this](const QVideoFrame& f) { onFrame(f); }, Qt::QueuedConnection);
+    QObject::connect(
+        sink_.get(), &QVideoSink::videoFrameChanged, context_.get(), [this](const QVideoFrame& f) { onFrame(f); },
+        Qt::QueuedConnection);
     QObject::connect(player_.get(), &QMediaPlayer::mediaStatusChanged, context_.get(),
                      [this](QMediaPlayer::MediaStatus s) { onStatus(static_cast<int>(s)); });
     QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, context_.get(), [this] {
@@ -149,8 +150,10 @@ Status QtMediaPlayer::Open() {
     });
     player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     const auto status = player_->mediaStatus();
-    if (status == QMediaPlayer::InvalidMedia) failed = true;
-    else if (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia) loop.exec();
+    if (status == QMediaPlayer::InvalidMedia)
+        failed = true;
+    else if (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia)
+        loop.exec();
     QObject::disconnect(done);
     QObject::disconnect(error);
     if (failed || player_->error() != QMediaPlayer::NoError) {
@@ -188,12 +191,11 @@ QSize QtMediaPlayer::firstFrameSize() {
     // pipeline, which hands the first frame to the sink without playing.
     QEventLoop loop;
     QSize size;
-    auto frames = QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, &loop,
-                                   [&](const QVideoFrame& f) {
-                                       if (!f.isValid() || f.size().isEmpty()) return;
-                                       size = f.size();
-                                       loop.quit();
-                                   });
+    auto frames = QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& f) {
+        if (!f.isValid() || f.size().isEmpty()) return;
+        size = f.size();
+        loop.quit();
+    });
     auto error = QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
     QTimer::singleShot(kFirstFrameTimeoutMs, &loop, [&] { loop.quit(); });
     player_->pause();
@@ -312,8 +314,10 @@ void QtMediaPlayer::rescaleFrame() {
     const int w = displayRect_.width();
     const int h = displayRect_.height();
     // The frame bitmap keeps its memory from frame to frame.
-    if (w <= 0 || h <= 0 || lastImage_->size() == QSize(w, h)) copyImageToBitmap(*lastImage_, frame_);
-    else copyImageToBitmap(lastImage_->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), frame_);
+    if (w <= 0 || h <= 0 || lastImage_->size() == QSize(w, h))
+        copyImageToBitmap(*lastImage_, frame_);
+    else
+        copyImageToBitmap(lastImage_->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), frame_);
 }
 
 void QtMediaPlayer::onFrame(const QVideoFrame& frame) {
@@ -341,8 +345,10 @@ QtMediaTimer::~QtMediaTimer() = default;
 void QtMediaTimer::SetInterval(int ms) { timer_->setInterval(ms); }
 int QtMediaTimer::Interval() const { return timer_->interval(); }
 void QtMediaTimer::SetEnabled(bool enabled) {
-    if (enabled) timer_->start();
-    else timer_->stop();
+    if (enabled)
+        timer_->start();
+    else
+        timer_->stop();
 }
 bool QtMediaTimer::Enabled() const { return timer_->isActive(); }
 
@@ -362,8 +368,7 @@ void QtMediaService::SetScreenCursor(TCursor cursor) {
 }
 
 std::int64_t QtMediaService::TickCount() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -56,8 +56,7 @@ Result<gfx::Bitmap> decodeWithQt(std::span<const std::uint8_t> bytes, std::strin
     if (const QSize size = reader.size(); size.isValid() && !gfx::pictureSizeAllowed(size.width(), size.height()))
         return Error{"picture too large"};
     // Vector pictures are rendered at the size asked for, not scaled later.
-    if (codec == "svg" && !requested.isEmpty())
-        reader.setScaledSize(QSize(requested.width, requested.height));
+    if (codec == "svg" && !requested.isEmpty()) reader.setScaledSize(QSize(requested.width, requested.height));
     // A reader that announces 32-bit pixels (JPEG in colour, the common
     // photograph) decodes straight into the bitmap: no second full-size
     // buffer whose fresh pages fault in, and no copy.
@@ -202,8 +201,8 @@ const MagickApi* magickApi() {
         get(a.DispatchImage, "DispatchImage");
         if (!found) return nullptr;
         a.TIFFSetErrorHandler = reinterpret_cast<decltype(a.TIFFSetErrorHandler)>(dlsym(lib, "TIFFSetErrorHandler"));
-        a.TIFFSetWarningHandler =
-            reinterpret_cast<decltype(a.TIFFSetWarningHandler)>(dlsym(lib, "TIFFSetWarningHandler"));
+        a.TIFFSetWarningHandler = reinterpret_cast<decltype(a.TIFFSetWarningHandler)>(
+            dlsym(lib, "TIFFSetWarningHandler"));
         const TiffHandlersKept kept(a);
         a.InitializeMagick(nullptr);
         // The library refuses larger pictures itself, before it allocates
@@ -243,8 +242,8 @@ Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes
         gfx::Bitmap bmp(w, h);
         // BGRA in memory is our pixel layout; alpha is forced opaque below.
         if (w > 0 && h > 0 &&
-            gm->DispatchImage(image, 0, 0, image->columns, image->rows, "BGRA", CharPixel, bmp.data(),
-                          &exception) == MagickPass) {
+            gm->DispatchImage(image, 0, 0, image->columns, image->rows, "BGRA", CharPixel, bmp.data(), &exception) ==
+                MagickPass) {
             for (int y = 0; y < h; ++y) {
                 Pixel* row = bmp.row(y);
                 for (int x = 0; x < w; ++x) row[x] |= kOpaque;
@@ -253,8 +252,7 @@ Result<gfx::Bitmap> decodeWithGraphicsMagick(std::span<const std::uint8_t> bytes
         }
         gm->DestroyImageList(image);
     }
-    if (!result && exception.reason)
-        result = Error{std::string("cannot decode picture: ") + exception.reason};
+    if (!result && exception.reason) result = Error{std::string("cannot decode picture: ") + exception.reason};
     gm->DestroyExceptionInfo(&exception);
     gm->DestroyImageInfo(info);
     return result;
@@ -307,48 +305,47 @@ QImage imageOnBitmap(gfx::Bitmap& bitmap) {
 Result<gfx::Bitmap> decodeWithBackend(std::span<const std::uint8_t> bytes, const PictureFormat& format,
                                       gfx::Size requested) {
     switch (format.decoder) {
-    case Decoder::Bmp: {
-        auto own = gfx::decodeBmp(bytes);
-        if (own) return own;
-        // Qt's reader also knows the run-length encoded variants.
-        auto viaQt = decodeWithQt(bytes, "bmp");
-        return viaQt ? std::move(viaQt) : std::move(own);
-    }
-    case Decoder::Platform: {
-        if (format.codec == "svg" || format.codec == "svgz") {
-            // Inflated and measured here, so that Qt only ever parses
-            // bounded plain text (see media/SvgLimits.h).
-            auto text = boundedSvgText(bytes);
-            if (!text) return Error{text.error()};
-            return renderSvgWithDeadline(std::move(text).value(), requested);
+        case Decoder::Bmp: {
+            auto own = gfx::decodeBmp(bytes);
+            if (own) return own;
+            // Qt's reader also knows the run-length encoded variants.
+            auto viaQt = decodeWithQt(bytes, "bmp");
+            return viaQt ? std::move(viaQt) : std::move(own);
         }
+        case Decoder::Platform: {
+            if (format.codec == "svg" || format.codec == "svgz") {
+                // Inflated and measured here, so that Qt only ever parses
+                // bounded plain text (see media/SvgLimits.h).
+                auto text = boundedSvgText(bytes);
+                if (!text) return Error{text.error()};
+                return renderSvgWithDeadline(std::move(text).value(), requested);
+            }
 #if QV_HAVE_GRAPHICSMAGICK
-        std::unique_lock<std::mutex> tiffHeld;
-        if (format.codec == "tiff") tiffHeld = std::unique_lock<std::mutex>(tiffAndMagickLock());
+            std::unique_lock<std::mutex> tiffHeld;
+            if (format.codec == "tiff") tiffHeld = std::unique_lock<std::mutex>(tiffAndMagickLock());
 #endif
-        auto viaQt = decodeWithQt(bytes, format.codec, requested);
+            auto viaQt = decodeWithQt(bytes, format.codec, requested);
 #if QV_HAVE_GRAPHICSMAGICK
-        // Qt's TIFF reader gives up on some 16-bit, planar and tiled files
-        // that libtiff (through GraphicsMagick) reads.
-        if (!viaQt && format.codec == "tiff") {
-            auto viaLibrary = decodeWithGraphicsMagick(bytes, "TIFF");
-            if (viaLibrary) return viaLibrary;
+            // Qt's TIFF reader gives up on some 16-bit, planar and tiled files
+            // that libtiff (through GraphicsMagick) reads.
+            if (!viaQt && format.codec == "tiff") {
+                auto viaLibrary = decodeWithGraphicsMagick(bytes, "TIFF");
+                if (viaLibrary) return viaLibrary;
+            }
+#endif
+            return viaQt;
         }
-#endif
-        return viaQt;
-    }
-    case Decoder::Library:
+        case Decoder::Library:
 #if QV_HAVE_GRAPHICSMAGICK
-    {
-        const std::lock_guard<std::mutex> held(tiffAndMagickLock());
-        return decodeWithGraphicsMagick(bytes, format.codec);
-    }
+        {
+            const std::lock_guard<std::mutex> held(tiffAndMagickLock());
+            return decodeWithGraphicsMagick(bytes, format.codec);
+        }
 #else
-        return Error{"no decoder for " + std::string(format.description) + " pictures on this system"};
+            return Error{"no decoder for " + std::string(format.description) + " pictures on this system"};
 #endif
-    case Decoder::EpsPreview:
-    case Decoder::None:
-        break;
+        case Decoder::EpsPreview:
+        case Decoder::None: break;
     }
     return Error{"no decoder for " + std::string(format.description) + " pictures on this system"};
 }

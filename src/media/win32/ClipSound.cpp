@@ -1,9 +1,9 @@
 #include "media/win32/ClipSound.h"
 
-#include <mmsystem.h>
 #include <mfapi.h>
 #include <mfidl.h>
 #include <mfreadwrite.h>
+#include <mmsystem.h>
 #include <wrl/client.h>
 
 #include <array>
@@ -148,14 +148,15 @@ bool ClipSound::open(const std::wstring& file) {
     f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
     if (f.nChannels == 0 || f.nChannels > 8 || f.nSamplesPerSec < 8000 || f.nSamplesPerSec > 384000) return false;
     s->done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!s->done || waveOutOpen(&s->out, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(s->done), 0,
-                                CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+    if (!s->done || waveOutOpen(&s->out, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(s->done), 0, CALLBACK_EVENT) !=
+                        MMSYSERR_NOERROR) {
         s->out = nullptr;
         return false;
     }
     // Buffers are queued while paused; play starts the device.
     waveOutPause(s->out);
-    s->bufferBytes = std::max<DWORD>(f.nBlockAlign, f.nAvgBytesPerSec / kBufferDivisor / f.nBlockAlign * f.nBlockAlign);
+    s->bufferBytes = std::max<DWORD>(f.nBlockAlign,
+                                     f.nAvgBytesPerSec / kBufferDivisor / f.nBlockAlign * f.nBlockAlign);
     for (auto& d : s->data) d.resize(s->bufferBytes);
     s_ = std::move(s);
     return true;

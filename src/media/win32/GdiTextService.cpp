@@ -69,7 +69,8 @@ void GdiTextService::TextOut(gfx::Bitmap& canvas, int x, int y, const gfx::Font&
     if (!dib || !bits) return;
     auto* px = static_cast<Pixel*>(bits);
     for (int r = 0; r < h; ++r)
-        std::memcpy(px + static_cast<std::size_t>(r) * w, canvas.row(top + r) + left, static_cast<std::size_t>(w) * 4);
+        std::memcpy(px + static_cast<std::size_t>(r) * w, canvas.row(top + r) + left,
+                    static_cast<std::size_t>(w) * 4);
 
     HGDIOBJ oldBmp = SelectObject(dc, dib);
     HFONT hf = makeFont(font);

@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cwctype>
 
-#include "media/LocalMedia.h"
 #include "media/ChoosingPlayer.h"
+#include "media/LocalMedia.h"
 #include "media/win32/SoundPlayer.h"
 #include "media/win32/Win32Media.h"
 #include "win32/MessageWindow.h"
@@ -44,7 +44,7 @@ public:
         : alias_(L"qvsnd" + std::to_wstring(++counter_)),
           window_([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
               if (msg == MM_MCINOTIFY) {
-                  const TMPNotifyValues v = wp == MCI_NOTIFY_SUCCESSFUL  ? TMPNotifyValues::nvSuccessful
+                  const TMPNotifyValues v = wp == MCI_NOTIFY_SUCCESSFUL   ? TMPNotifyValues::nvSuccessful
                                             : wp == MCI_NOTIFY_SUPERSEDED ? TMPNotifyValues::nvSuperseded
                                             : wp == MCI_NOTIFY_ABORTED    ? TMPNotifyValues::nvAborted
                                                                           : TMPNotifyValues::nvFailure;

@@ -69,8 +69,8 @@ bool readFormat(IMFSourceReader& reader, VideoFormat& f) {
     f.codedWidth = f.width = static_cast<int>(w);
     f.codedHeight = f.height = static_cast<int>(h);
     MFVideoArea area{};
-    if (SUCCEEDED(type->GetBlob(MF_MT_MINIMUM_DISPLAY_APERTURE, reinterpret_cast<UINT8*>(&area), sizeof area,
-                                nullptr)) &&
+    if (SUCCEEDED(
+            type->GetBlob(MF_MT_MINIMUM_DISPLAY_APERTURE, reinterpret_cast<UINT8*>(&area), sizeof area, nullptr)) &&
         area.OffsetX.value == 0 && area.OffsetY.value == 0 && area.Area.cx > 0 && area.Area.cy > 0) {
         f.width = std::min<int>(f.width, area.Area.cx);
         f.height = std::min<int>(f.height, area.Area.cy);
@@ -80,9 +80,9 @@ bool readFormat(IMFSourceReader& reader, VideoFormat& f) {
         f.frameRate = static_cast<double>(num) / den;
     // Wine's decoders do not say which matrix the clip uses.
     switch (MFGetAttributeUINT32(type.Get(), MF_MT_YUV_MATRIX, MFVideoTransferMatrix_Unknown)) {
-    case MFVideoTransferMatrix_BT709: f.matrix = gfx::YuvMatrix::Bt709; break;
-    case MFVideoTransferMatrix_BT601: f.matrix = gfx::YuvMatrix::Bt601; break;
-    default: f.matrix = gfx::matrixForHeight(f.height); break;
+        case MFVideoTransferMatrix_BT709: f.matrix = gfx::YuvMatrix::Bt709; break;
+        case MFVideoTransferMatrix_BT601: f.matrix = gfx::YuvMatrix::Bt601; break;
+        default: f.matrix = gfx::matrixForHeight(f.height); break;
     }
     return true;
 }
@@ -353,7 +353,8 @@ private:
         ComPtr<IMFSample> sample;
         const HRESULT hr = reader_->ReadSample(kVideo, 0, nullptr, &flags, &time, &sample);
         if (FAILED(hr) || (flags & (MF_SOURCE_READERF_ERROR | MF_SOURCE_READERF_ENDOFSTREAM))) return Read::End;
-        if ((flags & MF_SOURCE_READERF_CURRENTMEDIATYPECHANGED) && !readFormat(*reader_.Get(), format_)) return Read::End;
+        if ((flags & MF_SOURCE_READERF_CURRENTMEDIATYPECHANGED) && !readFormat(*reader_.Get(), format_))
+            return Read::End;
         if (!sample) return Read::Empty;
         gfx::Size size;
         {
@@ -364,7 +365,8 @@ private:
                 spare_.pop_back();
             }
         }
-        const bool scale = size.width > 0 && size.height > 0 && (size.width != format_.width || size.height != format_.height);
+        const bool scale = size.width > 0 && size.height > 0 &&
+                           (size.width != format_.width || size.height != format_.height);
         if (!convertSample(*sample.Get(), format_, scale ? natural_ : out.picture)) return Read::Empty;
         if (scale) {
             out.picture.resize(size.width, size.height);

@@ -67,21 +67,19 @@ public:
         if (Status local = checkLocalMediaFile(fs::u8path(fileName_)); !local) return local;
         if (FAILED(MFCreateSourceReaderFromURL(widen(fileName_).c_str(), nullptr, &reader_)) ||
             FAILED(reader_->SetStreamSelection(MF_SOURCE_READER_ALL_STREAMS, FALSE)) ||
-            FAILED(reader_->SetStreamSelection(MF_SOURCE_READER_FIRST_AUDIO_STREAM, TRUE)) ||
-            !choosePcm() ||
-            waveOutOpen(&device_, WAVE_MAPPER, format_, reinterpret_cast<DWORD_PTR>(window_.hwnd()),
-                        0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) {
+            FAILED(reader_->SetStreamSelection(MF_SOURCE_READER_FIRST_AUDIO_STREAM, TRUE)) || !choosePcm() ||
+            waveOutOpen(&device_, WAVE_MAPPER, format_, reinterpret_cast<DWORD_PTR>(window_.hwnd()), 0,
+                        CALLBACK_WINDOW) != MMSYSERR_NOERROR) {
             shutdown();
             return failed;
         }
         PROPVARIANT duration;
         PropVariantInit(&duration);
-        if (SUCCEEDED(reader_->GetPresentationAttribute(MF_SOURCE_READER_MEDIASOURCE,
-                                                        MF_PD_DURATION, &duration)))
+        if (SUCCEEDED(reader_->GetPresentationAttribute(MF_SOURCE_READER_MEDIASOURCE, MF_PD_DURATION, &duration)))
             lengthMs_ = static_cast<std::int64_t>(duration.uhVal.QuadPart) / kTicksPerMs;
         PropVariantClear(&duration);
-        const std::size_t bytes = std::max<std::size_t>(
-            format_->nBlockAlign, format_->nAvgBytesPerSec / (1000 / kBufferMs));
+        const std::size_t bytes = std::max<std::size_t>(format_->nBlockAlign,
+                                                        format_->nAvgBytesPerSec / (1000 / kBufferMs));
         for (Buffer& b : buffers_) b.data.reserve(bytes);
         bufferBytes_ = bytes;
         mode_ = TMPModes::mpStopped;
@@ -135,8 +133,7 @@ public:
         MMTIME t{};
         t.wType = TIME_SAMPLES;
         std::int64_t played = 0;
-        if (waveOutGetPosition(device_, &t, sizeof t) == MMSYSERR_NOERROR &&
-            t.wType == TIME_SAMPLES)
+        if (waveOutGetPosition(device_, &t, sizeof t) == MMSYSERR_NOERROR && t.wType == TIME_SAMPLES)
             played = static_cast<std::int64_t>(t.u.sample) * 1000 / format_->nSamplesPerSec;
         return lengthMs_ > 0 ? std::min(lengthMs_, startMs_ + played) : startMs_ + played;
     }
@@ -169,10 +166,8 @@ private:
                       SUCCEEDED(wanted->SetGUID(MF_MT_SUBTYPE, subtype)) &&
                       (subtype != MFAudioFormat_PCM ||
                        SUCCEEDED(wanted->SetUINT32(MF_MT_AUDIO_BITS_PER_SAMPLE, 16))) &&
-                      SUCCEEDED(reader_->SetCurrentMediaType(MF_SOURCE_READER_FIRST_AUDIO_STREAM,
-                                                             nullptr, wanted)) &&
-                      SUCCEEDED(reader_->GetCurrentMediaType(MF_SOURCE_READER_FIRST_AUDIO_STREAM,
-                                                             &current)) &&
+                      SUCCEEDED(reader_->SetCurrentMediaType(MF_SOURCE_READER_FIRST_AUDIO_STREAM, nullptr, wanted)) &&
+                      SUCCEEDED(reader_->GetCurrentMediaType(MF_SOURCE_READER_FIRST_AUDIO_STREAM, &current)) &&
                       SUCCEEDED(MFCreateWaveFormatExFromMFMediaType(current, &format_, &size, 0)) &&
                       format_->nSamplesPerSec > 0 && format_->nBlockAlign > 0;
             release(current);
@@ -192,8 +187,8 @@ private:
         while (!ended_ && b.data.size() < bufferBytes_) {
             DWORD flags = 0;
             IMFSample* sample = nullptr;
-            if (FAILED(reader_->ReadSample(MF_SOURCE_READER_FIRST_AUDIO_STREAM, 0, nullptr, &flags,
-                                           nullptr, &sample))) {
+            if (FAILED(
+                    reader_->ReadSample(MF_SOURCE_READER_FIRST_AUDIO_STREAM, 0, nullptr, &flags, nullptr, &sample))) {
                 failed_ = true;
                 ended_ = true;
             } else if (flags & (MF_SOURCE_READERF_ENDOFSTREAM | MF_SOURCE_READERF_ERROR)) {
@@ -203,8 +198,7 @@ private:
             IMFMediaBuffer* mb = nullptr;
             BYTE* p = nullptr;
             DWORD n = 0;
-            if (sample && SUCCEEDED(sample->ConvertToContiguousBuffer(&mb)) &&
-                SUCCEEDED(mb->Lock(&p, nullptr, &n))) {
+            if (sample && SUCCEEDED(sample->ConvertToContiguousBuffer(&mb)) && SUCCEEDED(mb->Lock(&p, nullptr, &n))) {
                 b.data.insert(b.data.end(), p, p + n);
                 mb->Unlock();
             }
@@ -216,8 +210,7 @@ private:
         b.header = {};
         b.header.lpData = b.data.data();
         b.header.dwBufferLength = static_cast<DWORD>(b.data.size());
-        if (waveOutPrepareHeader(device_, &b.header, sizeof b.header) != MMSYSERR_NOERROR)
-            return false;
+        if (waveOutPrepareHeader(device_, &b.header, sizeof b.header) != MMSYSERR_NOERROR) return false;
         if (waveOutWrite(device_, &b.header, sizeof b.header) != MMSYSERR_NOERROR) {
             waveOutUnprepareHeader(device_, &b.header, sizeof b.header);
             failed_ = ended_ = true;
@@ -228,8 +221,8 @@ private:
     }
 
     int queued() const {
-        return static_cast<int>(std::count_if(buffers_.begin(), buffers_.end(),
-                                              [](const Buffer& b) { return b.queued; }));
+        return static_cast<int>(
+            std::count_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.queued; }));
     }
 
     void onBufferDone(WAVEHDR* header) {
@@ -343,8 +336,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MediaPlayer> createReaderSoundPlayer() {
-    return std::make_unique<ReaderSoundPlayer>();
-}
+std::unique_ptr<MediaPlayer> createReaderSoundPlayer() { return std::make_unique<ReaderSoundPlayer>(); }
 
 }  // namespace qv::media::win32

@@ -42,8 +42,8 @@ TReadmeFrm::TReadmeFrm(const QString& text, QWidget* parent) : QMainWindow(paren
 }
 
 TConfigFrmLayout::TConfigFrmLayout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Screen Saver Config"));
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(12);
@@ -125,8 +125,7 @@ TConfigFrmLayout::TConfigFrmLayout(QWidget* parent)
     connect(btnReadme, &QPushButton::clicked, this, [this] { btnReadmeClick(); });
 }
 
-TConfigFrm::TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
-                       QWidget* parent)
+TConfigFrm::TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt, QWidget* parent)
     : TConfigFrmLayout(parent), form_(package, std::move(configFile), prompt) {}
 
 bool TConfigFrm::formShow() {

@@ -73,8 +73,7 @@ QString plainText(const std::string& text);
 
 class TConfigFrm : public TConfigFrmLayout, public ConfigView {
 public:
-    TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt,
-               QWidget* parent = nullptr);
+    TConfigFrm(PackageAccess& package, std::filesystem::path configFile, Prompt& prompt, QWidget* parent = nullptr);
 
     // FormShow: fills the dialog. False when the package INI cannot be read
     // (the message was shown and the dialog is closed).

@@ -10,14 +10,17 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "template/Installer.h"
 #include "project/Prompt.h"
+#include "template/Installer.h"
 
 namespace qv::tmpl::qt {
 
 TInstallFrm::TInstallFrm(std::filesystem::path program, std::filesystem::path installDir, Prompt& prompt,
                          SaverRegistry& registry, QWidget* parent)
-    : QDialog(parent), program_(std::move(program)), installDir_(std::move(installDir)), prompt_(prompt),
+    : QDialog(parent),
+      program_(std::move(program)),
+      installDir_(std::move(installDir)),
+      prompt_(prompt),
       registry_(registry) {
     setWindowTitle(QStringLiteral("Install Screen Saver"));
     auto* root = new QVBoxLayout(this);

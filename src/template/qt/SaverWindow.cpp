@@ -21,12 +21,11 @@ namespace qv::tmpl::qt {
 SaverWindow::SaverWindow(const SaverOptions& options) : options_(options) {
     setWindowTitle(QStringLiteral("Template"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    if (options_.modeString == "S" && !options_.parentWindow)
-        setWindowFlag(Qt::WindowStaysOnTopHint);
-    makePlayer({std::make_unique<PackageFileAccess>(
-                    options_.program, options_.tempDir,
-                    [](const std::filesystem::path& p) { return media::loadPicture(p); }),
-                localConfigPath(options_.program), options_.modeString, std::nullopt});
+    if (options_.modeString == "S" && !options_.parentWindow) setWindowFlag(Qt::WindowStaysOnTopHint);
+    makePlayer(
+        {std::make_unique<PackageFileAccess>(options_.program, options_.tempDir,
+                                             [](const std::filesystem::path& p) { return media::loadPicture(p); }),
+         localConfigPath(options_.program), options_.modeString, std::nullopt});
     connect(&parentWatch_, &QTimer::timeout, this, [this] { session().watchParent(); });
 }
 

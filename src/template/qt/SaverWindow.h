@@ -14,7 +14,7 @@
 namespace qv::tmpl::qt {
 
 struct SaverOptions {
-    std::string modeString;                  // "S" or "P"
+    std::string modeString;                     // "S" or "P"
     std::optional<std::uint64_t> parentWindow;  // draw into this foreign window
     std::filesystem::path program;
     std::filesystem::path tempDir;

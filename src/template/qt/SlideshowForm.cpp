@@ -134,26 +134,23 @@ int virtualKey(const QKeyEvent* e) {
 RawInput rawInput(const QEvent* event) {
     RawInput in;
     switch (event->type()) {
-    case QEvent::MouseMove: {
-        const QPoint p = static_cast<const QMouseEvent*>(event)->globalPosition().toPoint();
-        in.kind = RawInput::MouseMove;
-        in.pos = {p.x(), p.y()};
-        break;
-    }
-    case QEvent::MouseButtonPress:
-        in.kind = RawInput::ButtonDown;
-        in.leftButton = static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
-        break;
-    case QEvent::KeyPress:
-        in.kind = RawInput::KeyDown;
-        in.key = virtualKey(static_cast<const QKeyEvent*>(event));
-        break;
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-        in.kind = RawInput::KeyOther;
-        break;
-    default:
-        break;
+        case QEvent::MouseMove: {
+            const QPoint p = static_cast<const QMouseEvent*>(event)->globalPosition().toPoint();
+            in.kind = RawInput::MouseMove;
+            in.pos = {p.x(), p.y()};
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            in.kind = RawInput::ButtonDown;
+            in.leftButton = static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
+            break;
+        case QEvent::KeyPress:
+            in.kind = RawInput::KeyDown;
+            in.key = virtualKey(static_cast<const QKeyEvent*>(event));
+            break;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: in.kind = RawInput::KeyOther; break;
+        default: break;
     }
     return in;
 }

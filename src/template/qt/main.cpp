@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     markProcessStart();
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const char* xscreensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
-    const LaunchRequest req = parseLaunch(
-        args, xscreensaverWindow ? std::optional<std::string_view>(xscreensaverWindow) : std::nullopt);
+    const LaunchRequest req =
+        parseLaunch(args, xscreensaverWindow ? std::optional<std::string_view>(xscreensaverWindow) : std::nullopt);
 
     // Every mouse move must reach the exit rule in order: compressed moves
     // would merge the anchor move with the next one while the GUI thread is

@@ -3,10 +3,10 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "win32/MessageWindow.h"
 #include "media/win32/Win32Media.h"
 #include "project/Prompt.h"
 #include "template/win32/DialogKit.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::tmpl::win32 {
 
@@ -24,37 +24,33 @@ TConfigFrm::TConfigFrm(PackageAccess& package, fs::path configFile, Prompt& prom
     font_ = makeFont(L"Verdana", -scaled(hwnd_, 12));
     panBanner = createWindow(0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10, hwnd_, L"",
                              [](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, msg, wp, lp); });
-    imgBanner = createWindow(0, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, panBanner, L"",
-                             [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-                                 switch (msg) {
-                                 case WM_PAINT: {
-                                     PAINTSTRUCT ps;
-                                     HDC dc = BeginPaint(h, &ps);
-                                     RECT rc;
-                                     GetClientRect(h, &rc);
-                                     if (!banner_.empty()) {
-                                         // Stretched to the image's size.
-                                         BITMAPINFO bi{};
-                                         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), banner_.width(), -banner_.height(),
-                                                         1, 32, BI_RGB};
-                                         SetStretchBltMode(dc, HALFTONE);
-                                         StretchDIBits(dc, 0, 0, rc.right, rc.bottom, 0, 0, banner_.width(),
-                                                       banner_.height(), banner_.data(), &bi, DIB_RGB_COLORS,
-                                                       SRCCOPY);
-                                     }
-                                     EndPaint(h, &ps);
-                                     return 0;
-                                 }
-                                 case WM_SETCURSOR:
-                                     SetCursor(LoadCursorW(nullptr, IDC_HAND));
-                                     return TRUE;
-                                 case WM_LBUTTONUP:
-                                     openAddress(form_.info().bannerUrl);  // imgBannerClick
-                                     return 0;
-                                 default:
-                                     return DefWindowProcW(h, msg, wp, lp);
-                                 }
-                             });
+    imgBanner = createWindow(
+        0, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, panBanner, L"",
+        [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+            switch (msg) {
+                case WM_PAINT: {
+                    PAINTSTRUCT ps;
+                    HDC dc = BeginPaint(h, &ps);
+                    RECT rc;
+                    GetClientRect(h, &rc);
+                    if (!banner_.empty()) {
+                        // Stretched to the image's size.
+                        BITMAPINFO bi{};
+                        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), banner_.width(), -banner_.height(), 1, 32, BI_RGB};
+                        SetStretchBltMode(dc, HALFTONE);
+                        StretchDIBits(dc, 0, 0, rc.right, rc.bottom, 0, 0, banner_.width(), banner_.height(),
+                                      banner_.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+                    }
+                    EndPaint(h, &ps);
+                    return 0;
+                }
+                case WM_SETCURSOR: SetCursor(LoadCursorW(nullptr, IDC_HAND)); return TRUE;
+                case WM_LBUTTONUP:
+                    openAddress(form_.info().bannerUrl);  // imgBannerClick
+                    return 0;
+                default: return DefWindowProcW(h, msg, wp, lp);
+            }
+        });
     PageControl1 = control(hwnd_, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, idTabs, font_);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -78,8 +74,8 @@ TConfigFrm::TConfigFrm(PackageAccess& package, fs::path configFile, Prompt& prom
     Label3 = control(hwnd_, L"STATIC", L"Description:", 0, -1, font_);
     labAuthor = control(hwnd_, L"STATIC", L"", SS_NOPREFIX, -1, font_);
     labWebsite = control(hwnd_, L"STATIC", L"", SS_NOTIFY | SS_NOPREFIX, idWebsite, font_);
-    memDescription = control(hwnd_, L"EDIT", L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, -1,
-                             font_, WS_EX_CLIENTEDGE);
+    memDescription = control(hwnd_, L"EDIT", L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, -1, font_,
+                             WS_EX_CLIENTEDGE);
     btnReadme = control(hwnd_, L"BUTTON", L"&Readme", BS_PUSHBUTTON | WS_TABSTOP, idReadme, font_);
 
     btnOK = control(hwnd_, L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP, idOK, font_);
@@ -134,7 +130,8 @@ void TConfigFrm::showPage(int page) {
         ShowWindow(h, general);
     for (HWND h : {Label1, labAuthor, Label3, memDescription}) ShowWindow(h, about);
     // The website link and the readme belong to the author's general information.
-    for (HWND h : {Label2, labWebsite, btnReadme}) ShowWindow(h, page == 1 && form_.info().isUseGeneral ? SW_SHOW : SW_HIDE);
+    for (HWND h : {Label2, labWebsite, btnReadme})
+        ShowWindow(h, page == 1 && form_.info().isUseGeneral ? SW_SHOW : SW_HIDE);
     SendMessageW(PageControl1, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
     // Hidden controls leave their pixels on the page until it is drawn anew.
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -200,38 +197,37 @@ void TConfigFrm::openAddress(const std::string& address) {
 
 LRESULT TConfigFrm::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND:
-        switch (LOWORD(wp)) {
-        case idOK: btnOKClick(); return 0;
-        case idCancel: btnCancelClick(); return 0;
-        case idReadme: btnReadmeClick(); return 0;
-        case idWebsite:
-            if (HIWORD(wp) == STN_CLICKED) openAddress(form_.info().yourUrl);  // labWebsiteClick
+        case WM_COMMAND:
+            switch (LOWORD(wp)) {
+                case idOK: btnOKClick(); return 0;
+                case idCancel: btnCancelClick(); return 0;
+                case idReadme: btnReadmeClick(); return 0;
+                case idWebsite:
+                    if (HIWORD(wp) == STN_CLICKED) openAddress(form_.info().yourUrl);  // labWebsiteClick
+                    return 0;
+                default: return 0;
+            }
+        case WM_NOTIFY: {
+            const auto* n = reinterpret_cast<const NMHDR*>(lp);
+            if (n->hwndFrom == PageControl1 && n->code == TCN_SELCHANGE)
+                showPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
             return 0;
-        default: return 0;
         }
-    case WM_NOTIFY: {
-        const auto* n = reinterpret_cast<const NMHDR*>(lp);
-        if (n->hwndFrom == PageControl1 && n->code == TCN_SELCHANGE)
-            showPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
-        return 0;
-    }
-    case WM_CTLCOLORSTATIC:
-        if (reinterpret_cast<HWND>(lp) == labWebsite) {
-            HDC dc = reinterpret_cast<HDC>(wp);
-            SetTextColor(dc, RGB(0, 0, 255));
-            SetBkMode(dc, TRANSPARENT);
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        }
-        break;
-    case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wp) == labWebsite) {
-            SetCursor(LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
-        }
-        break;
-    default:
-        break;
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lp) == labWebsite) {
+                HDC dc = reinterpret_cast<HDC>(wp);
+                SetTextColor(dc, RGB(0, 0, 255));
+                SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            }
+            break;
+        case WM_SETCURSOR:
+            if (reinterpret_cast<HWND>(wp) == labWebsite) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            }
+            break;
+        default: break;
     }
     return dialogDefault(hwnd, msg, wp, lp);
 }

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "win32/MessageWindow.h"
 #include "media/win32/Win32Media.h"
 #include "template/win32/Dialogs.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::tmpl::win32 {
 
@@ -50,8 +50,8 @@ std::wstring editText(const std::string& text) {
 
 void centre(HWND hwnd, int clientW, int clientH) {
     RECT r{0, 0, clientW, clientH};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)),
-                       GetMenu(hwnd) != nullptr, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), GetMenu(hwnd) != nullptr,
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -73,21 +73,16 @@ void runUntilClosed(HWND hwnd) {
 }
 
 void initCommonControls() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES |
-                                              ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof(icc),
+                             ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
 }
 
 LRESULT dialogDefault(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -107,24 +102,21 @@ HWND showReadme(const std::string& text) {
         L"Screen Saver Readme",
         [memo, font](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
             switch (msg) {
-            case WM_SIZE:
-                if (*memo) MoveWindow(*memo, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
-                return 0;
-            case WM_COMMAND:
-                if (LOWORD(wp) == idFileExit) DestroyWindow(h);
-                return 0;
-            case WM_DESTROY:
-                DeleteObject(*font);
-                return 0;
-            default:
-                return DefWindowProcW(h, msg, wp, lp);
+                case WM_SIZE:
+                    if (*memo) MoveWindow(*memo, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+                    return 0;
+                case WM_COMMAND:
+                    if (LOWORD(wp) == idFileExit) DestroyWindow(h);
+                    return 0;
+                case WM_DESTROY: DeleteObject(*font); return 0;
+                default: return DefWindowProcW(h, msg, wp, lp);
             }
         },
         menu);
     if (!hwnd) return nullptr;
     *memo = control(hwnd, L"EDIT", editText(text),
-                    ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL, 1,
-                    *font, WS_EX_CLIENTEDGE);  // memReadme
+                    ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL, 1, *font,
+                    WS_EX_CLIENTEDGE);  // memReadme
     RECT rc;
     GetClientRect(hwnd, &rc);
     MoveWindow(*memo, 0, 0, rc.right, rc.bottom, FALSE);

@@ -69,8 +69,7 @@ HWND showReadme(const std::string& text);
 
 class TInstallFrm {
 public:
-    TInstallFrm(fs::path program, fs::path installDir, Prompt& prompt,
-                SaverRegistry& registry);
+    TInstallFrm(fs::path program, fs::path installDir, Prompt& prompt, SaverRegistry& registry);
     ~TInstallFrm();
     // Shows the dialog and runs until it closes; true when installed.
     bool run();
@@ -84,8 +83,8 @@ private:
     SaverRegistry& registry_;
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
-    HWND Label1 = nullptr, Image1 = nullptr, prgInstalling = nullptr, chkSetSSDefault = nullptr,
-         btnInstall = nullptr, btnExit = nullptr;
+    HWND Label1 = nullptr, Image1 = nullptr, prgInstalling = nullptr, chkSetSSDefault = nullptr, btnInstall = nullptr,
+         btnExit = nullptr;
     bool installed_ = false;
 };
 

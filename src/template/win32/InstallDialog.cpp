@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include "win32/MessageWindow.h"
 #include "project/Prompt.h"
 #include "template/win32/DialogKit.h"
+#include "win32/MessageWindow.h"
 
 namespace qv::tmpl::win32 {
 
@@ -19,13 +19,13 @@ TInstallFrm::TInstallFrm(fs::path program, fs::path installDir, Prompt& prompt, 
     if (!hwnd_) return;
     font_ = makeFont(L"MS Sans Serif", -scaled(hwnd_, 11));
     Image1 = control(hwnd_, L"STATIC", L"", SS_ICON, -1, nullptr);
-    SendMessageW(Image1, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))),
-                 0);
+    SendMessageW(Image1, STM_SETICON,
+                 reinterpret_cast<WPARAM>(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))), 0);
     Label1 = control(hwnd_, L"STATIC", L"Now, the screen saver will be install to your computer, continue?", 0, -1,
                      font_);
     prgInstalling = control(hwnd_, PROGRESS_CLASSW, L"", 0, -1, nullptr);
-    chkSetSSDefault = control(hwnd_, L"BUTTON", L"Set as windows default screen saver.",
-                              BS_AUTOCHECKBOX | WS_TABSTOP, -1, font_);
+    chkSetSSDefault = control(hwnd_, L"BUTTON", L"Set as windows default screen saver.", BS_AUTOCHECKBOX | WS_TABSTOP,
+                              -1, font_);
     setChecked(chkSetSSDefault, true);
     btnInstall = control(hwnd_, L"BUTTON", L"&Install", BS_DEFPUSHBUTTON | WS_TABSTOP, idInstall, font_);
     btnExit = control(hwnd_, L"BUTTON", L"&Exit", BS_PUSHBUTTON | WS_TABSTOP, idExit, font_);
@@ -83,12 +83,11 @@ void TInstallFrm::btnInstallClick() {
 
 LRESULT TInstallFrm::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND:
-        if (LOWORD(wp) == idInstall) btnInstallClick();
-        if (LOWORD(wp) == idExit || LOWORD(wp) == IDCANCEL) DestroyWindow(hwnd);
-        return 0;
-    default:
-        break;
+        case WM_COMMAND:
+            if (LOWORD(wp) == idInstall) btnInstallClick();
+            if (LOWORD(wp) == idExit || LOWORD(wp) == IDCANCEL) DestroyWindow(hwnd);
+            return 0;
+        default: break;
     }
     return dialogDefault(hwnd, msg, wp, lp);
 }

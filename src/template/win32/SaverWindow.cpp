@@ -14,9 +14,7 @@ namespace {
 constexpr UINT_PTR kSlideTimerId = 1;
 constexpr UINT_PTR kParentWatchId = 2;
 
-gfx::Size virtualScreenSize() {
-    return {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
+gfx::Size virtualScreenSize() { return {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}; }
 
 }  // namespace
 
@@ -57,9 +55,9 @@ SaverWindow::SaverWindow(const SaverOptions& options) : options_(options) {
         style |= WS_MAXIMIZE;
     }
     hwnd_ = qv::win32::createWindow(exStyle, style, x, y, w, h, parent, L"Template",
-                                        [this](HWND hw, UINT msg, WPARAM wp, LPARAM lp) {
-                                            return handle(hw, msg, wp, lp);
-                                        });
+                                    [this](HWND hw, UINT msg, WPARAM wp, LPARAM lp) {
+                                        return handle(hw, msg, wp, lp);
+                                    });
     if (hwnd_) createView(embedded, saver);
 }
 
@@ -113,62 +111,55 @@ void SaverWindow::watchInput(bool on) {
 bool SaverWindow::filter(const MSG& m) {
     RawInput in;
     switch (m.message) {
-    case WM_MOUSEMOVE: {
-        POINT p;
-        GetCursorPos(&p);
-        in.kind = RawInput::MouseMove;
-        in.pos = {p.x, p.y};
-        break;
-    }
-    case WM_LBUTTONDOWN:
-        in.kind = RawInput::ButtonDown;
-        in.leftButton = true;
-        break;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        in.kind = RawInput::KeyDown;
-        in.key = static_cast<int>(m.wParam);
-        break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-    case WM_CHAR:
-    case WM_SYSCHAR:
-        in.kind = RawInput::KeyOther;
-        break;
-    default:
-        return false;
+        case WM_MOUSEMOVE: {
+            POINT p;
+            GetCursorPos(&p);
+            in.kind = RawInput::MouseMove;
+            in.pos = {p.x, p.y};
+            break;
+        }
+        case WM_LBUTTONDOWN:
+            in.kind = RawInput::ButtonDown;
+            in.leftButton = true;
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            in.kind = RawInput::KeyDown;
+            in.key = static_cast<int>(m.wParam);
+            break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+        case WM_SYSCHAR: in.kind = RawInput::KeyOther; break;
+        default: return false;
     }
     return session_ && session_->input(in);
 }
 
 LRESULT SaverWindow::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_TIMER:
-        if (wp == kSlideTimerId && session_) session_->tick();
-        if (wp == kParentWatchId && session_) session_->watchParent();
-        return 0;
-    case WM_SIZE:
-        if (view_) MoveWindow(view_->hwnd(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_CLOSE:
-        closeWindow();
-        return 0;
-    case WM_SETCURSOR:
-        // The player decides whether the cursor shows.
-        setCursorVisible(!session_ || session_->cursorVisible());
-        return TRUE;
-    case WM_SYSCOMMAND:
-        // No other saver and no monitor power-off while this one runs.
-        if ((wp & 0xFFF0) == SC_SCREENSAVE) return 0;
-        break;
-    case WM_DESTROY:
-        // A preview's window goes with the window it was drawn into.
-        if (session_ && !session_->closing()) closeWindow();
-        break;
-    default:
-        break;
+        case WM_TIMER:
+            if (wp == kSlideTimerId && session_) session_->tick();
+            if (wp == kParentWatchId && session_) session_->watchParent();
+            return 0;
+        case WM_SIZE:
+            if (view_) MoveWindow(view_->hwnd(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+            return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_CLOSE: closeWindow(); return 0;
+        case WM_SETCURSOR:
+            // The player decides whether the cursor shows.
+            setCursorVisible(!session_ || session_->cursorVisible());
+            return TRUE;
+        case WM_SYSCOMMAND:
+            // No other saver and no monitor power-off while this one runs.
+            if ((wp & 0xFFF0) == SC_SCREENSAVE) return 0;
+            break;
+        case WM_DESTROY:
+            // A preview's window goes with the window it was drawn into.
+            if (session_ && !session_->closing()) closeWindow();
+            break;
+        default: break;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }

@@ -151,8 +151,12 @@ std::string deleteMeBatch(const std::string& p) {
     }
     const std::string q = "\"" + escaped + "\"";
     return ":try\r\n"
-           "del " + q + "\r\n"
-           "if exist " + q + " goto try\r\n"
+           "del " +
+           q +
+           "\r\n"
+           "if exist " +
+           q +
+           " goto try\r\n"
            "goto end\r\n"
            ":end\r\n"
            // The batch file's own full path, quoted: %0 alone breaks on spaces.
@@ -196,8 +200,8 @@ void removeProgramAfterExit(const fs::path& program) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWMINNOACTIVE;
     PROCESS_INFORMATION pi{};
-    if (CreateProcessW(cmdExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       batch.parent_path().c_str(), &si, &pi)) {
+    if (CreateProcessW(cmdExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, batch.parent_path().c_str(),
+                       &si, &pi)) {
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     }

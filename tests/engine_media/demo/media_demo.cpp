@@ -37,8 +37,10 @@ gfx::Bitmap ellipseShape(int w, int h) {
         for (int x = 0; x < w; ++x) {
             const double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
             const double r = std::sqrt(dx * dx + dy * dy);
-            if (r < 0.85) b.at(x, y) = kOpaque | 0xFFFFFF;
-            else if (r < 1.0) b.at(x, y) = makePixel(160, 160, 160);
+            if (r < 0.85)
+                b.at(x, y) = kOpaque | 0xFFFFFF;
+            else if (r < 1.0)
+                b.at(x, y) = makePixel(160, 160, 160);
         }
     return b;
 }
@@ -51,9 +53,12 @@ int main(int argc, char** argv) {
     int quitAfter = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--clip") clip = argv[i + 1];
-        else if (a == "--picture") pictureFile = argv[i + 1];
-        else if (a == "--quit-after") quitAfter = std::atoi(argv[i + 1]);
+        if (a == "--clip")
+            clip = argv[i + 1];
+        else if (a == "--picture")
+            pictureFile = argv[i + 1];
+        else if (a == "--quit-after")
+            quitAfter = std::atoi(argv[i + 1]);
     }
     media::qt::QtTextService text;
     media::qt::QtMediaService service;
@@ -76,8 +81,10 @@ int main(int argc, char** argv) {
     gfx::Bitmap picture = rings(240, 160);
     if (!pictureFile.empty()) {
         auto loaded = media::loadPicture(pictureFile);
-        if (loaded) picture = std::move(loaded).value();
-        else std::cerr << loaded.error() << '\n';
+        if (loaded)
+            picture = std::move(loaded).value();
+        else
+            std::cerr << loaded.error() << '\n';
     }
     a.SetPicture(makePicture(std::move(picture)));
     a.SetPicPos(poUser);
@@ -93,8 +100,8 @@ int main(int argc, char** argv) {
     a.SetCapPos(cpBottomCenter);
     a.OnAdjustPicComplete = [&a](TSender, int src) {
         std::cout << "adjusted " << src << ": rect " << a.MediaRectRef().left << ',' << a.MediaRectRef().top << ' '
-                  << a.MediaRectRef().width() << 'x' << a.MediaRectRef().height() << " size% " << a.PicSizeHor() << ' '
-                  << a.PicSizeVer() << " pos% " << a.PicPosHor() << ' ' << a.PicPosVer() << std::endl;
+                  << a.MediaRectRef().width() << 'x' << a.MediaRectRef().height() << " size% " << a.PicSizeHor()
+                  << ' ' << a.PicSizeVer() << " pos% " << a.PicPosHor() << ' ' << a.PicPosVer() << std::endl;
     };
     layout->addWidget(left);
 
@@ -123,8 +130,7 @@ int main(int argc, char** argv) {
             b.RewindMedia();  // play again, as the previews do
             b.PlayMedia(0);
         };
-        if (b.PrepareMedia(0, false) &&
-            b.LoadMedia(clip, psUser, 25, 45, psrScreen, poCenter, 0, 0, "&"))
+        if (b.PrepareMedia(0, false) && b.LoadMedia(clip, psUser, 25, 45, psrScreen, poCenter, 0, 0, "&"))
             b.PlayMedia(0);
         else
             std::cerr << "the clip cannot be shown\n";
