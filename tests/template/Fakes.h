@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -231,13 +232,17 @@ public:
         if (!ini) return std::nullopt;
         return write(".ini", *ini);
     }
+    // The run extracts on more than one worker at a time (the next picture
+    // beside a sound), as the real package allows.
     std::optional<std::string> extractFile(const std::string& ext, BlockRef ref) override {
+        std::lock_guard lock(m_);
         ++extractions[ref.FilePos];
         auto it = files.find(ref.FilePos);
         if (it == files.end()) return std::nullopt;
         return write(ext, it->second);
     }
     std::optional<gfx::Bitmap> extractPicture(const std::string&, BlockRef ref) override {
+        std::lock_guard lock(m_);
         ++extractions[ref.FilePos];
         auto it = pictures.find(ref.FilePos);
         if (it == pictures.end()) return std::nullopt;
@@ -252,6 +257,7 @@ private:
     }
     qv::fs::path dir_;
     int serial_ = 0;
+    std::mutex m_;
 };
 
 class FakePassword : public PasswordProvider {
