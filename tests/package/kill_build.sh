@@ -59,8 +59,10 @@ grep -q FIFO err.txt || fail "no reason given for the FIFO: $(cat err.txt)"
 # (memory is capped, so that a reader that reads without end fails here).
 # A sanitizer build reserves terabytes of shadow address space at start, which
 # no `ulimit -v` leaves room for; its runtime caps the resident memory instead.
+sanitized=0
+case "$(ldd "$quorvel" 2>/dev/null)" in *libasan.so* | *libtsan.so*) sanitized=1 ;; esac
 capped() {
-    if ldd "$quorvel" | grep -q 'lib[at]san\.so'; then
+    if [ $sanitized = 1 ]; then
         ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=4000 \
         TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}hard_rss_limit_mb=4000 "$@"
     else
