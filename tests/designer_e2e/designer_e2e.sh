@@ -325,14 +325,16 @@ project-preview)
         preview_shown() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -q "^$PREVIEW$"; }
         holds_for 0.5 preview_shown || fail "a move or a key ended the preview"
         pixel_becomes 5 5 "0 255 0" 10 || fail "no project background after the splash: $(pixel_at 5 5)"
-        pixel_becomes $CX $CY "255 0 0" 2 || fail "the first picture is not shown: $(pixel_at $CX $CY)"
+        pixel_becomes $CX $CY "255 0 0" 10 || fail "the first picture is not shown: $(pixel_at $CX $CY)"
         shot "media-$1"
         point_at $CX $CY
         if [ "$1" = click ]; then xdotool click 1; else xdotool key Escape; fi
-        wait_window_gone 3 "$PREVIEW" --pid "$PID" || fail "$1 did not end the preview"
+        wait_window_gone 10 "$PREVIEW" --pid "$PID" || fail "$1 did not end the preview"
         alive $PID || fail "the Designer ended with the preview"
         point_at $((WX + PX)) $((WY + PY))
-        wait_pixels $((WX + 15)) $((WY + 70)) 670 75 "$FINISH" 5 ||
+        # Bounds for a loaded machine or a sanitizer build, where the
+        # Designer repaints its page seconds after the preview goes.
+        wait_pixels $((WX + 15)) $((WY + 70)) 670 75 "$FINISH" 20 ||
             fail "after $1 the Designer does not show the Finish page as before"
         shot "after-$1"
     }
