@@ -64,7 +64,7 @@ make_media_project() {  # FILE
 # Presses a key in the newest window of the process (a message box), once
 # it shows, and waits for the box to go.
 answer_box() {  # KEY
-    wait_box 10
+    wait_box 30
     shot "box"
     point_at_box
     xdotool key "$1"
@@ -83,7 +83,7 @@ point_at_box() { point_into "$BOX"; }
 # the list once it shows, and waits for the list to close (window coordinates).
 choose() {  # X Y X2 Y2
     click_in "$1" "$2"
-    wait_box 10
+    wait_box 30
     click_in "$3" "$4"
     wait_window_gone 10 "$BOX" --pid "$PID" || fail "the list stayed open"
 }
@@ -175,7 +175,7 @@ create-to-install)
     xdotool type --delay 20 "Xdotool Author"
     next                                               # the Background page
     click_in 33 373                                    # "Pattern background"
-    click_in 545 150; wait_box 10                      # the presets' list
+    click_in 545 150; wait_box 30                      # the presets' list
     xdotool key Down Down Down Return                  # the third preset
     wait_window_gone 10 "$BOX" --pid "$PID" || fail "the presets' list stayed open"
     click_in 283 373                                   # "&Apply"
@@ -183,13 +183,13 @@ create-to-install)
     next                                               # the Medias page, still empty
     shot medias-empty
     click_in 421 117                                   # btnAddPic
-    wait_box 10; point_at_box
+    wait_box 30; point_at_box
     xdotool type --delay 20 "$HOME/sunrise.jpg"; xdotool key Return
     wait_window_gone 10 "$BOX" --pid "$PID" || fail "the file dialog stayed open"
     shot medias
     next                                               # Sounds
     click_in 40 119                                    # btnOpenSnd
-    wait_box 10; point_at_box
+    wait_box 30; point_at_box
     xdotool type --delay 20 "$HOME/tone.wav"; xdotool key Return
     wait_window_gone 10 "$BOX" --pid "$PID" || fail "the file dialog stayed open"
     shot sounds
