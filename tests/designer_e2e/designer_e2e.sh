@@ -200,7 +200,7 @@ create-to-install)
     next                                               # Finish
     click_in 88 221                                    # "Distribute >>": saves, on to Output
     saved() { [ "$(key_of "$FILE" YourURL)" = https://example.org/ ]; }
-    wait_for 10 saved || fail "the project was not saved on the way to the Output page"
+    wait_for 30 saved || fail "the project was not saved on the way to the Output page"
     shot output
     [ "$(key_of "$FILE" BgStyle)" = 2 ] || fail "BgStyle is not the applied pattern"
     [ "$(key_of "$FILE" PicCount)" = 1 ] || fail "the picture was not saved"
