@@ -52,8 +52,13 @@ tsan: setup
 	@cmake --build build-tsan -j $(JOBS)
 	@# Every suite runs; those that drive the real GStreamer backend run with
 	@# the deadlock detector off (QV_GSTREAMER_TEST_ENV in cmake/QvHelpers.cmake).
+	@# One end-to-end case stays out: create-to-install types a whole project
+	@# into the Designer's dialogs with xdotool, and at ThreadSanitizer's
+	@# slowdown keystrokes sent while a dialog is still being built are lost
+	@# now and then, so the case fails on its script, not on a race. It runs in
+	@# make test and make sanitize.
 	@TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tests/tsan.supp bash scripts/test-env.sh \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -E '^designer_e2e\.create-to-install$$'
 
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=ON >/dev/null
