@@ -23,8 +23,10 @@ inline constexpr std::size_t kLocalMediaProbeBytes = 512;
 // with at least a few of them. A byte-order mark is skipped.
 bool opensAsText(std::span<const std::uint8_t> head);
 
-// Reads the head of a media file and refuses it when it opens as text
-// (the message names the file); an unreadable file is an error too.
+// Refuses a media file that is not a regular one (gfx/File's
+// regularFileSize: a FIFO would hold the player's open for good) or whose
+// head opens as text; the message names the file. An unreadable file is an
+// error too.
 Status checkLocalMediaFile(const fs::path& path);
 
 }  // namespace qv::media

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "gfx/File.h"
 #include "media/LocalMedia.h"
 #include "media/qt/QtPictureDecoder.h"
 
@@ -121,8 +120,8 @@ Status QtMediaPlayer::Open() {
     if (fileName_.empty()) return Error{"no file name to open"};
     const QString path = QString::fromStdString(fileName_);
     // Only a regular file (a link only to one): a FIFO or device handed to
-    // the pipeline would hold its start, and with it the caller, for good.
-    if (auto file = regularFileSize(fileName_); !file) return Error{file.error()};
+    // the pipeline would hold its start, and with it the caller, for good;
+    // and only one that does not open as a playlist or other text.
     if (Status local = checkLocalMediaFile(fs::path(fileName_)); !local) return local;
 
     ended_ = false;
